@@ -1,0 +1,54 @@
+// The system's multibyte code page.
+//
+// Text inside the system (layout texts, paths, UI texts) is in one multibyte
+// code page. This module says which bytes start a double-byte character, steps
+// through text character by character, upper-cases single-byte characters and
+// converts names between the code page and the host's UTF-8 at the host
+// boundary. The code page is a process-wide setting; its default follows the
+// locale's character set (UTF-8 here, where no byte is ever a lead byte).
+#ifndef LAYOUTDESK_PLATFORM_CODE_PAGE_H_
+#define LAYOUTDESK_PLATFORM_CODE_PAGE_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+inline constexpr int kCodePageUtf8 = 65001;
+inline constexpr int kCodePageShiftJis = 932;
+inline constexpr int kCodePageWestern = 1252;
+
+// Returns the code page in force: the last one set, else the locale's.
+int CodePage();
+
+// Makes `code_page` the one in force. Returns false, changing nothing, when the
+// code page is not supported (932, 1252 and 65001 always are).
+bool SetCodePage(int code_page);
+
+// True when `byte` is the lead byte of a double-byte character in the code
+// page in force. Never true under UTF-8 or a single-byte code page.
+bool IsLeadByte(unsigned char byte);
+
+// Returns a pointer to the character after the one at `text`: two bytes on for
+// a lead byte followed by a non-NUL byte, else one. `text` must not point at
+// the terminating NUL.
+const char* NextChar(const char* text);
+
+// Upper-cases the single-byte letters a-z of text[0, length), stepping by
+// character so that trail bytes of double-byte characters are never touched.
+// Stops early at a NUL.
+void UpperSingleByte(char* text, std::size_t length);
+
+// Converts `text` from the code page in force to UTF-8 into `*utf8`.
+// Returns false (leaving `*utf8` unspecified) when a byte sequence has no
+// UTF-8 form.
+bool ToUtf8(std::string_view text, std::string* utf8);
+
+// Converts UTF-8 `utf8` into the code page in force into `*text`. Returns
+// false when a character cannot be represented in the code page.
+bool FromUtf8(std::string_view utf8, std::string* text);
+
+}  // namespace platform
+
+#endif  // LAYOUTDESK_PLATFORM_CODE_PAGE_H_

@@ -1,0 +1,66 @@
+// An open file named by a system path.
+//
+// The one way the rest of the system reads and writes file contents. A File
+// owns its descriptor and closes it on destruction. Opening for writing never
+// follows a symbolic link in the last component.
+#ifndef LAYOUTDESK_PLATFORM_FILE_H_
+#define LAYOUTDESK_PLATFORM_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <system_error>
+
+namespace platform {
+
+class File {
+ public:
+  enum class Mode {
+    kRead,          // read only; the file must exist
+    kCreateAlways,  // read and write; created, or truncated when it exists
+    kCreateNew,     // read and write; fails (EEXIST) when anything exists there
+  };
+
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Opens `system_path` in `mode`, closing any file open before. On failure
+  // the object is closed and the error (errno values) is returned.
+  std::error_code Open(std::string_view system_path, Mode mode);
+
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // Closes the file; returns the error of the close, if any.
+  std::error_code Close();
+
+  // Reads up to `count` bytes at the current position into `buffer`, retrying
+  // short reads until `count` bytes or end of file; `*done` gets the count read.
+  std::error_code Read(void* buffer, std::size_t count, std::size_t* done);
+
+  // Writes `count` bytes from `buffer`, retrying short writes; `*done` gets
+  // the count written (less than `count` only with an error).
+  std::error_code Write(const void* buffer, std::size_t count, std::size_t* done);
+
+  // Moves to absolute `offset` from the start.
+  std::error_code Seek(std::uint64_t offset);
+
+  // The file's size in bytes.
+  std::error_code Size(std::uint64_t* size) const;
+
+  // Flushes written data to the device.
+  std::error_code Sync();
+
+  // The host descriptor, for platform/ code only; -1 when closed.
+  int native_handle() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace platform
+
+#endif  // LAYOUTDESK_PLATFORM_FILE_H_

@@ -1,0 +1,80 @@
+// File-system services on system paths.
+//
+// Attributes, directory searches with wildcard patterns, creating and removing
+// folders, deleting, moving and copying files, free space, file times and the
+// temporary folder. Every path in and out is a system path (see host_path.h);
+// errors are errno values in std::generic_category().
+#ifndef LAYOUTDESK_PLATFORM_FILE_SYSTEM_H_
+#define LAYOUTDESK_PLATFORM_FILE_SYSTEM_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace platform {
+
+// Seconds since 1970-01-01 00:00:00 UTC.
+using UnixTime = std::int64_t;
+
+struct FileInfo {
+  std::string name;            // file name in the code page (no folder)
+  bool is_directory = false;
+  bool read_only = false;      // no write permission for the owner
+  bool hidden = false;         // name starts with '.'
+  std::uint64_t size = 0;
+  UnixTime last_write_time = 0;
+  UnixTime creation_time = 0;  // birth time where the host keeps one, else the change time
+};
+
+// Attributes of the file or folder `system_path` (symbolic links followed).
+std::error_code GetFileInfo(std::string_view system_path, FileInfo* info);
+
+// True when `system_path` names an existing file or folder.
+bool PathExists(std::string_view system_path);
+
+// True when `system_path` names an existing folder.
+bool IsFolder(std::string_view system_path);
+
+// A directory search: `pattern_path` is a folder, a backslash and a pattern
+// whose "*" matches any run of characters and "?" any one character, compared
+// without regard to case ("C:\UDL\*.usd"). "." and ".." are never reported, nor
+// names that cannot be represented in the code page or contain a backslash.
+// The entries are sorted by name in byte order. ENOENT when the folder is
+// missing; an empty result is not an error.
+std::error_code FindFiles(std::string_view pattern_path, std::vector<FileInfo>* entries);
+
+// Creates one folder (the parent must exist). EEXIST when something is there.
+std::error_code CreateFolder(std::string_view system_path);
+
+// Removes an empty folder.
+std::error_code RemoveFolder(std::string_view system_path);
+
+// Deletes a file (not a folder).
+std::error_code DeleteFile(std::string_view system_path);
+
+// Renames a file or folder; fails with EEXIST when `to` exists. Works only
+// within one volume (EXDEV otherwise).
+std::error_code MoveFile(std::string_view from, std::string_view to);
+
+// Copies a file's contents and last-write time. With `fail_if_exists`, fails
+// with EEXIST when `to` exists. A failed copy leaves no partial `to` behind.
+std::error_code CopyFile(std::string_view from, std::string_view to, bool fail_if_exists);
+
+// Sets or clears the read-only attribute (the owner's write permission).
+std::error_code SetReadOnly(std::string_view system_path, bool read_only);
+
+// Sets the last-write time.
+std::error_code SetLastWriteTime(std::string_view system_path, UnixTime time);
+
+// Bytes free for the current user on the volume holding `system_path`.
+std::error_code FreeBytes(std::string_view system_path, std::uint64_t* bytes);
+
+// The temporary folder as a system path, without a trailing backslash:
+// $TMPDIR when set and mapped, else /tmp.
+std::string TempFolder();
+
+}  // namespace platform
+
+#endif  // LAYOUTDESK_PLATFORM_FILE_SYSTEM_H_

@@ -1,0 +1,33 @@
+// Translation between system paths and host paths.
+//
+// A system path is a Windows path in the code page: "C:\UDL\Spring\a.usd".
+// Only this module and the rest of platform/ know host paths. Each component
+// of a system path resolves to the host name that matches it exactly, or when
+// there is none, to the one entry of its folder that matches without regard to
+// case (the first in byte order when several do), as a Windows file system
+// behaves. Components that match nothing are kept as written, so a path to a
+// file about to be created resolves too.
+#ifndef LAYOUTDESK_PLATFORM_HOST_PATH_H_
+#define LAYOUTDESK_PLATFORM_HOST_PATH_H_
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Maps `system_path` (absolute, with a drive letter) to an absolute host path
+// in UTF-8. Returns false for a path without a drive letter, a drive not in the
+// drive table, a network path (leading backslash), or text that has no UTF-8
+// form. "." and ".." components are resolved lexically and never climb above
+// the drive's host root.
+bool ToHostPath(std::string_view system_path, std::string* host_path);
+
+// Maps a host path (absolute, or relative to the working folder; UTF-8) to a
+// system path in the code page, through the drive whose host root is the
+// longest prefix. Returns false when no drive maps it or a name cannot be
+// represented (not in the code page, or containing a backslash).
+bool ToSystemPath(std::string_view host_path, std::string* system_path);
+
+}  // namespace platform
+
+#endif  // LAYOUTDESK_PLATFORM_HOST_PATH_H_
