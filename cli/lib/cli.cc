@@ -1,17 +1,142 @@
 #include "cli/lib/cli.h"
 
+#include <exception>
 #include <iostream>
+#include <span>
 #include <string_view>
+
+#include "cli/lib/command.h"
+#include "cli/lib/error_message.h"
+#include "sdk/library/tsl_error.h"
 
 namespace cli {
 
-int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  if (argc < 2 || std::string_view(argv[1]) == "--help") {
-    out << "usage: layoutdesk-cli COMMAND [--json] ARGS...\n";
-    return argc < 2 ? 2 : 0;
+// The command table, in the order --help lists the commands. To add one,
+// write cli/lib/cmd_<name>.cc defining `const Command k<Name>Command` and add
+// one line X(k<Name>Command) here.
+#define LAYOUTDESK_CLI_COMMANDS(X) \
+  X(kInfoCommand)                  \
+  // end of the command table
+
+#define LAYOUTDESK_CLI_DECLARE(command) extern const Command command;
+LAYOUTDESK_CLI_COMMANDS(LAYOUTDESK_CLI_DECLARE)
+#undef LAYOUTDESK_CLI_DECLARE
+
+namespace {
+
+#define LAYOUTDESK_CLI_ENTRY(command) &command,
+const Command* const kCommands[] = {LAYOUTDESK_CLI_COMMANDS(LAYOUTDESK_CLI_ENTRY)};
+#undef LAYOUTDESK_CLI_ENTRY
+
+const Command* FindCommand(std::string_view name) {
+  for (const Command* command : kCommands) {
+    if (name == command->name) return command;
   }
-  err << "layoutdesk-cli: unknown command '" << argv[1] << "' (try --help)\n";
-  return 2;
+  return nullptr;
+}
+
+void PrintSynopsis(const Command& command, std::ostream& out) {
+  out << "layoutdesk-cli " << command.name << " [--json]";
+  for (const Option& option : command.options) {
+    out << " [" << option.name;
+    if (option.value_name != nullptr) out << ' ' << option.value_name;
+    out << ']';
+  }
+  if (command.operands[0] != '\0') out << ' ' << command.operands;
+  out << '\n';
+}
+
+void PrintCommandHelp(const Command& command, std::ostream& out) {
+  PrintSynopsis(command, out);
+  out << "  " << command.summary << "\n\n";
+  out << "  --json  one JSON object per line instead of words\n";
+  for (const Option& option : command.options) {
+    std::string spec = option.name;
+    if (option.value_name != nullptr) spec += std::string(" ") + option.value_name;
+    out << "  " << spec << "  " << option.help << '\n';
+  }
+  out << '\n';
+  // Indent the help text by two spaces.
+  std::string_view help = command.help;
+  while (!help.empty()) {
+    std::size_t end = help.find('\n');
+    std::string_view line = help.substr(0, end);
+    if (!line.empty()) out << "  " << line;
+    out << '\n';
+    if (end == std::string_view::npos) break;
+    help.remove_prefix(end + 1);
+  }
+}
+
+void PrintHelp(std::ostream& out) {
+  out << "usage: layoutdesk-cli COMMAND [--json] [OPTIONS] OPERANDS...\n"
+         "       layoutdesk-cli --help | help [COMMAND]\n"
+         "\n"
+         "Describes, packs and draws photo-print layouts. Files are named by host\n"
+         "paths; printed paths are host paths wherever a drive maps them.\n"
+         "\n"
+         "Every command accepts --json: results then come as one JSON object per\n"
+         "line. A file that cannot be handled gives\n"
+         "  {\"path\":PATH,\"error\":CODE,\"message\":TEXT}\n"
+         "with --json, or the line \"PATH: error CODE: TEXT\" on standard error, and the\n"
+         "command goes on with the other files.\n"
+         "\n"
+         "Exit status: 0 success, 1 when some file could not be handled, 2 for a\n"
+         "usage error.\n"
+         "\n"
+         "Commands:\n";
+  for (const Command* command : kCommands) {
+    out << "  " << command->name << "  " << command->summary << '\n';
+  }
+  for (const Command* command : kCommands) {
+    out << "\n";
+    PrintCommandHelp(*command, out);
+  }
+}
+
+int GeneralUsageError(std::ostream& err, std::string_view what) {
+  err << "layoutdesk-cli: " << what << " (try 'layoutdesk-cli --help')\n";
+  return kExitUsage;
+}
+
+}  // namespace
+
+int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  if (argc < 2) return GeneralUsageError(err, "missing command");
+  std::string_view name = argv[1];
+  if (name == "--help" || name == "-h" || name == "help") {
+    if (name == "help" && argc > 2) {
+      const Command* command = FindCommand(argv[2]);
+      if (command == nullptr) {
+        return GeneralUsageError(err, "unknown command '" + std::string(argv[2]) + "'");
+      }
+      PrintCommandHelp(*command, out);
+      return kExitOk;
+    }
+    PrintHelp(out);
+    return kExitOk;
+  }
+  const Command* command = FindCommand(name);
+  if (command == nullptr) {
+    return GeneralUsageError(err, "unknown command '" + std::string(name) + "'");
+  }
+  Invocation inv(*command, out, err);
+  if (!inv.Parse(std::span<char* const>(argv + 2, argv + argc))) return kExitUsage;
+  if (inv.help()) {
+    PrintCommandHelp(*command, out);
+    return kExitOk;
+  }
+  try {
+    int status = command->run(inv);
+    out.flush();
+    return status;
+  } catch (const std::exception&) {
+    // Memory exhaustion and the like: the command's remaining files are lost,
+    // so say so rather than end silently.
+    err << "layoutdesk-cli " << command->name << ": error " << tsl::kErrUnexpected << ": "
+        << ErrorMessage(tsl::kErrUnexpected) << '\n';
+    return kExitFileError;
+  }
 }
 
 int Run(int argc, char** argv) { return Run(argc, argv, std::cout, std::cerr); }

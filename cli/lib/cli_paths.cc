@@ -1,0 +1,37 @@
+#include "cli/lib/cli_paths.h"
+
+#include "cli/lib/cli_text.h"
+#include "cli/lib/command.h"
+#include "platform/host_path.h"
+#include "sdk/library/tsl_error.h"
+
+namespace cli {
+
+namespace {
+
+// Longest system path, terminator excluded.
+constexpr std::size_t kMaxSystemPath = 260;
+
+}  // namespace
+
+bool OperandToSystemPath(Invocation& inv, std::string_view operand, std::string* system_path) {
+  if (!platform::ToSystemPath(operand, system_path)) {
+    inv.FileError(operand, tsl::kErrArgument,
+                  "no drive maps this path, or a name in it cannot be written in the code page");
+    return false;
+  }
+  if (system_path->size() > kMaxSystemPath) {
+    inv.FileError(operand, tsl::kErrArgument, "the path is longer than 260 bytes");
+    return false;
+  }
+  return true;
+}
+
+std::string DisplayPath(std::string_view system_path) {
+  if (system_path.empty()) return {};
+  std::string host;
+  if (platform::ToHostPath(system_path, &host)) return host;
+  return CodePageToUtf8(system_path);
+}
+
+}  // namespace cli

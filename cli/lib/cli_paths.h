@@ -1,0 +1,30 @@
+// Paths on the command line and in what layoutdesk-cli prints.
+//
+// The user names files by host paths; inside the system they are system paths
+// (drive letter, backslashes, code page). Printed paths go back to host paths
+// wherever the drive table maps them, so they can be pasted into a shell.
+#ifndef LAYOUTDESK_CLI_LIB_CLI_PATHS_H_
+#define LAYOUTDESK_CLI_LIB_CLI_PATHS_H_
+
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+class Invocation;
+
+// Converts the host path `operand` (UTF-8, absolute or relative to the
+// working folder) into `*system_path`. On failure (no drive maps it, a name
+// cannot be written in the code page, or the result is longer than the
+// system's 260 bytes) reports the operand through inv.FileError with 6100 and
+// returns false.
+bool OperandToSystemPath(Invocation& inv, std::string_view operand, std::string* system_path);
+
+// The path to print for `system_path`: the absolute host path (UTF-8) when
+// the drive table maps it, else the system path itself made valid UTF-8.
+// Empty for an empty path.
+std::string DisplayPath(std::string_view system_path);
+
+}  // namespace cli
+
+#endif  // LAYOUTDESK_CLI_LIB_CLI_PATHS_H_

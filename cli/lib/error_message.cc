@@ -1,0 +1,43 @@
+#include "cli/lib/error_message.h"
+
+#include "sdk/library/tsl_error.h"
+
+namespace cli {
+
+std::string_view ErrorMessage(std::int32_t code) {
+  switch (code) {
+    case tsl::kOk: return "success";
+    case tsl::kErrUnexpected: return "unexpected failure";
+    case tsl::kErrRevision: return "layout revision not supported";
+    case tsl::kErrFormat: return "layout text malformed, or a required header key missing or invalid";
+    case tsl::kErrFile: return "a file cannot be opened, read, written or created";
+    case tsl::kErrArgument: return "invalid argument";
+    case tsl::kErrNotFound: return "not found";
+    case tsl::kErrObject: return "no drawing object of that kind at that index";
+    case tsl::kErrLibraryFolder: return "the layout library folder is missing or not a folder";
+    case tsl::kErrSearchFolder: return "the folder to search does not exist";
+    case tsl::kErrNoLayoutFile: return "the file does not exist";
+    case tsl::kErrBusy: return "no layout open, or a drawing in progress";
+    case tsl::kErrTextOverflow: return "an expanded text does not fit its buffer";
+    case tsl::kErrPackageExists: return "the output package already exists";
+    case tsl::kErrNoPackageFile: return "the package file does not exist";
+    case tsl::kErrNotPackage: return "not a layout package";
+    case tsl::kErrPackageIndex: return "index out of range in the package";
+    case tsl::kErrPackageEntryMissing: return "a file the package should hold is missing from it";
+    case tsl::kErrNoLayoutSet: return "the package holds no layout set";
+    case tsl::kErrGroup: return "file group out of range";
+    case tsl::kErrRelatedFileMissing: return "a thumbnail, sound or picture file of a layout does not exist";
+    case tsl::kErrNoDestination: return "the destination folder does not exist";
+    case tsl::kErrSetKeyMissing: return "a required layout set key is missing";
+    case tsl::kErrSetMemberMissing: return "the camera thumbnail or a listed layout does not exist";
+    case tsl::kErrSetRevision: return "layout set revision not supported";
+    case tsl::kErrNameClash: return "two different files would be stored under the same name";
+    case tsl::kErrNoPackageOpen: return "no package open, or its file has gone";
+    case tsl::kErrPackageRequest: return "invalid request: no layouts given or a source file missing";
+    case tsl::kErrNameTooLong: return "a file name is longer than 12 characters";
+    case tsl::kWarnFilesKept: return "existing files were kept";
+    default: return "unknown error";
+  }
+}
+
+}  // namespace cli
