@@ -19,21 +19,39 @@ inline constexpr int kCodePageUtf8 = 65001;
 inline constexpr int kCodePageShiftJis = 932;
 inline constexpr int kCodePageWestern = 1252;
 
-// Returns the code page in force: the last one set, else the locale's.
+// Returns the code page in force: the last one set, else the locale's (a
+// locale whose character set has no code page here, such as plain ASCII,
+// counts as UTF-8).
 int CodePage();
 
 // Makes `code_page` the one in force. Returns false, changing nothing, when the
-// code page is not supported (932, 1252 and 65001 always are).
+// code page is not supported (932, 1252 and 65001 always are; the other
+// double-byte code pages 936, 949, 950 and the single-byte 874 and 1250 to 1258
+// are when the host's converter knows them).
 bool SetCodePage(int code_page);
 
 // True when `byte` is the lead byte of a double-byte character in the code
 // page in force. Never true under UTF-8 or a single-byte code page.
 bool IsLeadByte(unsigned char byte);
 
+// True when `byte` can follow a lead byte as the second byte of a double-byte
+// character in the code page in force. Never true under UTF-8 or a
+// single-byte code page, and never for NUL, CR or LF.
+bool IsTrailByte(unsigned char byte);
+
 // Returns a pointer to the character after the one at `text`: two bytes on for
-// a lead byte followed by a non-NUL byte, else one. `text` must not point at
-// the terminating NUL.
+// a lead byte followed by a valid trail byte, else one. `text` must not point
+// at the terminating NUL.
 const char* NextChar(const char* text);
+
+// Bounded form of NextChar for text that need not be terminated: the index of
+// the character after the one at `text[pos]`, never past `text.size()`.
+// `pos` must be less than `text.size()`.
+std::size_t NextCharIndex(std::string_view text, std::size_t pos);
+
+// True when `text[pos]` is a single-byte character (not part of a double-byte
+// character), judged by scanning `text` from its start.
+bool IsSingleByteAt(std::string_view text, std::size_t pos);
 
 // Upper-cases the single-byte letters a-z of text[0, length), stepping by
 // character so that trail bytes of double-byte characters are never touched.
@@ -46,7 +64,8 @@ void UpperSingleByte(char* text, std::size_t length);
 bool ToUtf8(std::string_view text, std::string* utf8);
 
 // Converts UTF-8 `utf8` into the code page in force into `*text`. Returns
-// false when a character cannot be represented in the code page.
+// false when `utf8` is not valid UTF-8 or a character cannot be represented in
+// the code page.
 bool FromUtf8(std::string_view utf8, std::string* text);
 
 }  // namespace platform

@@ -2,9 +2,18 @@
 //
 // Inside the system every path starts with a drive letter. C: is the host root
 // "/" (a fixed disk); mounted removable volumes (memory cards, USB sticks, card
-// readers) take free letters from D: on in a stable order; A: and B: are never
-// used. User entries (from the user's configuration, or set by tests) add or
-// replace letters, so a plain folder can act as a memory card.
+// readers) take letters from D: on, ordered by mount point; A: and B: are
+// never used. Entries from the user's drive configuration, and user entries
+// set at run time (tests use these to make a temporary folder act as a memory
+// card), replace whatever held their letter.
+//
+// The drive configuration is the text file $XDG_CONFIG_HOME/layoutdesk/drives.conf
+// (~/.config when XDG_CONFIG_HOME is unset): one entry a line,
+//   LETTER: KIND HOST-FOLDER
+// e.g. "M: removable /home/me/card copy", where KIND is "fixed" or
+// "removable" and the host folder (absolute) runs to the end of the line.
+// Lines starting with '#' and blank lines are ignored, so are malformed ones;
+// a later line for a letter replaces an earlier one.
 #ifndef LAYOUTDESK_PLATFORM_DRIVE_TABLE_H_
 #define LAYOUTDESK_PLATFORM_DRIVE_TABLE_H_
 
@@ -25,18 +34,31 @@ struct Drive {
   std::string fs_type;      // host file system type ("ext4", "vfat", ...), may be empty
 };
 
+// One line of /proc/self/mountinfo, with the escapes of its paths undone.
+struct MountEntry {
+  unsigned major = 0;
+  unsigned minor = 0;
+  std::string root;         // the folder of the file system mounted here
+  std::string mount_point;
+  std::string fs_type;
+  std::string source;
+};
+
 class DriveTable {
  public:
   // The process-wide table. Built on first use from the host's mounts and the
   // user's entries; not thread-safe (the system has one thread).
   static DriveTable& Instance();
 
-  // Reads the host's mounts and the user's configured entries again.
+  // Reads the host's mounts and the user's drive configuration again. Entries
+  // set with SetUserEntry stay.
   void Refresh();
 
   // Adds `drive` as a user entry, replacing whatever held its letter. The entry
-  // lasts until removed or until the process ends; it is not saved.
-  void SetUserEntry(const Drive& drive);
+  // lasts until removed or until the process ends; it is not saved. Returns
+  // false, changing nothing, when the letter is not C to Z (either case) or
+  // the host root is not absolute. A trailing slash of the root is dropped.
+  bool SetUserEntry(const Drive& drive);
 
   // Removes the user entry for `letter`, if any; a mount it hid shows again.
   void RemoveUserEntry(char letter);
@@ -48,14 +70,34 @@ class DriveTable {
   std::optional<Drive> Find(char letter) const;
 
   // The drive whose host root is the longest folder prefix of the absolute
-  // host path `host_path`, or nothing.
+  // host path `host_path` (the lowest letter when several share that root),
+  // or nothing.
   std::optional<Drive> DriveForHostPath(std::string_view host_path) const;
 
  private:
   DriveTable();
-  std::vector<Drive> mounted_;
-  std::vector<Drive> user_;
+  void Rebuild();
+
+  std::vector<Drive> mounted_;     // C: and the removable volumes
+  std::vector<Drive> configured_;  // from the drive configuration
+  std::vector<Drive> user_;        // set at run time
+  std::vector<Drive> drives_;      // the three merged, sorted by letter
 };
+
+// The entries of drive configuration text (format above).
+std::vector<Drive> ParseDriveConfig(std::string_view text);
+
+// The host path of the drive configuration file; empty when neither
+// XDG_CONFIG_HOME nor HOME gives one.
+std::string DriveConfigPath();
+
+// The entries of mountinfo text; malformed lines are skipped.
+std::vector<MountEntry> ParseMountInfo(std::string_view text);
+
+// True when the host path `sysfs_device_path` (a resolved /sys/devices/...
+// path of a block device) runs through a hot-plug bus: USB, MMC/SD, Memory
+// Stick or FireWire.
+bool IsHotPlugSysfsPath(std::string_view sysfs_device_path);
 
 }  // namespace platform
 

@@ -1,8 +1,9 @@
 // An open file named by a system path.
 //
 // The one way the rest of the system reads and writes file contents. A File
-// owns its descriptor and closes it on destruction. Opening for writing never
-// follows a symbolic link in the last component.
+// owns its descriptor and closes it on destruction. Only regular files open
+// (a folder gives EISDIR, a FIFO or device EINVAL, without blocking). Opening
+// for writing never follows a symbolic link in the last component (ELOOP).
 #ifndef LAYOUTDESK_PLATFORM_FILE_H_
 #define LAYOUTDESK_PLATFORM_FILE_H_
 
@@ -18,6 +19,7 @@ class File {
   enum class Mode {
     kRead,          // read only; the file must exist
     kCreateAlways,  // read and write; created, or truncated when it exists
+                    // (EACCES, file untouched, when it is read-only)
     kCreateNew,     // read and write; fails (EEXIST) when anything exists there
   };
 

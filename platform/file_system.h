@@ -40,9 +40,11 @@ bool IsFolder(std::string_view system_path);
 // A directory search: `pattern_path` is a folder, a backslash and a pattern
 // whose "*" matches any run of characters and "?" any one character, compared
 // without regard to case ("C:\UDL\*.usd"). "." and ".." are never reported, nor
-// names that cannot be represented in the code page or contain a backslash.
-// The entries are sorted by name in byte order. ENOENT when the folder is
-// missing; an empty result is not an error.
+// names that cannot be represented in the code page or contain a backslash,
+// nor dangling symbolic links. As on Windows, a pattern ending in ".*" also
+// matches names without that extension ("*.*" matches all). The entries are
+// sorted by name in byte order. ENOENT when the folder is missing, EINVAL when
+// there is no pattern; an empty result is not an error.
 std::error_code FindFiles(std::string_view pattern_path, std::vector<FileInfo>* entries);
 
 // Creates one folder (the parent must exist). EEXIST when something is there.
@@ -51,15 +53,21 @@ std::error_code CreateFolder(std::string_view system_path);
 // Removes an empty folder.
 std::error_code RemoveFolder(std::string_view system_path);
 
-// Deletes a file (not a folder).
+// Deletes a file (not a folder: EISDIR). A read-only file is not deleted
+// (EACCES), as on Windows, whatever the host would allow.
 std::error_code DeleteFile(std::string_view system_path);
 
-// Renames a file or folder; fails with EEXIST when `to` exists. Works only
-// within one volume (EXDEV otherwise).
+// Renames a file or folder; fails with EEXIST when `to` exists, except that a
+// name may change only in case ("a.usd" to "A.usd"). Within one drive a file
+// moves between host volumes as a copy followed by deleting the source; a
+// folder cannot (EXDEV), nor can anything move between drives.
 std::error_code MoveFile(std::string_view from, std::string_view to);
 
-// Copies a file's contents and last-write time. With `fail_if_exists`, fails
-// with EEXIST when `to` exists. A failed copy leaves no partial `to` behind.
+// Copies a file's contents, permissions (so the read-only attribute) and
+// last-write time. With `fail_if_exists`, fails with EEXIST when `to` exists;
+// otherwise an existing `to` is replaced unless it is read-only (EACCES) or a
+// folder (EISDIR). The copy is written to a temporary name beside `to` and
+// renamed into place, so a failed copy leaves no partial `to` behind.
 std::error_code CopyFile(std::string_view from, std::string_view to, bool fail_if_exists);
 
 // Sets or clears the read-only attribute (the owner's write permission).

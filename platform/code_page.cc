@@ -1,0 +1,241 @@
+#include "platform/code_page.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <strings.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// 0 until the code page is first asked for or set.
+std::atomic<int> g_code_page{0};
+
+bool InRange(unsigned char byte, unsigned char low, unsigned char high) {
+  return byte >= low && byte <= high;
+}
+
+int CodePageForCharset(const char* charset) {
+  struct Alias {
+    const char* name;
+    int code_page;
+  };
+  static constexpr Alias kAliases[] = {
+      {"UTF-8", kCodePageUtf8},  {"SHIFT_JIS", 932}, {"SJIS", 932},       {"CP932", 932},
+      {"WINDOWS-31J", 932},      {"GBK", 936},       {"CP936", 936},      {"EUC-KR", 949},
+      {"CP949", 949},            {"BIG5", 950},      {"CP950", 950},      {"ISO-8859-1", 1252},
+      {"CP1252", 1252},          {"ISO-8859-15", 1252},
+  };
+  for (const Alias& alias : kAliases) {
+    if (strcasecmp(charset, alias.name) == 0) return alias.code_page;
+  }
+  // Plain ASCII (the C locale) and anything we have no code page for: host
+  // names are UTF-8 by convention, so that is the safe reading.
+  return kCodePageUtf8;
+}
+
+int LocaleCodePage() {
+  locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (locale == static_cast<locale_t>(0)) return kCodePageUtf8;
+  int code_page = CodePageForCharset(nl_langinfo_l(CODESET, locale));
+  freelocale(locale);
+  return code_page;
+}
+
+bool IsDoubleByteCodePage(int code_page) {
+  return code_page == 932 || code_page == 936 || code_page == 949 || code_page == 950;
+}
+
+bool IsKnownSingleByteCodePage(int code_page) {
+  return code_page == 874 || (code_page >= 1250 && code_page <= 1258);
+}
+
+std::string IconvName(int code_page) { return "CP" + std::to_string(code_page); }
+
+bool IconvKnows(int code_page) {
+  iconv_t cd = iconv_open("UTF-8", IconvName(code_page).c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  iconv_close(cd);
+  return true;
+}
+
+bool LeadByteIn(int code_page, unsigned char byte) {
+  switch (code_page) {
+    case 932:
+      return InRange(byte, 0x81, 0x9F) || InRange(byte, 0xE0, 0xFC);
+    case 936:
+    case 949:
+    case 950:
+      return InRange(byte, 0x81, 0xFE);
+    default:
+      return false;
+  }
+}
+
+bool TrailByteIn(int code_page, unsigned char byte) {
+  switch (code_page) {
+    case 932:
+      return InRange(byte, 0x40, 0x7E) || InRange(byte, 0x80, 0xFC);
+    case 936:
+      return InRange(byte, 0x40, 0x7E) || InRange(byte, 0x80, 0xFE);
+    case 949:
+      return InRange(byte, 0x41, 0x5A) || InRange(byte, 0x61, 0x7A) || InRange(byte, 0x81, 0xFE);
+    case 950:
+      return InRange(byte, 0x40, 0x7E) || InRange(byte, 0xA1, 0xFE);
+    default:
+      return false;
+  }
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    std::size_t extra;
+    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if (InRange(c, 0xC2, 0xDF)) {
+      extra = 1;
+    } else if (InRange(c, 0xE0, 0xEF)) {
+      extra = 2;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (InRange(c, 0xF0, 0xF4)) {
+      extra = 3;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (text.size() - i <= extra) return false;
+    if (!InRange(static_cast<unsigned char>(text[i + 1]), low, high)) return false;
+    for (std::size_t k = 2; k <= extra; ++k) {
+      if (!InRange(static_cast<unsigned char>(text[i + k]), 0x80, 0xBF)) return false;
+    }
+    i += extra + 1;
+  }
+  return true;
+}
+
+// One conversion through iconv; false on any sequence that does not convert.
+bool Convert(const char* to, const char* from, std::string_view in, std::string* out) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  out->clear();
+  char* in_ptr = const_cast<char*>(in.data());
+  std::size_t in_left = in.size();
+  char buffer[1024];
+  bool ok = true;
+  while (in_left > 0) {
+    char* out_ptr = buffer;
+    std::size_t out_left = sizeof(buffer);
+    std::size_t result = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
+    out->append(buffer, static_cast<std::size_t>(out_ptr - buffer));
+    if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      ok = false;
+      break;
+    }
+    // iconv counts characters it replaced by a fallback as irreversible; a
+    // name changed that way would no longer name the same file.
+    if (result != static_cast<std::size_t>(-1) && result > 0) {
+      ok = false;
+      break;
+    }
+  }
+  if (ok) {
+    char* out_ptr = buffer;
+    std::size_t out_left = sizeof(buffer);
+    if (iconv(cd, nullptr, nullptr, &out_ptr, &out_left) == static_cast<std::size_t>(-1)) ok = false;
+    out->append(buffer, static_cast<std::size_t>(out_ptr - buffer));
+  }
+  iconv_close(cd);
+  return ok;
+}
+
+}  // namespace
+
+int CodePage() {
+  int code_page = g_code_page.load();
+  if (code_page == 0) {
+    int expected = 0;
+    g_code_page.compare_exchange_strong(expected, LocaleCodePage());
+    code_page = g_code_page.load();
+  }
+  return code_page;
+}
+
+bool SetCodePage(int code_page) {
+  bool supported = code_page == kCodePageUtf8 ||
+                   ((IsDoubleByteCodePage(code_page) || IsKnownSingleByteCodePage(code_page)) &&
+                    IconvKnows(code_page));
+  if (!supported) return false;
+  g_code_page.store(code_page);
+  return true;
+}
+
+bool IsLeadByte(unsigned char byte) { return LeadByteIn(CodePage(), byte); }
+
+bool IsTrailByte(unsigned char byte) { return TrailByteIn(CodePage(), byte); }
+
+const char* NextChar(const char* text) {
+  int code_page = CodePage();
+  if (LeadByteIn(code_page, static_cast<unsigned char>(text[0])) &&
+      TrailByteIn(code_page, static_cast<unsigned char>(text[1]))) {
+    return text + 2;
+  }
+  return text + 1;
+}
+
+std::size_t NextCharIndex(std::string_view text, std::size_t pos) {
+  int code_page = CodePage();
+  if (pos + 1 < text.size() && LeadByteIn(code_page, static_cast<unsigned char>(text[pos])) &&
+      TrailByteIn(code_page, static_cast<unsigned char>(text[pos + 1]))) {
+    return pos + 2;
+  }
+  return pos + 1;
+}
+
+bool IsSingleByteAt(std::string_view text, std::size_t pos) {
+  std::size_t i = 0;
+  while (i < pos) i = NextCharIndex(text, i);
+  return i == pos && NextCharIndex(text, pos) == pos + 1;
+}
+
+void UpperSingleByte(char* text, std::size_t length) {
+  std::size_t i = 0;
+  while (i < length && text[i] != '\0') {
+    std::size_t next = NextCharIndex(std::string_view(text, length), i);
+    if (next == i + 1 && text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
+    i = next;
+  }
+}
+
+bool ToUtf8(std::string_view text, std::string* utf8) {
+  int code_page = CodePage();
+  if (code_page == kCodePageUtf8) {
+    if (!IsValidUtf8(text)) return false;
+    utf8->assign(text);
+    return true;
+  }
+  return Convert("UTF-8", IconvName(code_page).c_str(), text, utf8);
+}
+
+bool FromUtf8(std::string_view utf8, std::string* text) {
+  if (!IsValidUtf8(utf8)) return false;
+  int code_page = CodePage();
+  if (code_page == kCodePageUtf8) {
+    text->assign(utf8);
+    return true;
+  }
+  return Convert(IconvName(code_page).c_str(), "UTF-8", utf8, text);
+}
+
+}  // namespace platform

@@ -1,0 +1,359 @@
+#include "platform/drive_table.h"
+
+#include <dirent.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t kMaxConfigBytes = 64 * 1024;
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r')) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+char UpperLetter(char letter) {
+  if (letter >= 'a' && letter <= 'z') return static_cast<char>(letter - 'a' + 'A');
+  return letter;
+}
+
+bool IsDriveLetter(char letter) { return letter >= 'C' && letter <= 'Z'; }
+
+std::string StripTrailingSlashes(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  return std::string(path);
+}
+
+std::string ReadSmallFile(const std::string& path, std::size_t limit) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return {};
+  std::string text(limit, '\0');
+  file.read(text.data(), static_cast<std::streamsize>(limit));
+  text.resize(static_cast<std::size_t>(file.gcount()));
+  return text;
+}
+
+// mountinfo writes space, tab, newline and backslash in paths as \ooo.
+std::string UnescapeOctal(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 3 < text.size()) {
+      bool octal = true;
+      int value = 0;
+      for (std::size_t k = 1; k <= 3; ++k) {
+        char c = text[i + k];
+        if (c < '0' || c > '7') octal = false;
+        value = value * 8 + (c - '0');
+      }
+      if (octal && value < 256) {
+        out += static_cast<char>(value);
+        i += 3;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+// udev writes unsafe bytes of labels in /dev/disk/by-label as \xHH.
+std::string UnescapeHex(std::string_view text) {
+  auto hex = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' && hex(text[i + 2]) >= 0 &&
+        hex(text[i + 3]) >= 0) {
+      out += static_cast<char>(hex(text[i + 2]) * 16 + hex(text[i + 3]));
+      i += 3;
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+std::string RealPath(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  if (real == nullptr) return {};
+  std::string result(real);
+  free(real);
+  return result;
+}
+
+// A memory card, USB stick or card reader: the device sits on a hot-plug bus
+// or says it is removable. Built-in eMMC storage shares the MMC bus with SD
+// slots but is the machine's own disk, so it does not count.
+bool IsRemovableDevice(unsigned major, unsigned minor) {
+  char link[64];
+  std::snprintf(link, sizeof(link), "/sys/dev/block/%u:%u", major, minor);
+  std::string device = RealPath(link);
+  if (device.empty()) return false;
+  std::string disk = device;
+  struct stat st;
+  if (stat((device + "/partition").c_str(), &st) == 0) disk = device.substr(0, device.rfind('/'));
+  if (Trim(ReadSmallFile(disk + "/device/type", 16)) == "MMC") return false;
+  if (Trim(ReadSmallFile(disk + "/removable", 4)) == "1") return true;
+  return IsHotPlugSysfsPath(device);
+}
+
+// Volume labels by device number, from the links udev keeps.
+std::map<dev_t, std::string> LabelsByDevice() {
+  std::map<dev_t, std::string> labels;
+  const std::string folder = "/dev/disk/by-label";
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return labels;
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st;
+    if (stat((folder + "/" + name).c_str(), &st) == 0 && S_ISBLK(st.st_mode)) {
+      labels[st.st_rdev] = UnescapeHex(name);
+    }
+  }
+  closedir(dir);
+  return labels;
+}
+
+std::vector<Drive> ReadMountedDrives() {
+  std::vector<MountEntry> mounts = ParseMountInfo(ReadSmallFile("/proc/self/mountinfo", 4 << 20));
+  std::map<dev_t, std::string> labels = LabelsByDevice();
+  auto label_of = [&](const MountEntry& mount) {
+    auto it = labels.find(makedev(mount.major, mount.minor));
+    return it == labels.end() ? std::string() : it->second;
+  };
+
+  Drive root;
+  root.letter = 'C';
+  root.host_root = "/";
+  root.kind = DriveKind::kFixed;
+  std::vector<const MountEntry*> removable;
+  for (const MountEntry& mount : mounts) {
+    if (mount.mount_point == "/") {
+      // The last mount on "/" is the one in force.
+      root.fs_type = mount.fs_type;
+      root.label = mount.major != 0 ? label_of(mount) : std::string();
+      continue;
+    }
+    // A bind mount of a folder inside a volume is not the volume itself.
+    if (mount.major == 0 || mount.root != "/") continue;
+    if (IsRemovableDevice(mount.major, mount.minor)) removable.push_back(&mount);
+  }
+  std::sort(removable.begin(), removable.end(), [](const MountEntry* a, const MountEntry* b) {
+    return a->mount_point < b->mount_point;
+  });
+
+  std::vector<Drive> drives = {root};
+  std::vector<std::pair<unsigned, unsigned>> seen;
+  char letter = 'D';
+  for (const MountEntry* mount : removable) {
+    if (letter > 'Z') break;
+    std::pair<unsigned, unsigned> device(mount->major, mount->minor);
+    if (std::find(seen.begin(), seen.end(), device) != seen.end()) continue;
+    seen.push_back(device);
+    Drive drive;
+    drive.letter = letter++;
+    drive.host_root = StripTrailingSlashes(mount->mount_point);
+    drive.kind = DriveKind::kRemovable;
+    drive.label = label_of(*mount);
+    drive.fs_type = mount->fs_type;
+    drives.push_back(drive);
+  }
+  return drives;
+}
+
+void PutByLetter(std::vector<Drive>* drives, const Drive& drive) {
+  for (Drive& existing : *drives) {
+    if (existing.letter == drive.letter) {
+      existing = drive;
+      return;
+    }
+  }
+  drives->push_back(drive);
+}
+
+bool IsFolderPrefix(std::string_view root, std::string_view path) {
+  if (root == "/") return !path.empty() && path[0] == '/';
+  return path.size() >= root.size() && path.substr(0, root.size()) == root &&
+         (path.size() == root.size() || path[root.size()] == '/');
+}
+
+}  // namespace
+
+std::vector<Drive> ParseDriveConfig(std::string_view text) {
+  std::vector<Drive> drives;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view line = Trim(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (line.empty() || line[0] == '#') continue;
+    if (line.size() < 2 || line[1] != ':') continue;
+    Drive drive;
+    drive.letter = UpperLetter(line[0]);
+    if (!IsDriveLetter(drive.letter)) continue;
+    line = Trim(line.substr(2));
+    std::size_t space = line.find_first_of(" \t");
+    if (space == std::string_view::npos) continue;
+    std::string_view kind = line.substr(0, space);
+    if (kind == "fixed") {
+      drive.kind = DriveKind::kFixed;
+    } else if (kind == "removable") {
+      drive.kind = DriveKind::kRemovable;
+    } else {
+      continue;
+    }
+    std::string_view folder = Trim(line.substr(space));
+    if (folder.empty() || folder[0] != '/') continue;
+    drive.host_root = StripTrailingSlashes(folder);
+    PutByLetter(&drives, drive);
+  }
+  return drives;
+}
+
+std::string DriveConfigPath() {
+  const char* config = getenv("XDG_CONFIG_HOME");
+  std::string folder;
+  if (config != nullptr && config[0] == '/') {
+    folder = config;
+  } else {
+    const char* home = getenv("HOME");
+    if (home == nullptr || home[0] != '/') return {};
+    folder = std::string(home) + "/.config";
+  }
+  return folder + "/layoutdesk/drives.conf";
+}
+
+std::vector<MountEntry> ParseMountInfo(std::string_view text) {
+  std::vector<MountEntry> mounts;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    // id parent major:minor root mount-point options [optional...] - type source super-options
+    std::vector<std::string_view> fields;
+    while (!line.empty()) {
+      std::size_t space = line.find(' ');
+      if (space != 0) fields.push_back(line.substr(0, space));
+      line = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
+    }
+    auto dash = std::find(fields.begin(), fields.end(), std::string_view("-"));
+    if (fields.size() < 6 || dash == fields.end() || dash - fields.begin() < 6 ||
+        fields.end() - dash < 3) {
+      continue;
+    }
+    MountEntry mount;
+    unsigned major = 0, minor = 0;
+    char tail = 0;
+    std::string numbers(fields[2]);
+    if (std::sscanf(numbers.c_str(), "%u:%u%c", &major, &minor, &tail) != 2) continue;
+    mount.major = major;
+    mount.minor = minor;
+    mount.root = UnescapeOctal(fields[3]);
+    mount.mount_point = UnescapeOctal(fields[4]);
+    mount.fs_type = std::string(dash[1]);
+    mount.source = UnescapeOctal(dash[2]);
+    mounts.push_back(std::move(mount));
+  }
+  return mounts;
+}
+
+bool IsHotPlugSysfsPath(std::string_view sysfs_device_path) {
+  static constexpr std::string_view kBuses[] = {"usb", "mmc", "memstick", "ieee1394", "fw"};
+  std::string_view rest = sysfs_device_path;
+  while (!rest.empty()) {
+    std::size_t slash = rest.find('/');
+    std::string_view name = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    for (std::string_view bus : kBuses) {
+      if (name.substr(0, bus.size()) != bus) continue;
+      // A bus node is the bus name and its number ("usb2", "mmc0", "fw1"),
+      // or a name below it ("mmc0:0001", "mmc_host"); "fwnode" or "usbmisc"
+      // style names of other classes do not count.
+      std::string_view after = name.substr(bus.size());
+      if (after.empty() || (after[0] >= '0' && after[0] <= '9') || after == "_host") return true;
+    }
+  }
+  return false;
+}
+
+DriveTable& DriveTable::Instance() {
+  static DriveTable table;
+  return table;
+}
+
+DriveTable::DriveTable() { Refresh(); }
+
+void DriveTable::Refresh() {
+  mounted_ = ReadMountedDrives();
+  std::string config = DriveConfigPath();
+  configured_ = config.empty() ? std::vector<Drive>() : ParseDriveConfig(ReadSmallFile(config, kMaxConfigBytes));
+  Rebuild();
+}
+
+void DriveTable::Rebuild() {
+  drives_ = mounted_;
+  for (const Drive& drive : configured_) PutByLetter(&drives_, drive);
+  for (const Drive& drive : user_) PutByLetter(&drives_, drive);
+  std::sort(drives_.begin(), drives_.end(),
+            [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
+}
+
+bool DriveTable::SetUserEntry(const Drive& drive) {
+  Drive entry = drive;
+  entry.letter = UpperLetter(entry.letter);
+  if (!IsDriveLetter(entry.letter) || entry.host_root.empty() || entry.host_root[0] != '/') return false;
+  entry.host_root = StripTrailingSlashes(entry.host_root);
+  PutByLetter(&user_, entry);
+  Rebuild();
+  return true;
+}
+
+void DriveTable::RemoveUserEntry(char letter) {
+  letter = UpperLetter(letter);
+  user_.erase(std::remove_if(user_.begin(), user_.end(),
+                             [letter](const Drive& drive) { return drive.letter == letter; }),
+              user_.end());
+  Rebuild();
+}
+
+std::vector<Drive> DriveTable::Drives() const { return drives_; }
+
+std::optional<Drive> DriveTable::Find(char letter) const {
+  letter = UpperLetter(letter);
+  for (const Drive& drive : drives_) {
+    if (drive.letter == letter) return drive;
+  }
+  return std::nullopt;
+}
+
+std::optional<Drive> DriveTable::DriveForHostPath(std::string_view host_path) const {
+  const Drive* best = nullptr;
+  for (const Drive& drive : drives_) {
+    if (!IsFolderPrefix(drive.host_root, host_path)) continue;
+    if (best == nullptr || drive.host_root.size() > best->host_root.size()) best = &drive;
+  }
+  if (best == nullptr) return std::nullopt;
+  return *best;
+}
+
+}  // namespace platform

@@ -1,0 +1,160 @@
+#include "platform/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+#include <string>
+
+#include "platform/host_path.h"
+
+namespace platform {
+
+namespace {
+
+std::error_code Errno(int value) { return std::error_code(value, std::generic_category()); }
+
+// Only regular files are opened: reading a FIFO or device named in a layout
+// could block or never end.
+std::error_code CheckRegular(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return Errno(errno);
+  if (S_ISDIR(st.st_mode)) return Errno(EISDIR);
+  if (!S_ISREG(st.st_mode)) return Errno(EINVAL);
+  return {};
+}
+
+std::error_code ClearNonBlocking(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) return Errno(errno);
+  return {};
+}
+
+}  // namespace
+
+File::~File() { Close(); }
+
+File::File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+std::error_code File::Open(std::string_view system_path, Mode mode) {
+  Close();
+  std::string host;
+  if (!ToHostPath(system_path, &host)) return Errno(ENOENT);
+  const int common = O_CLOEXEC | O_NONBLOCK;
+  int fd = -1;
+  switch (mode) {
+    case Mode::kRead:
+      fd = open(host.c_str(), O_RDONLY | common);
+      break;
+    case Mode::kCreateNew:
+      fd = open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | common, 0666);
+      break;
+    case Mode::kCreateAlways:
+      fd = open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | common, 0666);
+      if (fd < 0 && errno == EEXIST) {
+        fd = open(host.c_str(), O_RDWR | O_NOFOLLOW | common);
+        if (fd >= 0) {
+          // A read-only file is not replaced, even for a user (root) whom the
+          // host would let write it.
+          struct stat st;
+          int error = 0;
+          if (fstat(fd, &st) != 0) {
+            error = errno;
+          } else if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) {
+            error = EACCES;
+          } else if (S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) {
+            error = errno;
+          }
+          if (error != 0) {
+            close(fd);
+            return Errno(error);
+          }
+        }
+      }
+      break;
+  }
+  if (fd < 0) return Errno(errno);
+  fd_ = fd;
+  std::error_code error = CheckRegular(fd_);
+  if (!error) error = ClearNonBlocking(fd_);
+  if (error) {
+    close(fd_);
+    fd_ = -1;
+  }
+  return error;
+}
+
+std::error_code File::Close() {
+  if (fd_ < 0) return {};
+  int result = close(fd_);
+  fd_ = -1;
+  // After close the descriptor is gone even on EINTR; do not retry.
+  return result == 0 || errno == EINTR ? std::error_code() : Errno(errno);
+}
+
+std::error_code File::Read(void* buffer, std::size_t count, std::size_t* done) {
+  *done = 0;
+  if (fd_ < 0) return Errno(EBADF);
+  char* out = static_cast<char*>(buffer);
+  while (*done < count) {
+    ssize_t got = read(fd_, out + *done, count - *done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return Errno(errno);
+    }
+    if (got == 0) break;
+    *done += static_cast<std::size_t>(got);
+  }
+  return {};
+}
+
+std::error_code File::Write(const void* buffer, std::size_t count, std::size_t* done) {
+  *done = 0;
+  if (fd_ < 0) return Errno(EBADF);
+  const char* in = static_cast<const char*>(buffer);
+  while (*done < count) {
+    ssize_t put = write(fd_, in + *done, count - *done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return Errno(errno);
+    }
+    if (put == 0) return Errno(ENOSPC);
+    *done += static_cast<std::size_t>(put);
+  }
+  return {};
+}
+
+std::error_code File::Seek(std::uint64_t offset) {
+  if (fd_ < 0) return Errno(EBADF);
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return Errno(EINVAL);
+  if (lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return Errno(errno);
+  return {};
+}
+
+std::error_code File::Size(std::uint64_t* size) const {
+  *size = 0;
+  if (fd_ < 0) return Errno(EBADF);
+  struct stat st;
+  if (fstat(fd_, &st) != 0) return Errno(errno);
+  *size = static_cast<std::uint64_t>(st.st_size);
+  return {};
+}
+
+std::error_code File::Sync() {
+  if (fd_ < 0) return Errno(EBADF);
+  if (fsync(fd_) != 0) return Errno(errno);
+  return {};
+}
+
+}  // namespace platform

@@ -1,0 +1,409 @@
+#include "platform/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <memory>
+
+#include "platform/code_page.h"
+#include "platform/host_names.h"
+#include "platform/host_path.h"
+
+namespace platform {
+
+namespace {
+
+std::error_code Errno(int value) { return std::error_code(value, std::generic_category()); }
+
+std::string_view BaseName(std::string_view host_path) {
+  std::size_t slash = host_path.rfind('/');
+  return slash == std::string_view::npos ? host_path : host_path.substr(slash + 1);
+}
+
+std::string DirName(std::string_view host_path) {
+  std::size_t slash = host_path.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  if (slash == 0) return "/";
+  return std::string(host_path.substr(0, slash));
+}
+
+bool IsSingleByteSeparator(std::string_view text, std::size_t pos) {
+  return (text[pos] == '\\' || text[pos] == '/') && NextCharIndex(text, pos) == pos + 1;
+}
+
+void FillInfo(const struct statx& st, std::string name, FileInfo* info) {
+  info->name = std::move(name);
+  info->is_directory = S_ISDIR(st.stx_mode);
+  info->read_only = (st.stx_mode & S_IWUSR) == 0;
+  info->hidden = !info->name.empty() && info->name[0] == '.';
+  info->size = st.stx_size;
+  info->last_write_time = st.stx_mtime.tv_sec;
+  info->creation_time = (st.stx_mask & STATX_BTIME) ? st.stx_btime.tv_sec : st.stx_ctime.tv_sec;
+}
+
+int StatX(int dir_fd, const char* path, struct statx* st) {
+  return statx(dir_fd, path, 0, STATX_BASIC_STATS | STATX_BTIME, st);
+}
+
+bool SameSingleByteNoCase(char a, char b) {
+  auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
+  return upper(a) == upper(b);
+}
+
+// Windows-style wildcard match, character by character so that a "?" takes a
+// whole double-byte character; single-byte characters compare without regard
+// to case. As on Windows, a pattern ending in ".*" also matches a name with
+// nothing left at that point, so "*.*" matches every name.
+bool MatchesPattern(std::string_view pattern, std::string_view name) {
+  constexpr std::size_t kNone = std::string_view::npos;
+  std::size_t p = 0, n = 0, star_p = kNone, star_n = 0;
+  while (true) {
+    if (p < pattern.size()) {
+      std::size_t p_next = NextCharIndex(pattern, p);
+      bool single = p_next == p + 1;
+      if (single && pattern[p] == '*') {
+        star_p = p_next;
+        star_n = n;
+        p = p_next;
+        continue;
+      }
+      if (n < name.size()) {
+        std::size_t n_next = NextCharIndex(name, n);
+        bool same;
+        if (single && pattern[p] == '?') {
+          same = true;
+        } else if (single && n_next == n + 1) {
+          same = SameSingleByteNoCase(pattern[p], name[n]);
+        } else {
+          same = pattern.substr(p, p_next - p) == name.substr(n, n_next - n);
+        }
+        if (same) {
+          p = p_next;
+          n = n_next;
+          continue;
+        }
+      } else if (pattern.substr(p) == ".*") {
+        return true;
+      }
+    } else if (n == name.size()) {
+      return true;
+    }
+    if (star_p == kNone || star_n >= name.size()) return false;
+    star_n = NextCharIndex(name, star_n);
+    n = star_n;
+    p = star_p;
+  }
+}
+
+// Where a file named by `system_path` is to be put: the host path of an
+// existing entry it names (exactly or by case), or of a new entry with the
+// last component as written.
+struct Target {
+  std::string host;
+  std::string written_last;
+  bool exists = false;
+  struct stat st {};
+};
+
+std::error_code ResolveTarget(std::string_view system_path, Target* target) {
+  if (!internal::ResolveHostPath(system_path, &target->host, &target->written_last)) return Errno(ENOENT);
+  if (target->written_last.empty()) return Errno(EINVAL);  // a drive root
+  if (lstat(target->host.c_str(), &target->st) == 0) {
+    target->exists = true;
+  } else if (errno != ENOENT) {
+    return Errno(errno);
+  }
+  return {};
+}
+
+mode_t ProcessUmask() {
+  static const mode_t mask = [] {
+    mode_t value = umask(0);
+    umask(value);
+    return value;
+  }();
+  return mask;
+}
+
+// Renames without ever replacing an existing `to`. File systems without
+// RENAME_NOREPLACE get a hard link and unlink (atomic too); where neither
+// exists, a check just before the rename is the best the host offers.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+  struct stat st;
+  if (lstat(from.c_str(), &st) != 0) return errno;
+  if (!S_ISDIR(st.st_mode)) {
+    if (link(from.c_str(), to.c_str()) == 0) {
+      if (unlink(from.c_str()) == 0) return 0;
+      int error = errno;
+      unlink(to.c_str());
+      return error;
+    }
+    if (errno == EEXIST || errno == ENOENT || errno == ENOSPC || errno == EACCES) return errno;
+  }
+  if (lstat(to.c_str(), &st) == 0) return EEXIST;
+  if (rename(from.c_str(), to.c_str()) != 0) return errno;
+  return 0;
+}
+
+// Copies the open regular file `in` into a new temporary file in `folder` and
+// returns its host path in `*temp`; the temporary file is gone on failure.
+std::error_code CopyToTemp(int in, const struct stat& source, const std::string& folder,
+                           std::string* temp) {
+  std::string name = folder + (folder == "/" ? "" : "/") + ".layoutdesk-copy-XXXXXX";
+  int out = mkostemp(name.data(), O_CLOEXEC);
+  if (out < 0) return Errno(errno);
+  int error = 0;
+  std::unique_ptr<char[]> buffer(new char[1 << 16]);
+  while (error == 0) {
+    ssize_t got = read(in, buffer.get(), 1 << 16);
+    if (got < 0) {
+      if (errno != EINTR) error = errno;
+      continue;
+    }
+    if (got == 0) break;
+    for (ssize_t put_total = 0; error == 0 && put_total < got;) {
+      ssize_t put = write(out, buffer.get() + put_total, static_cast<std::size_t>(got - put_total));
+      if (put < 0) {
+        if (errno != EINTR) error = errno;
+      } else if (put == 0) {
+        error = ENOSPC;
+      } else {
+        put_total += put;
+      }
+    }
+  }
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_NOW;
+  times[1] = source.st_mtim;
+  if (error == 0 && fchmod(out, (source.st_mode & 0777) & ~ProcessUmask()) != 0) error = errno;
+  if (error == 0 && futimens(out, times) != 0) error = errno;
+  if (error == 0 && fsync(out) != 0) error = errno;
+  if (close(out) != 0 && error == 0 && errno != EINTR) error = errno;
+  if (error != 0) {
+    unlink(name.c_str());
+    return Errno(error);
+  }
+  *temp = std::move(name);
+  return {};
+}
+
+}  // namespace
+
+std::error_code GetFileInfo(std::string_view system_path, FileInfo* info) {
+  std::string host;
+  if (!ToHostPath(system_path, &host)) return Errno(ENOENT);
+  struct statx st;
+  if (StatX(AT_FDCWD, host.c_str(), &st) != 0) return Errno(errno);
+  std::string name;
+  if (host != "/" && !internal::HostNameToSystem(BaseName(host), &name)) {
+    internal::SystemPathParts parts;
+    if (internal::SplitSystemPath(system_path, &parts) && !parts.components.empty()) {
+      name = parts.components.back();
+    }
+  }
+  FillInfo(st, std::move(name), info);
+  return {};
+}
+
+bool PathExists(std::string_view system_path) {
+  std::string host;
+  struct stat st;
+  return ToHostPath(system_path, &host) && stat(host.c_str(), &st) == 0;
+}
+
+bool IsFolder(std::string_view system_path) {
+  std::string host;
+  struct stat st;
+  return ToHostPath(system_path, &host) && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::error_code FindFiles(std::string_view pattern_path, std::vector<FileInfo>* entries) {
+  entries->clear();
+  std::size_t split = std::string_view::npos;
+  for (std::size_t i = 0; i < pattern_path.size(); i = NextCharIndex(pattern_path, i)) {
+    if (IsSingleByteSeparator(pattern_path, i)) split = i;
+  }
+  if (split == std::string_view::npos || split + 1 == pattern_path.size()) return Errno(EINVAL);
+  std::string_view pattern = pattern_path.substr(split + 1);
+  std::string folder;
+  if (!ToHostPath(pattern_path.substr(0, split), &folder)) return Errno(ENOENT);
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return Errno(errno);
+  std::string name;
+  while (dirent* entry = readdir(dir)) {
+    std::string_view host_name(entry->d_name);
+    if (host_name == "." || host_name == "..") continue;
+    if (!internal::HostNameToSystem(host_name, &name) || !MatchesPattern(pattern, name)) continue;
+    struct statx st;
+    // A dangling link names nothing that could be opened; leave it out.
+    if (StatX(dirfd(dir), entry->d_name, &st) != 0) continue;
+    FileInfo info;
+    FillInfo(st, name, &info);
+    entries->push_back(std::move(info));
+  }
+  closedir(dir);
+  std::sort(entries->begin(), entries->end(),
+            [](const FileInfo& a, const FileInfo& b) { return a.name < b.name; });
+  return {};
+}
+
+std::error_code CreateFolder(std::string_view system_path) {
+  std::string host;
+  if (!ToHostPath(system_path, &host)) return Errno(ENOENT);
+  if (mkdir(host.c_str(), 0777) != 0) return Errno(errno);
+  return {};
+}
+
+std::error_code RemoveFolder(std::string_view system_path) {
+  std::string host;
+  if (!ToHostPath(system_path, &host)) return Errno(ENOENT);
+  if (rmdir(host.c_str()) != 0) return Errno(errno);
+  return {};
+}
+
+std::error_code DeleteFile(std::string_view system_path) {
+  std::string host;
+  if (!ToHostPath(system_path, &host)) return Errno(ENOENT);
+  struct stat st;
+  if (lstat(host.c_str(), &st) != 0) return Errno(errno);
+  if (S_ISDIR(st.st_mode)) return Errno(EISDIR);
+  // A read-only file is protected from deletion, also for root.
+  if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return Errno(EACCES);
+  if (unlink(host.c_str()) != 0) return Errno(errno);
+  return {};
+}
+
+std::error_code MoveFile(std::string_view from, std::string_view to) {
+  std::string from_host;
+  if (!ToHostPath(from, &from_host)) return Errno(ENOENT);
+  struct stat from_st;
+  if (lstat(from_host.c_str(), &from_st) != 0) return Errno(errno);
+  Target target;
+  if (std::error_code error = ResolveTarget(to, &target)) return error;
+  if (target.exists) {
+    // Only a change of case of the same entry's name may reuse its name.
+    bool same_entry = target.st.st_dev == from_st.st_dev && target.st.st_ino == from_st.st_ino &&
+                      DirName(target.host) == DirName(from_host);
+    if (!same_entry || BaseName(target.host) == target.written_last) return Errno(EEXIST);
+    std::string renamed = DirName(target.host) + "/" + target.written_last;
+    if (rename(from_host.c_str(), renamed.c_str()) != 0) return Errno(errno);
+    return {};
+  }
+  int error = RenameNoReplace(from_host, target.host);
+  if (error == 0) return {};
+  internal::SystemPathParts from_parts, to_parts;
+  bool same_drive = internal::SplitSystemPath(from, &from_parts) &&
+                    internal::SplitSystemPath(to, &to_parts) && from_parts.letter == to_parts.letter;
+  // One drive may span several host volumes; a file then moves as a copy.
+  if (error == EXDEV && same_drive && S_ISREG(from_st.st_mode)) {
+    if (std::error_code copy_error = CopyFile(from, to, true)) return copy_error;
+    if (unlink(from_host.c_str()) != 0) {
+      int unlink_error = errno;
+      unlink(target.host.c_str());
+      return Errno(unlink_error);
+    }
+    return {};
+  }
+  return Errno(error);
+}
+
+std::error_code CopyFile(std::string_view from, std::string_view to, bool fail_if_exists) {
+  std::string from_host;
+  if (!ToHostPath(from, &from_host)) return Errno(ENOENT);
+  Target target;
+  if (std::error_code error = ResolveTarget(to, &target)) return error;
+  if (target.exists) {
+    if (fail_if_exists) return Errno(EEXIST);
+    if (S_ISDIR(target.st.st_mode)) return Errno(EISDIR);
+    if (S_ISREG(target.st.st_mode) && (target.st.st_mode & S_IWUSR) == 0) return Errno(EACCES);
+  }
+  int in = open(from_host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (in < 0) return Errno(errno);
+  struct stat source;
+  std::error_code error;
+  if (fstat(in, &source) != 0) {
+    error = Errno(errno);
+  } else if (S_ISDIR(source.st_mode)) {
+    error = Errno(EISDIR);
+  } else if (!S_ISREG(source.st_mode)) {
+    error = Errno(EINVAL);
+  } else if (fcntl(in, F_SETFL, O_RDONLY) != 0) {
+    error = Errno(errno);
+  }
+  std::string temp;
+  if (!error) error = CopyToTemp(in, source, DirName(target.host), &temp);
+  close(in);
+  if (error) return error;
+  int placed = 0;
+  if (fail_if_exists) {
+    placed = RenameNoReplace(temp, target.host);
+  } else if (rename(temp.c_str(), target.host.c_str()) != 0) {
+    placed = errno;
+  }
+  if (placed != 0) {
+    unlink(temp.c_str());
+    return Errno(placed);
+  }
+  return {};
+}
+
+std::error_code SetReadOnly(std::string_view system_path, bool read_only) {
+  std::string host;
+  if (!ToHostPath(system_path, &host)) return Errno(ENOENT);
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) return Errno(errno);
+  mode_t mode = st.st_mode & 07777;
+  mode = read_only ? (mode & ~static_cast<mode_t>(0222)) : (mode | S_IWUSR);
+  if (chmod(host.c_str(), mode) != 0) return Errno(errno);
+  return {};
+}
+
+std::error_code SetLastWriteTime(std::string_view system_path, UnixTime time) {
+  std::string host;
+  if (!ToHostPath(system_path, &host)) return Errno(ENOENT);
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = static_cast<time_t>(time);
+  times[1].tv_nsec = 0;
+  if (utimensat(AT_FDCWD, host.c_str(), times, 0) != 0) return Errno(errno);
+  return {};
+}
+
+std::error_code FreeBytes(std::string_view system_path, std::uint64_t* bytes) {
+  *bytes = 0;
+  std::string host;
+  if (!ToHostPath(system_path, &host)) return Errno(ENOENT);
+  struct statvfs st;
+  if (statvfs(host.c_str(), &st) != 0) return Errno(errno);
+  std::uint64_t blocks = st.f_bavail, size = st.f_frsize;
+  *bytes = (size != 0 && blocks > std::numeric_limits<std::uint64_t>::max() / size)
+               ? std::numeric_limits<std::uint64_t>::max()
+               : blocks * size;
+  return {};
+}
+
+std::string TempFolder() {
+  std::string system;
+  const char* tmpdir = getenv("TMPDIR");
+  struct stat st;
+  if (tmpdir == nullptr || tmpdir[0] != '/' || stat(tmpdir, &st) != 0 || !S_ISDIR(st.st_mode) ||
+      !ToSystemPath(tmpdir, &system)) {
+    if (!ToSystemPath("/tmp", &system)) system = "C:\\tmp";
+  }
+  if (!system.empty() && system.back() == '\\') system.pop_back();
+  return system;
+}
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+// Helpers shared by the port layer's modules for turning system paths into
+// host paths and host names into system names. Internal to platform/.
+#ifndef LAYOUTDESK_PLATFORM_HOST_NAMES_H_
+#define LAYOUTDESK_PLATFORM_HOST_NAMES_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::internal {
+
+// A system path taken apart: upper-case drive letter and the components in
+// the code page, with "." and ".." already applied (never above the root).
+struct SystemPathParts {
+  char letter = 0;
+  std::vector<std::string> components;
+};
+
+// Splits an absolute system path ("X:" optionally followed by components
+// separated by single-byte backslashes or slashes). False for a network or
+// root-relative path, a drive-relative path ("C:name"), a NUL byte, or no
+// drive letter.
+bool SplitSystemPath(std::string_view system_path, SystemPathParts* parts);
+
+// The code-page form of the host name `host_name` (UTF-8) in `*name`. False
+// when the name cannot stand in a system path: it does not convert, converts
+// to text that does not convert back to the same name, or holds a single-byte
+// backslash.
+bool HostNameToSystem(std::string_view host_name, std::string* name);
+
+// True when two host names (UTF-8) are equal without regard to case.
+bool SameNameNoCase(std::string_view a, std::string_view b);
+
+// Resolves `system_path` to a host path as ToHostPath does. When
+// `written_last` is given it receives the last component as written (UTF-8),
+// so a caller can tell a case-variant match from an exact one; empty for a
+// drive root.
+bool ResolveHostPath(std::string_view system_path, std::string* host_path,
+                     std::string* written_last);
+
+}  // namespace platform::internal
+
+#endif  // LAYOUTDESK_PLATFORM_HOST_NAMES_H_

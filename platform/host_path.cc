@@ -1,0 +1,242 @@
+#include "platform/host_path.h"
+
+#include <dirent.h>
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wctype.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "platform/code_page.h"
+#include "platform/drive_table.h"
+#include "platform/host_names.h"
+
+namespace platform {
+namespace internal {
+
+namespace {
+
+bool IsSeparatorAt(std::string_view text, std::size_t pos) {
+  return (text[pos] == '\\' || text[pos] == '/');
+}
+
+// Decodes one UTF-8 sequence at text[*pos]. A byte that does not start a
+// valid sequence decodes to a value outside Unicode of its own, so that any
+// byte string compares and none equals a real character.
+char32_t DecodeUtf8(std::string_view text, std::size_t* pos) {
+  constexpr char32_t kRawByte = 0x110000;
+  unsigned char c = static_cast<unsigned char>(text[*pos]);
+  std::size_t extra = c >= 0xF8 ? 0 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+  if (c < 0x80) {
+    ++*pos;
+    return c;
+  }
+  if (extra == 0 || *pos + extra >= text.size()) {
+    ++*pos;
+    return kRawByte + c;
+  }
+  char32_t value = c & (0x3F >> extra);
+  for (std::size_t k = 1; k <= extra; ++k) {
+    unsigned char next = static_cast<unsigned char>(text[*pos + k]);
+    if ((next & 0xC0) != 0x80) {
+      ++*pos;
+      return kRawByte + c;
+    }
+    value = (value << 6) | (next & 0x3F);
+  }
+  *pos += extra + 1;
+  return value;
+}
+
+locale_t Utf8Locale() {
+  static locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  return locale;
+}
+
+char32_t FoldCase(char32_t c) {
+  if (c < 0x80) return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+  if (c >= 0x110000) return c;
+  locale_t locale = Utf8Locale();
+  if (locale == static_cast<locale_t>(0)) return c;
+  return static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), locale));
+}
+
+struct DirCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+
+// The entry of host folder `folder` that equals `name` without regard to
+// case, the first in byte order when several do; empty when none does.
+std::string FindNoCase(const std::string& folder, const std::string& name) {
+  std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+  if (!dir) return {};
+  std::string best;
+  while (dirent* entry = readdir(dir.get())) {
+    std::string_view candidate(entry->d_name);
+    if (candidate == "." || candidate == "..") continue;
+    if (SameNameNoCase(candidate, name) && (best.empty() || candidate < best)) best = candidate;
+  }
+  return best;
+}
+
+std::string JoinHost(const std::string& folder, std::string_view name) {
+  std::string path = folder;
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+}  // namespace
+
+bool SplitSystemPath(std::string_view system_path, SystemPathParts* parts) {
+  if (system_path.size() < 2 || system_path[1] != ':') return false;
+  char letter = system_path[0];
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  if (letter < 'A' || letter > 'Z') return false;
+  if (system_path.find('\0') != std::string_view::npos) return false;
+  if (system_path.size() > 2 && !IsSeparatorAt(system_path, 2)) return false;
+  parts->letter = letter;
+  parts->components.clear();
+  // Split at single-byte separators only: in a double-byte code page the
+  // second byte of a character may be 0x5C without being a backslash.
+  std::string current;
+  auto finish = [&] {
+    if (current == "..") {
+      if (!parts->components.empty()) parts->components.pop_back();
+    } else if (!current.empty() && current != ".") {
+      parts->components.push_back(current);
+    }
+    current.clear();
+  };
+  std::size_t i = 2;
+  while (i < system_path.size()) {
+    std::size_t next = NextCharIndex(system_path, i);
+    if (next == i + 1 && IsSeparatorAt(system_path, i)) {
+      finish();
+    } else {
+      current.append(system_path.substr(i, next - i));
+    }
+    i = next;
+  }
+  finish();
+  return true;
+}
+
+bool HostNameToSystem(std::string_view host_name, std::string* name) {
+  std::string back;
+  if (!FromUtf8(host_name, name) || !ToUtf8(*name, &back) || back != host_name) return false;
+  for (std::size_t i = 0; i < name->size(); i = NextCharIndex(*name, i)) {
+    if ((*name)[i] == '\\' && NextCharIndex(*name, i) == i + 1) return false;
+  }
+  return true;
+}
+
+bool SameNameNoCase(std::string_view a, std::string_view b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (FoldCase(DecodeUtf8(a, &i)) != FoldCase(DecodeUtf8(b, &j))) return false;
+  }
+  return i == a.size() && j == b.size();
+}
+
+bool ResolveHostPath(std::string_view system_path, std::string* host_path,
+                     std::string* written_last) {
+  SystemPathParts parts;
+  if (!SplitSystemPath(system_path, &parts)) return false;
+  std::optional<Drive> drive = DriveTable::Instance().Find(parts.letter);
+  if (!drive) return false;
+  std::string path = drive->host_root;
+  bool searching = true;  // false once a component matched nothing
+  std::string utf8;
+  for (const std::string& component : parts.components) {
+    if (!ToUtf8(component, &utf8)) return false;
+    if (searching) {
+      std::string exact = JoinHost(path, utf8);
+      struct stat st;
+      if (lstat(exact.c_str(), &st) == 0) {
+        path = exact;
+        continue;
+      }
+      std::string match = errno == ENOENT ? FindNoCase(path, utf8) : std::string();
+      if (!match.empty()) {
+        path = JoinHost(path, match);
+        continue;
+      }
+      searching = false;
+    }
+    path = JoinHost(path, utf8);
+  }
+  if (written_last) {
+    if (parts.components.empty()) {
+      written_last->clear();
+    } else if (!ToUtf8(parts.components.back(), written_last)) {
+      return false;
+    }
+  }
+  *host_path = std::move(path);
+  return true;
+}
+
+}  // namespace internal
+
+bool ToHostPath(std::string_view system_path, std::string* host_path) {
+  return internal::ResolveHostPath(system_path, host_path, nullptr);
+}
+
+bool ToSystemPath(std::string_view host_path, std::string* system_path) {
+  if (host_path.empty() || host_path.find('\0') != std::string_view::npos) return false;
+  std::string absolute;
+  if (host_path[0] != '/') {
+    char* cwd = getcwd(nullptr, 0);
+    if (cwd == nullptr) return false;
+    absolute = cwd;
+    free(cwd);
+    absolute += '/';
+  }
+  absolute.append(host_path);
+  // Lexical clean-up: the system path names what the host path names as
+  // written, without following links.
+  std::vector<std::string_view> names;
+  std::string_view rest(absolute);
+  while (!rest.empty()) {
+    std::size_t slash = rest.find('/');
+    std::string_view name = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    if (name.empty() || name == ".") continue;
+    if (name == "..") {
+      if (!names.empty()) names.pop_back();
+      continue;
+    }
+    names.push_back(name);
+  }
+  std::string clean = "/";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) clean += '/';
+    clean.append(names[i]);
+  }
+  std::optional<Drive> drive = DriveTable::Instance().DriveForHostPath(clean);
+  if (!drive) return false;
+  std::string result(1, drive->letter);
+  result += ":\\";
+  std::string_view below(clean);
+  below.remove_prefix(drive->host_root == "/" ? 1 : drive->host_root.size());
+  if (!below.empty() && below[0] == '/') below.remove_prefix(1);
+  std::string name;
+  bool first = true;
+  while (!below.empty()) {
+    std::size_t slash = below.find('/');
+    if (!internal::HostNameToSystem(below.substr(0, slash), &name)) return false;
+    if (!first) result += '\\';
+    result += name;
+    first = false;
+    below = slash == std::string_view::npos ? std::string_view() : below.substr(slash + 1);
+  }
+  *system_path = std::move(result);
+  return true;
+}
+
+}  // namespace platform

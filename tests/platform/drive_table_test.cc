@@ -1,0 +1,139 @@
+#include "platform/drive_table.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "platform/file_system.h"
+#include "platform/host_path.h"
+#include "tests/support/scoped_platform.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using platform::Drive;
+using platform::DriveKind;
+using platform::DriveTable;
+using testing_support::ScopedDrive;
+using testing_support::TempDir;
+
+TEST(DriveTableTest, CIsTheHostRootAndNoDriveUsesAOrB) {
+  DriveTable& table = DriveTable::Instance();
+  std::optional<Drive> c = table.Find('c');
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->host_root, "/");
+  EXPECT_EQ(c->kind, DriveKind::kFixed);
+  char previous = 0;
+  for (const Drive& drive : table.Drives()) {
+    EXPECT_GE(drive.letter, 'C');
+    EXPECT_LE(drive.letter, 'Z');
+    EXPECT_GT(drive.letter, previous);  // sorted, one entry a letter
+    previous = drive.letter;
+  }
+  Drive bad;
+  bad.letter = 'B';
+  bad.host_root = "/tmp";
+  EXPECT_FALSE(table.SetUserEntry(bad));
+  bad.letter = 'Q';
+  bad.host_root = "relative/folder";
+  EXPECT_FALSE(table.SetUserEntry(bad));
+  EXPECT_FALSE(table.Find('B'));
+}
+
+TEST(DriveTableTest, AUserEntryActsAsAMemoryCardUntilRemoved) {
+  TempDir dir;
+  dir.Write("card/KDUDL/Layout.usd", "x");
+  {
+    ScopedDrive card('q', dir.host() / "card" / "");
+    std::optional<Drive> q = DriveTable::Instance().Find('Q');
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->host_root, (dir.host() / "card").string());
+    EXPECT_EQ(q->kind, DriveKind::kRemovable);
+    EXPECT_EQ(q->label, "CARD");
+    EXPECT_TRUE(platform::PathExists("Q:\\kdudl\\LAYOUT.USD"));
+    std::string system;
+    ASSERT_TRUE(platform::ToSystemPath((dir.host() / "card/KDUDL").string(), &system));
+    EXPECT_EQ(system, "Q:\\KDUDL");
+    {
+      ScopedDrive inner('Q', dir.host());
+      EXPECT_TRUE(platform::PathExists("Q:\\card"));
+    }
+    EXPECT_TRUE(platform::PathExists("Q:\\KDUDL"));  // the outer entry is back
+  }
+  EXPECT_FALSE(platform::PathExists("Q:\\KDUDL"));
+}
+
+TEST(DriveTableTest, ConfigurationLinesParseOrAreSkipped) {
+  const std::string text =
+      "# my drives\n"
+      "m: removable /home/me/card copy/\n"
+      "N:\tfixed\t/srv/layouts\r\n"
+      "\n"
+      "O: removable relative/path\n"
+      "P: floppy /mnt/p\n"
+      "B: fixed /mnt/b\n"
+      "Q:removable\n"
+      "M: fixed /srv/again\n";
+  std::vector<Drive> drives = platform::ParseDriveConfig(text);
+  ASSERT_EQ(drives.size(), 2u);
+  EXPECT_EQ(drives[0].letter, 'M');
+  EXPECT_EQ(drives[0].host_root, "/srv/again");  // the later line wins
+  EXPECT_EQ(drives[0].kind, DriveKind::kFixed);
+  EXPECT_EQ(drives[1].letter, 'N');
+  EXPECT_EQ(drives[1].host_root, "/srv/layouts");
+  EXPECT_EQ(platform::ParseDriveConfig("m: removable /home/me/card copy/")[0].host_root,
+            "/home/me/card copy");
+}
+
+TEST(DriveTableTest, RefreshReadsTheConfigurationFile) {
+  TempDir dir;
+  dir.Write("config/layoutdesk/drives.conf", "P: removable " + (dir.host() / "stick").string() + "\n");
+  dir.Write("stick/DCIM/x", "");
+  const char* saved = getenv("XDG_CONFIG_HOME");
+  std::string previous = saved ? saved : "";
+  setenv("XDG_CONFIG_HOME", (dir.host() / "config").c_str(), 1);
+  EXPECT_EQ(platform::DriveConfigPath(), (dir.host() / "config/layoutdesk/drives.conf").string());
+  DriveTable::Instance().Refresh();
+  EXPECT_TRUE(platform::IsFolder("P:\\dcim"));
+  if (saved) setenv("XDG_CONFIG_HOME", previous.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
+  DriveTable::Instance().Refresh();
+  EXPECT_FALSE(platform::IsFolder("P:\\dcim"));
+}
+
+TEST(DriveTableTest, MountInfoLinesParseWithEscapes) {
+  const std::string text =
+      "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+      "95 22 179:33 / /media/me/MY\\040CARD rw,nosuid shared:50 master:2 - vfat /dev/mmcblk1p1 rw\n"
+      "96 22 8:1 /srv /bound rw - ext4 /dev/sda1 rw\n"
+      "garbage line\n"
+      "97 22 0:5 / /proc rw - proc proc rw";
+  std::vector<platform::MountEntry> mounts = platform::ParseMountInfo(text);
+  ASSERT_EQ(mounts.size(), 4u);
+  EXPECT_EQ(mounts[1].major, 179u);
+  EXPECT_EQ(mounts[1].minor, 33u);
+  EXPECT_EQ(mounts[1].mount_point, "/media/me/MY CARD");
+  EXPECT_EQ(mounts[1].fs_type, "vfat");
+  EXPECT_EQ(mounts[1].source, "/dev/mmcblk1p1");
+  EXPECT_EQ(mounts[2].root, "/srv");
+  EXPECT_EQ(mounts[3].fs_type, "proc");
+}
+
+TEST(DriveTableTest, HotPlugBusesAreRecognisedInSysfsPaths) {
+  struct Case {
+    const char* path;
+    bool hot_plug;
+  };
+  const Case cases[] = {
+      {"/sys/devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0/block/sdb/sdb1", true},
+      {"/sys/devices/pci0000:00/0000:00:1c.0/0000:02:00.0/mmc_host/mmc0/mmc0:aaaa/block/mmcblk0/mmcblk0p1", true},
+      {"/sys/devices/platform/soc/fe340000.mmc/mmc_host/mmc1/mmc1:0001/block/mmcblk1", true},
+      {"/sys/devices/pci0000:00/0000:00:1c.3/0000:03:00.0/fw1/fw1.0/host7/target7:0:0/7:0:0:0/block/sdc", true},
+      {"/sys/devices/pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0/block/sda/sda2", false},
+      {"/sys/devices/pci0000:00/0000:00:1d.0/0000:3d:00.0/nvme/nvme0/nvme0n1/nvme0n1p2", false},
+      {"/sys/devices/virtual/block/loop0", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::IsHotPlugSysfsPath(c.path), c.hot_plug) << c.path;
+}
+
+}  // namespace

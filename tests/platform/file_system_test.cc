@@ -1,0 +1,173 @@
+#include "platform/file_system.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/code_page.h"
+#include "tests/support/scoped_platform.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testing_support::ScopedCodePage;
+using testing_support::TempDir;
+namespace fs = std::filesystem;
+
+std::vector<std::string> Names(const std::string& pattern_path) {
+  std::vector<platform::FileInfo> entries;
+  std::error_code error = platform::FindFiles(pattern_path, &entries);
+  EXPECT_FALSE(error) << pattern_path << ": " << error.message();
+  std::vector<std::string> names;
+  for (const platform::FileInfo& entry : entries) names.push_back(entry.name);
+  return names;
+}
+
+std::vector<std::string> HostEntries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(FileSystemTest, PatternsMatchWithoutRegardToCase) {
+  TempDir dir;
+  for (const char* name : {"a.usd", "B.USD", "c.usm", "noext", "a.usd.bak", "ab.usd"}) dir.Write(name, "x");
+  dir.Write("Sub/x.jpg", "x");
+  struct Case {
+    std::string pattern;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"*.usd", {"B.USD", "a.usd", "ab.usd"}},
+      {"?.UsD", {"B.USD", "a.usd"}},
+      {"*.*", {"B.USD", "Sub", "a.usd", "a.usd.bak", "ab.usd", "c.usm", "noext"}},
+      {"a*", {"a.usd", "a.usd.bak", "ab.usd"}},
+      {"*usd*", {"B.USD", "a.usd", "a.usd.bak", "ab.usd"}},
+      {"SUB", {"Sub"}},
+      {"nothing*", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Names(dir.system() + "\\" + c.pattern), c.names) << c.pattern;
+  std::vector<platform::FileInfo> entries;
+  EXPECT_EQ(platform::FindFiles(dir.system() + "\\missing\\*", &entries), std::errc::no_such_file_or_directory);
+  ASSERT_FALSE(platform::FindFiles(dir.system() + "\\SUB\\*", &entries));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, "x.jpg");
+  EXPECT_FALSE(entries[0].is_directory);
+}
+
+TEST(FileSystemTest, QuestionMarkTakesAWholeDoubleByteCharacter) {
+  ScopedCodePage sjis(platform::kCodePageShiftJis);
+  TempDir dir;
+  dir.Write("\xE8\xA1\xA8.txt", "x");  // "\x95\x5C.txt" in Shift-JIS
+  dir.Write("ab.txt", "x");
+  EXPECT_EQ(Names(dir.system() + "\\?.TXT"), std::vector<std::string>{"\x95\\.txt"});
+  EXPECT_EQ(Names(dir.system() + "\\??.txt"), std::vector<std::string>{"ab.txt"});
+}
+
+TEST(FileSystemTest, InfoReportsAttributesAndTimes) {
+  TempDir dir;
+  dir.Write("Doc.usd", "12345");
+  dir.Write(".hidden", "");
+  const std::string doc = dir.system() + "\\doc.USD";
+  ASSERT_FALSE(platform::SetLastWriteTime(doc, 1000000000));
+  ASSERT_FALSE(platform::SetReadOnly(doc, true));
+  platform::FileInfo info;
+  ASSERT_FALSE(platform::GetFileInfo(doc, &info));
+  EXPECT_EQ(info.name, "Doc.usd");
+  EXPECT_EQ(info.size, 5u);
+  EXPECT_EQ(info.last_write_time, 1000000000);
+  EXPECT_TRUE(info.read_only);
+  EXPECT_FALSE(info.is_directory);
+  EXPECT_NE(info.creation_time, 0);
+  ASSERT_FALSE(platform::SetReadOnly(doc, false));
+  ASSERT_FALSE(platform::GetFileInfo(doc, &info));
+  EXPECT_FALSE(info.read_only);
+  ASSERT_FALSE(platform::GetFileInfo(dir.system() + "\\.HIDDEN", &info));
+  EXPECT_TRUE(info.hidden);
+  EXPECT_TRUE(platform::IsFolder(dir.system()));
+  EXPECT_FALSE(platform::IsFolder(doc));
+  EXPECT_TRUE(platform::PathExists(doc));
+  EXPECT_FALSE(platform::PathExists(dir.system() + "\\none"));
+  EXPECT_EQ(platform::GetFileInfo(dir.system() + "\\none", &info), std::errc::no_such_file_or_directory);
+  std::uint64_t free_bytes = 0;
+  ASSERT_FALSE(platform::FreeBytes(dir.system(), &free_bytes));
+  EXPECT_GT(free_bytes, 0u);
+}
+
+TEST(FileSystemTest, FoldersAndDeletionFollowWindowsRules) {
+  TempDir dir;
+  const std::string folder = dir.system() + "\\KDUDL";
+  ASSERT_FALSE(platform::CreateFolder(folder));
+  EXPECT_EQ(platform::CreateFolder(dir.system() + "\\kdudl"), std::errc::file_exists);
+  EXPECT_EQ(platform::CreateFolder(dir.system() + "\\none\\sub"), std::errc::no_such_file_or_directory);
+  dir.Write("KDUDL/a.usd", "x");
+  EXPECT_EQ(platform::RemoveFolder(folder), std::errc::directory_not_empty);
+  EXPECT_EQ(platform::DeleteFile(folder), std::errc::is_a_directory);
+  ASSERT_FALSE(platform::SetReadOnly(folder + "\\A.USD", true));
+  EXPECT_EQ(platform::DeleteFile(folder + "\\A.USD"), std::errc::permission_denied);
+  ASSERT_FALSE(platform::SetReadOnly(folder + "\\A.USD", false));
+  ASSERT_FALSE(platform::DeleteFile(folder + "\\A.USD"));
+  ASSERT_FALSE(platform::RemoveFolder(dir.system() + "\\kdudl"));
+  EXPECT_TRUE(HostEntries(dir.host()).empty());
+}
+
+TEST(FileSystemTest, MoveNeverReplacesButMayChangeCase) {
+  TempDir dir;
+  dir.Write("a.usd", "a");
+  dir.Write("b.usd", "b");
+  dir.Write("sub/keep.txt", "k");
+  EXPECT_EQ(platform::MoveFile(dir.system() + "\\a.usd", dir.system() + "\\B.USD"), std::errc::file_exists);
+  EXPECT_EQ(dir.Read("b.usd"), "b");
+  EXPECT_EQ(dir.Read("a.usd"), "a");
+  ASSERT_FALSE(platform::MoveFile(dir.system() + "\\a.usd", dir.system() + "\\A.usd"));
+  ASSERT_FALSE(platform::MoveFile(dir.system() + "\\A.USD", dir.system() + "\\SUB\\moved.usd"));
+  ASSERT_FALSE(platform::MoveFile(dir.system() + "\\Sub", dir.system() + "\\renamed"));
+  EXPECT_EQ(HostEntries(dir.host()), (std::vector<std::string>{"b.usd", "renamed"}));
+  EXPECT_EQ(HostEntries(dir.host() / "renamed"), (std::vector<std::string>{"keep.txt", "moved.usd"}));
+  EXPECT_EQ(platform::MoveFile(dir.system() + "\\gone", dir.system() + "\\x"), std::errc::no_such_file_or_directory);
+}
+
+TEST(FileSystemTest, CopyKeepsTimeAndLeavesNothingBehindOnFailure) {
+  TempDir dir;
+  dir.Write("src.jpg", std::string(200000, 'j'));
+  dir.Write("Dest.jpg", "old");
+  dir.Write("ro.jpg", "read-only");
+  const std::string src = dir.system() + "\\src.jpg";
+  ASSERT_FALSE(platform::SetLastWriteTime(src, 1200000000));
+  ASSERT_FALSE(platform::SetReadOnly(dir.system() + "\\ro.jpg", true));
+
+  EXPECT_EQ(platform::CopyFile(src, dir.system() + "\\dest.JPG", true), std::errc::file_exists);
+  EXPECT_EQ(dir.Read("Dest.jpg"), "old");
+  EXPECT_EQ(platform::CopyFile(src, dir.system() + "\\RO.jpg", false), std::errc::permission_denied);
+  EXPECT_EQ(platform::CopyFile(dir.system() + "\\missing", dir.system() + "\\x.jpg", false),
+            std::errc::no_such_file_or_directory);
+  EXPECT_EQ(platform::CopyFile(dir.system(), dir.system() + "\\x.jpg", false), std::errc::is_a_directory);
+  EXPECT_EQ(platform::CopyFile(src, dir.system() + "\\nofolder\\x.jpg", false),
+            std::errc::no_such_file_or_directory);
+
+  ASSERT_FALSE(platform::CopyFile(src, dir.system() + "\\dest.JPG", false));
+  ASSERT_FALSE(platform::CopyFile(src, dir.system() + "\\New.jpg", true));
+  EXPECT_EQ(HostEntries(dir.host()), (std::vector<std::string>{"Dest.jpg", "New.jpg", "ro.jpg", "src.jpg"}));
+  EXPECT_EQ(dir.Read("Dest.jpg"), std::string(200000, 'j'));
+  platform::FileInfo info;
+  ASSERT_FALSE(platform::GetFileInfo(dir.system() + "\\New.jpg", &info));
+  EXPECT_EQ(info.last_write_time, 1200000000);
+  EXPECT_FALSE(info.read_only);
+}
+
+TEST(FileSystemTest, TempFolderFollowsTmpdirWhenItExists) {
+  TempDir dir;
+  const char* saved = getenv("TMPDIR");
+  std::string previous = saved ? saved : "";
+  setenv("TMPDIR", (dir.host().string() + "/").c_str(), 1);
+  EXPECT_EQ(platform::TempFolder(), dir.system());
+  setenv("TMPDIR", (dir.host() / "missing").c_str(), 1);
+  EXPECT_EQ(platform::TempFolder(), "C:\\tmp");
+  if (saved) setenv("TMPDIR", previous.c_str(), 1); else unsetenv("TMPDIR");
+}
+
+}  // namespace
