@@ -1,0 +1,122 @@
+#include "sdk/package/ptsl_package.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "platform/file.h"
+#include "platform/file_system.h"
+#include "sdk/library/tsl_error.h"
+#include "sdk/package/ptsl_names.h"
+
+namespace tsl {
+
+namespace fmt = package_format;
+
+PTSLPackage::PTSLPackage() = default;
+PTSLPackage::~PTSLPackage() = default;
+
+void PTSLPackage::Build(const GroupLists& groups) {
+  layout_.clear();
+  sources_.clear();
+
+  // Every offset is 32 bits; sums are made in 64 bits and checked against that
+  // limit before they are stored.
+  std::uint64_t data_start = fmt::kHeaderSize;
+  for (const auto& list : groups) data_start += fmt::kDirectorySize + fmt::kTableBytesPerFile * std::uint64_t{list.size()};
+  if (data_start > fmt::kMaxPackageSize) Raise(kErrFile);
+
+  layout_.assign(static_cast<std::size_t>(data_start), 0);
+  unsigned char* out = layout_.data();
+  std::memcpy(out, fmt::kMagic, sizeof fmt::kMagic);
+  out[6] = fmt::kVersionMajor;
+  out[7] = fmt::kVersionMinor;
+  fmt::PutU32(out + 8, fmt::kHeaderSize);
+
+  std::uint64_t directory = fmt::kHeaderSize;
+  std::uint64_t data = data_start;
+  for (int g = 0; g < fmt::kGroupCount; ++g) {
+    const auto& list = groups[g];
+    const std::uint32_t n = static_cast<std::uint32_t>(list.size());
+    const std::uint64_t next = directory + fmt::kDirectorySize + fmt::kTableBytesPerFile * std::uint64_t{n};
+    const bool last = g == fmt::kGroupCount - 1;
+    const std::uint32_t link = last ? 0 : static_cast<std::uint32_t>(next);
+    const std::uint32_t tables = static_cast<std::uint32_t>(directory + fmt::kDirectorySize);
+    const std::uint32_t values[fmt::kDirectoryEntries] = {
+        n, n ? tables : 0, n ? tables + 4 * n : 0, n ? tables + 8 * n : 0, link};
+    const std::uint16_t tags[fmt::kDirectoryEntries] = {1, 2, 3, 4, 99};
+
+    unsigned char* dir = out + directory;
+    fmt::PutU16(dir, fmt::kDirectoryEntries);
+    for (int e = 0; e < fmt::kDirectoryEntries; ++e) {
+      unsigned char* entry = dir + 2 + 12 * e;
+      fmt::PutU16(entry, static_cast<std::uint16_t>(100 * g + tags[e]));
+      fmt::PutU16(entry + 2, fmt::kValueTypeU32);
+      fmt::PutU32(entry + 4, 1);
+      fmt::PutU32(entry + 8, values[e]);
+    }
+    fmt::PutU32(dir + 62, link);
+
+    unsigned char* offsets = out + tables;
+    unsigned char* sizes = offsets + 4 * std::size_t{n};
+    unsigned char* names = offsets + 8 * std::size_t{n};
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const std::string& path = list[i];
+      std::string_view name = package_names::FileNamePart(path);
+      if (name.size() > fmt::kMaxNameLength) Raise(kErrNameTooLong);
+      platform::FileInfo info;
+      if (platform::GetFileInfo(path, &info) || info.is_directory) Raise(kErrFile);
+      if (info.size > fmt::kMaxPackageSize || data + info.size > fmt::kMaxPackageSize) Raise(kErrFile);
+      const std::uint32_t size = static_cast<std::uint32_t>(info.size);
+      fmt::PutU32(offsets + 4 * std::size_t{i}, static_cast<std::uint32_t>(data));
+      fmt::PutU32(sizes + 4 * std::size_t{i}, size);
+      std::memcpy(names + fmt::kNameFieldSize * std::size_t{i}, name.data(), name.size());
+      sources_.push_back(Source{path, size});
+      data += size;
+    }
+    directory = next;
+  }
+}
+
+void PTSLPackage::Write(std::string_view output_path) const {
+  if (platform::PathExists(output_path)) Raise(kErrPackageExists);
+  platform::File out;
+  // Created as new: a file that appeared since the check above is never
+  // truncated.
+  if (std::error_code error = out.Open(output_path, platform::File::Mode::kCreateNew)) {
+    Raise(error == std::errc::file_exists ? kErrPackageExists : kErrFile);
+  }
+  try {
+    std::size_t written = 0;
+    if (out.Write(layout_.data(), layout_.size(), &written) || written != layout_.size()) Raise(kErrFile);
+    CopySources(&out);
+    if (out.Close()) Raise(kErrFile);
+  } catch (...) {
+    out.Close();
+    platform::DeleteFile(output_path);
+    throw;
+  }
+}
+
+void PTSLPackage::CopySources(platform::File* out) const {
+  std::unique_ptr<unsigned char[]> block(new unsigned char[fmt::kCopyBlockSize]);
+  for (const Source& source : sources_) {
+    platform::File in;
+    if (in.Open(source.path, platform::File::Mode::kRead)) Raise(kErrFile);
+    std::uint64_t left = source.size;
+    while (left > 0) {
+      std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(left, fmt::kCopyBlockSize));
+      std::size_t done = 0;
+      // A short read means the file shrank since its size was recorded.
+      if (in.Read(block.get(), count, &done) || done != count) Raise(kErrFile);
+      if (out->Write(block.get(), count, &done) || done != count) Raise(kErrFile);
+      left -= count;
+    }
+    // One byte more means it grew: the size table would no longer be true.
+    unsigned char extra;
+    std::size_t done = 0;
+    if (in.Read(&extra, 1, &done) || done != 0) Raise(kErrFile);
+  }
+}
+
+}  // namespace tsl

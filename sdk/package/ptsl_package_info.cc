@@ -1,0 +1,155 @@
+#include "sdk/package/ptsl_package_info.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "platform/file.h"
+#include "platform/file_system.h"
+#include "sdk/library/tsl_error.h"
+#include "sdk/package/ptsl_names.h"
+
+namespace tsl {
+
+namespace fmt = package_format;
+
+namespace {
+
+// Reads exactly `count` bytes or raises 6002.
+void ReadExactly(platform::File* file, void* buffer, std::size_t count) {
+  std::size_t done = 0;
+  if (file->Read(buffer, count, &done) || done != count) Raise(kErrFile);
+}
+
+std::string_view StoredName(const std::array<char, fmt::kNameFieldSize>& field) {
+  return std::string_view(field.data(), strnlen(field.data(), field.size()));
+}
+
+}  // namespace
+
+PTSLPackageInfo::PTSLPackageInfo() = default;
+PTSLPackageInfo::~PTSLPackageInfo() = default;
+
+void PTSLPackageInfo::Open(std::string_view path) {
+  Clear();
+  try {
+    if (!platform::PathExists(path)) Raise(kErrNoPackageFile);
+    platform::File file;
+    if (file.Open(path, platform::File::Mode::kRead)) Raise(kErrFile);
+    if (file.Size(&file_size_)) Raise(kErrFile);
+    unsigned char header[fmt::kHeaderSize];
+    ReadExactly(&file, header, sizeof header);
+    if (std::memcmp(header, fmt::kMagic, sizeof fmt::kMagic) != 0 || header[6] != fmt::kVersionMajor ||
+        header[7] != fmt::kVersionMinor || fmt::GetU32(header + 8) != fmt::kHeaderSize) {
+      Raise(kErrNotPackage);
+    }
+    ReadGroups(&file);
+    path_.assign(path);
+  } catch (...) {
+    Clear();
+    throw;
+  }
+}
+
+// The sections follow the header and one another with no gap; only each
+// directory's file count is taken from it. The count is checked against the
+// bytes left in the file before its tables are allocated, so a damaged count
+// fails as a short read instead of a huge allocation.
+void PTSLPackageInfo::ReadGroups(platform::File* file) {
+  std::uint64_t position = fmt::kHeaderSize;
+  for (Group& group : groups_) {
+    unsigned char directory[fmt::kDirectorySize];
+    ReadExactly(file, directory, sizeof directory);
+    position += sizeof directory;
+    std::uint32_t n = fmt::GetU32(directory + fmt::kCountValueOffset);
+    if (n == 0) continue;
+    std::uint64_t table_bytes = std::uint64_t{n} * fmt::kTableBytesPerFile;
+    if (position > file_size_ || table_bytes > file_size_ - position) Raise(kErrFile);
+    std::vector<unsigned char> tables(static_cast<std::size_t>(table_bytes));
+    ReadExactly(file, tables.data(), tables.size());
+    position += table_bytes;
+    group.offsets.resize(n);
+    group.sizes.resize(n);
+    group.names.resize(n);
+    const unsigned char* sizes = tables.data() + 4 * std::size_t{n};
+    const unsigned char* names = tables.data() + 8 * std::size_t{n};
+    for (std::uint32_t i = 0; i < n; ++i) {
+      group.offsets[i] = fmt::GetU32(tables.data() + 4 * std::size_t{i});
+      group.sizes[i] = fmt::GetU32(sizes + 4 * std::size_t{i});
+      std::memcpy(group.names[i].data(), names + fmt::kNameFieldSize * std::size_t{i}, fmt::kNameFieldSize);
+    }
+  }
+}
+
+void PTSLPackageInfo::Clear() {
+  path_.clear();
+  file_size_ = 0;
+  for (Group& group : groups_) group = Group{};
+}
+
+std::uint32_t PTSLPackageInfo::FileCount(int group) const {
+  if (group < 0 || group >= fmt::kGroupCount) return 0;
+  return static_cast<std::uint32_t>(groups_[group].names.size());
+}
+
+std::string PTSLPackageInfo::EntryName(int group, std::uint32_t index) const {
+  if (group < 0 || group >= fmt::kGroupCount || index >= groups_[group].names.size()) Raise(kErrPackageIndex);
+  return std::string(StoredName(groups_[group].names[index]));
+}
+
+void PTSLPackageInfo::Find(std::string_view name, std::uint32_t* offset, std::uint32_t* size) const {
+  std::string wanted = package_names::UpperSingleByte(name.substr(0, std::min(name.size(), name.find('\0'))));
+  for (const Group& group : groups_) {
+    for (std::size_t i = 0; i < group.names.size(); ++i) {
+      if (package_names::UpperSingleByte(StoredName(group.names[i])) == wanted) {
+        *offset = group.offsets[i];
+        *size = group.sizes[i];
+        return;
+      }
+    }
+  }
+  Raise(kErrPackageEntryMissing);
+}
+
+void PTSLPackageInfo::OpenAt(std::uint32_t offset, platform::File* file) const {
+  if (file->Open(path_, platform::File::Mode::kRead) || file->Seek(offset)) Raise(kErrFile);
+}
+
+void PTSLPackageInfo::ReadEntry(std::string_view name, void* buffer, std::uint32_t length) const {
+  if (buffer == nullptr) Raise(kErrArgument);
+  std::uint32_t offset = 0, size = 0;
+  Find(name, &offset, &size);
+  platform::File file;
+  OpenAt(offset, &file);
+  ReadExactly(&file, buffer, length);
+}
+
+std::string PTSLPackageInfo::ReadWholeEntry(std::string_view name) const {
+  std::uint32_t offset = 0, size = 0;
+  Find(name, &offset, &size);
+  if (std::uint64_t{offset} + size > file_size_) Raise(kErrFile);
+  std::string bytes(size, '\0');
+  platform::File file;
+  OpenAt(offset, &file);
+  ReadExactly(&file, bytes.data(), bytes.size());
+  return bytes;
+}
+
+void PTSLPackageInfo::CopyEntry(std::string_view name, platform::File* out) const {
+  std::uint32_t offset = 0, size = 0;
+  Find(name, &offset, &size);
+  if (std::uint64_t{offset} + size > file_size_) Raise(kErrFile);
+  platform::File file;
+  OpenAt(offset, &file);
+  std::unique_ptr<unsigned char[]> block(new unsigned char[fmt::kCopyBlockSize]);
+  std::uint64_t left = size;
+  while (left > 0) {
+    std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(left, fmt::kCopyBlockSize));
+    ReadExactly(&file, block.get(), count);
+    std::size_t written = 0;
+    if (out->Write(block.get(), count, &written) || written != count) Raise(kErrFile);
+    left -= count;
+  }
+}
+
+}  // namespace tsl

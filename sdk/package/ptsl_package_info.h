@@ -1,0 +1,95 @@
+// The package reader: the tables of one package file, and its packed bytes.
+//
+// Open reads the header and the five group sections (file counts, offsets,
+// sizes and names) into memory and keeps the path; packed files are then read
+// by name, seeking into the file each time. Nothing in a package is trusted:
+// a count that the file cannot hold, and an entry that points past the end of
+// the file, are refused before anything is allocated for them.
+//
+// Failures are raised as SDK error codes (tsl::Raise).
+#ifndef LAYOUTDESK_SDK_PACKAGE_PTSL_PACKAGE_INFO_H_
+#define LAYOUTDESK_SDK_PACKAGE_PTSL_PACKAGE_INFO_H_
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sdk/package/ptsl_format.h"
+
+namespace platform {
+class File;
+}
+
+namespace tsl {
+
+class PTSLPackageInfo {
+ public:
+  PTSLPackageInfo();
+  virtual ~PTSLPackageInfo();
+  PTSLPackageInfo(const PTSLPackageInfo&) = delete;
+  PTSLPackageInfo& operator=(const PTSLPackageInfo&) = delete;
+
+  // Clears, then reads and checks the package at the system path `path`.
+  // Raises 7001 when nothing exists there, 7002 when the header is not this
+  // format's, 6002 when the file cannot be opened or a table cannot be read in
+  // full (a count larger than the rest of the file can hold included), 5000
+  // when memory runs out. After a failure the reader stays cleared.
+  void Open(std::string_view path);
+
+  // Releases the tables and forgets the path.
+  void Clear();
+
+  // The path of the opened package; empty when cleared.
+  const std::string& path() const { return path_; }
+
+  // The size in bytes the package file had when it was opened.
+  std::uint64_t file_size() const { return file_size_; }
+
+  // The number of files of `group`; 0 for a group outside 0-4.
+  std::uint32_t FileCount(int group) const;
+
+  // The stored name of entry `index` of `group` (at most 13 bytes, up to its
+  // first zero byte). Raises 7003 for a group outside 0-4 or an index past
+  // the group's last entry.
+  std::string EntryName(int group, std::uint32_t index) const;
+
+  // The offset and size of the first entry named `name`, searching groups 0
+  // to 4 in table order. Raises 7004 when no entry has that name.
+  void Find(std::string_view name, std::uint32_t* offset, std::uint32_t* size) const;
+
+  // Reads `length` bytes from the start of the named entry's data into
+  // `buffer` (a length beyond the entry's size reads on into what follows).
+  // Raises 6100 for a null buffer, 7004 for an unknown name, 6002 when the
+  // package cannot be opened or sought or the read comes back short.
+  void ReadEntry(std::string_view name, void* buffer, std::uint32_t length) const;
+
+  // The whole named entry. Raises 7004 for an unknown name, 6002 when the
+  // entry lies past the end of the package (checked before anything is
+  // allocated) or cannot be read, 5000 when memory runs out.
+  std::string ReadWholeEntry(std::string_view name) const;
+
+  // Copies the whole named entry to `out` in bounded blocks. Raises 7004 for
+  // an unknown name, 6002 when the entry lies past the end of the package or
+  // a read or write fails.
+  void CopyEntry(std::string_view name, platform::File* out) const;
+
+ private:
+  struct Group {
+    std::vector<std::uint32_t> offsets;
+    std::vector<std::uint32_t> sizes;
+    std::vector<std::array<char, package_format::kNameFieldSize>> names;
+  };
+
+  void ReadGroups(platform::File* file);
+  void OpenAt(std::uint32_t offset, platform::File* file) const;
+
+  std::string path_;
+  std::uint64_t file_size_ = 0;
+  std::array<Group, package_format::kGroupCount> groups_;
+};
+
+}  // namespace tsl
+
+#endif  // LAYOUTDESK_SDK_PACKAGE_PTSL_PACKAGE_INFO_H_
