@@ -1,0 +1,51 @@
+// Character stepping over text in the system's multibyte code page.
+//
+// A delimiter (line end, quote, semicolon, percent sign, backslash) counts
+// only when it is a single-byte character, never when it is the lead or trail
+// byte of a double-byte character. Text is judged from its start: a lead byte
+// (as the code page in force says) and the byte after it form one character,
+// unless that byte is a NUL or lies past the text, as platform::NextChar
+// steps. Every function here reads only inside the bounds it is given.
+#ifndef LAYOUTDESK_SDK_LIBRARY_MBCS_TEXT_H_
+#define LAYOUTDESK_SDK_LIBRARY_MBCS_TEXT_H_
+
+#include <cstddef>
+
+#include "platform/code_page.h"
+
+namespace tsl {
+
+// The length in bytes (1 or 2) of the character that starts at text[pos],
+// looking no further than text[length - 1]. `pos` must be below `length`.
+inline std::size_t CharLengthAt(const char* text, std::size_t length, std::size_t pos) {
+  if (pos + 1 < length && text[pos + 1] != '\0' &&
+      platform::IsLeadByte(static_cast<unsigned char>(text[pos]))) {
+    return 2;
+  }
+  return 1;
+}
+
+// The length of the NUL-terminated text, looking at no more than `size`
+// bytes; `size` when no NUL occurs among them.
+inline std::size_t BoundedLength(const char* text, std::size_t size) {
+  std::size_t length = 0;
+  while (length < size && text[length] != '\0') ++length;
+  return length;
+}
+
+// The position of the last single-byte `c` among text[0, length), or
+// `length` when there is none. Scans from the start so that trail bytes are
+// recognised.
+inline std::size_t FindLastSingleByte(const char* text, std::size_t length, char c) {
+  std::size_t found = length;
+  for (std::size_t pos = 0; pos < length;) {
+    std::size_t step = CharLengthAt(text, length, pos);
+    if (step == 1 && text[pos] == c) found = pos;
+    pos += step;
+  }
+  return found;
+}
+
+}  // namespace tsl
+
+#endif  // LAYOUTDESK_SDK_LIBRARY_MBCS_TEXT_H_

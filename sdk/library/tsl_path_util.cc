@@ -1,0 +1,347 @@
+#include "sdk/library/tsl_path_util.h"
+
+#include <cstring>
+#include <ctime>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "platform/code_page.h"
+#include "platform/file.h"
+#include "platform/file_system.h"
+#include "sdk/library/mbcs_text.h"
+#include "sdk/library/tsl_error.h"
+
+namespace tsl {
+namespace {
+
+// The text of `path` when it is terminated within a path record.
+bool PathText(const char* path, std::string_view* text) {
+  if (path == nullptr || !IsTerminated(path, kPathRecordSize)) return false;
+  *text = std::string_view(path, std::strlen(path));
+  return true;
+}
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool HasDrive(std::string_view text) {
+  return text.size() >= 2 && IsAsciiLetter(text[0]) && text[1] == ':';
+}
+
+// Where the file name of `text` starts: after its last single-byte backslash,
+// else after its drive, else at 0.
+std::size_t FileNameStart(std::string_view text) {
+  std::size_t slash = FindLastSingleByte(text.data(), text.size(), '\\');
+  if (slash != text.size()) return slash + 1;
+  return HasDrive(text) ? 2 : 0;
+}
+
+// Appends the components of `text` (split at single-byte backslashes, empty
+// ones dropped) to `*components`.
+void AppendComponents(std::string_view text, std::vector<std::string_view>* components) {
+  std::size_t start = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t step = CharLengthAt(text.data(), text.size(), pos);
+    if (step == 1 && text[pos] == '\\') {
+      if (pos > start) components->push_back(text.substr(start, pos - start));
+      start = pos + 1;
+    }
+    pos += step;
+  }
+  if (pos > start) components->push_back(text.substr(start, pos - start));
+}
+
+std::string UpperCopy(std::string_view text) {
+  std::string copy(text);
+  platform::UpperSingleByte(copy.data(), copy.size());
+  return copy;
+}
+
+std::string JoinComponents(const std::vector<std::string_view>& components) {
+  std::string joined;
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    if (i > 0) joined += '\\';
+    joined.append(components[i]);
+  }
+  if (components.size() == 1 && components[0].size() == 2 && HasDrive(components[0])) {
+    joined += '\\';  // a drive alone is its root
+  }
+  return joined;
+}
+
+std::int32_t ResolveInto(const char* name, const char* folder, TSLPath* out) {
+  std::string_view name_text;
+  std::string_view folder_text;
+  if (!PathText(name, &name_text) || name_text.empty()) return kErrArgument;
+  if (folder != nullptr && !PathText(folder, &folder_text)) return kErrArgument;
+
+  std::vector<std::string_view> components;
+  if (HasDrive(name_text)) {
+    AppendComponents(name_text, &components);
+  } else if (name_text[0] == '\\') {
+    if (!HasDrive(folder_text)) return kErrArgument;
+    AppendComponents(folder_text.substr(0, 2), &components);
+    AppendComponents(name_text, &components);
+  } else {
+    AppendComponents(folder_text, &components);
+    AppendComponents(name_text, &components);
+  }
+
+  // Fold "." and ".." from the end; the first component is never removed.
+  std::vector<std::string_view> kept;
+  std::size_t skip = 0;
+  for (std::size_t i = components.size(); i > 1; --i) {
+    std::string_view part = components[i - 1];
+    if (part == ".") continue;
+    if (part == "..") {
+      ++skip;
+      continue;
+    }
+    if (skip > 0) {
+      --skip;
+      continue;
+    }
+    kept.push_back(part);
+  }
+  if (!components.empty()) kept.push_back(components[0]);
+  std::vector<std::string_view> ordered(kept.rbegin(), kept.rend());
+  return out->Assign(JoinComponents(ordered)) ? kOk : kErrArgument;
+}
+
+}  // namespace
+
+bool FileExists(const char* path) {
+  std::string_view text;
+  return PathText(path, &text) && !text.empty() && platform::PathExists(text);
+}
+
+bool IsDirectory(const char* path) {
+  std::string_view text;
+  return PathText(path, &text) && !text.empty() && platform::IsFolder(text);
+}
+
+bool SamePath(const char* a, const char* b) {
+  if (a == nullptr || b == nullptr) return false;
+  return CompareNoCase(a, b, kMaxPathLength) == 0;
+}
+
+std::int32_t SameFileName(const char* a, const char* b, bool case_sensitive, bool* same) {
+  std::string_view a_text;
+  std::string_view b_text;
+  if (same == nullptr || !PathText(a, &a_text) || !PathText(b, &b_text)) return kErrArgument;
+  std::string_view a_name = a_text.substr(FileNameStart(a_text));
+  std::string_view b_name = b_text.substr(FileNameStart(b_text));
+  *same = case_sensitive ? a_name == b_name : UpperCopy(a_name) == UpperCopy(b_name);
+  return kOk;
+}
+
+bool HasExtension(const char* extension, const char* path) {
+  std::string_view text;
+  if (extension == nullptr || !PathText(path, &text)) return false;
+  std::string_view name = text.substr(FileNameStart(text));
+  std::size_t dot = FindLastSingleByte(name.data(), name.size(), '.');
+  std::string_view own = dot == name.size() ? std::string_view() : name.substr(dot);
+  return UpperCopy(own) == UpperCopy(extension);
+}
+
+std::int32_t FileNameOf(const char* path, char* out, std::size_t size) {
+  std::string_view text;
+  if (out == nullptr || size == 0 || !PathText(path, &text)) return kErrArgument;
+  std::string_view name = text.substr(FileNameStart(text));
+  std::size_t count = name.size() < size ? name.size() : size - 1;
+  std::memset(out, 0, size);
+  std::memcpy(out, name.data(), count);
+  return kOk;
+}
+
+std::int32_t FolderOf(TSLPath* path) {
+  if (path == nullptr || !IsTerminated(path->text, kPathRecordSize)) return kErrArgument;
+  std::string_view text = path->view();
+  std::size_t slash = FindLastSingleByte(text.data(), text.size(), '\\');
+  std::size_t keep;
+  if (slash == text.size()) {
+    keep = HasDrive(text) ? 2 : 0;
+  } else if (slash == 0 || (slash == 2 && HasDrive(text))) {
+    keep = slash + 1;  // the root keeps its backslash
+  } else {
+    keep = slash;
+  }
+  std::memset(path->text + keep, 0, kPathRecordSize - keep);
+  return kOk;
+}
+
+bool CopyIfFits(const char* path, char* out, std::size_t size) {
+  std::string_view text;
+  if (out == nullptr || !PathText(path, &text) || text.size() >= size) return false;
+  std::memcpy(out, text.data(), text.size());
+  out[text.size()] = '\0';
+  return true;
+}
+
+bool SplitAtLastBackslash(const char* path, char (&folder)[kNameFieldSize],
+                          char (&name)[kNameFieldSize]) {
+  std::memset(folder, 0, sizeof(folder));
+  std::memset(name, 0, sizeof(name));
+  std::string_view text;
+  if (!PathText(path, &text)) return false;
+  std::size_t scanned = text.size() < kNameFieldSize ? text.size() : kNameFieldSize;
+  std::size_t slash = FindLastSingleByte(text.data(), scanned, '\\');
+  std::string_view folder_part;
+  std::string_view name_part = text;
+  if (slash != scanned) {
+    folder_part = text.substr(0, slash);
+    name_part = text.substr(slash + 1);
+  }
+  std::memcpy(folder, folder_part.data(), folder_part.size());  // slash < 256
+  std::memcpy(name, name_part.data(),
+              name_part.size() < kNameFieldSize ? name_part.size() : kNameFieldSize - 1);
+  return true;
+}
+
+std::int32_t ReplaceFileName(TSLPath* path, const char* name) {
+  std::string_view name_text;
+  if (path == nullptr || !IsTerminated(path->text, kPathRecordSize) ||
+      !PathText(name, &name_text)) {
+    return kErrArgument;
+  }
+  if (name_text.empty()) return kOk;
+  std::string_view text = path->view();
+  std::size_t slash = FindLastSingleByte(text.data(), text.size(), '\\');
+  std::size_t keep = (slash == text.size() || slash == 0) ? 0 : slash + 1;
+  if (keep + name_text.size() > kMaxPathLength) return kErrArgument;
+  std::string result(text.substr(0, keep));
+  result.append(name_text);
+  path->Assign(result);
+  return kOk;
+}
+
+bool EndsWithBackslash(const char* path) {
+  std::string_view text;
+  if (!PathText(path, &text) || text.empty()) return false;
+  std::size_t last = FindLastSingleByte(text.data(), text.size(), '\\');
+  return last != text.size() && last + 1 == text.size();
+}
+
+void RemoveTrailingBackslash(TSLPath* path) {
+  if (path == nullptr || !EndsWithBackslash(path->text)) return;
+  path->text[std::strlen(path->text) - 1] = '\0';
+}
+
+bool IsTerminated(const char* text, std::size_t size) {
+  if (text == nullptr) return false;
+  for (std::size_t pos = 0; pos < size;) {
+    if (text[pos] == '\0') return true;
+    pos += CharLengthAt(text, size, pos);
+  }
+  return false;
+}
+
+int CompareNoCase(const char* a, const char* b, std::size_t length) {
+  if (a == nullptr || b == nullptr) return -1;
+  try {
+    std::string a_upper = UpperCopy(std::string_view(a, BoundedLength(a, length)));
+    std::string b_upper = UpperCopy(std::string_view(b, BoundedLength(b, length)));
+    return a_upper == b_upper ? 0 : 1;
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+}
+
+bool EndsWithUsmExtension(const char* name) {
+  if (name == nullptr) return false;
+  std::string upper = UpperCopy(std::string_view(name, BoundedLength(name, kNameFieldSize)));
+  std::size_t found = upper.find(".USM");
+  return found != std::string::npos && found + 4 == upper.size();
+}
+
+bool IsEmptyEntry(const char* folder, const char* name, std::uint32_t offset, std::uint32_t size) {
+  bool folder_empty = folder == nullptr || folder[0] == '\0';
+  bool name_empty = name == nullptr || name[0] == '\0';
+  return folder_empty && name_empty && offset == 0 && size == 0;
+}
+
+bool GetFileDate(const char* path, TSLFileDate* date, int which) {
+  std::string_view text;
+  if (date == nullptr || !PathText(path, &text) || text.empty()) return false;
+  platform::File file;
+  if (file.Open(text, platform::File::Mode::kRead)) return false;
+  platform::FileInfo info;
+  if (platform::GetFileInfo(text, &info)) return false;
+  std::time_t time = static_cast<std::time_t>(
+      which == kFileDateLastWrite ? info.last_write_time : info.creation_time);
+  std::tm parts{};
+  if (gmtime_r(&time, &parts) == nullptr) return false;
+  date->year = parts.tm_year + 1900;
+  date->month = parts.tm_mon + 1;
+  date->day = parts.tm_mday;
+  date->hour = parts.tm_hour;
+  date->minute = parts.tm_min;
+  date->second = parts.tm_sec;
+  date->day_of_week = parts.tm_wday + 1;
+  return true;
+}
+
+bool DeleteFile(const char* path) {
+  std::string_view text;
+  return PathText(path, &text) && !text.empty() && !platform::DeleteFile(text);
+}
+
+bool RemoveFolder(const char* path) {
+  std::string_view text;
+  return PathText(path, &text) && !text.empty() && !platform::RemoveFolder(text);
+}
+
+std::int32_t CreateFolder(const char* path) {
+  std::string_view text;
+  if (!PathText(path, &text) || text.empty() || platform::CreateFolder(text)) return kErrFile;
+  return kOk;
+}
+
+std::int32_t ResolvePath(const char* name, const char* folder, TSLPath* out) {
+  if (out == nullptr) return kErrArgument;
+  out->Clear();
+  return ResolveInto(name, folder, out);
+}
+
+std::int32_t ResolveFolder(const char* name, const char* folder, TSLPath* out,
+                           std::vector<TSLPath>* created) {
+  if (std::int32_t code = ResolvePath(name, folder, out)) return code;
+  std::vector<std::string_view> components;
+  AppendComponents(out->view(), &components);
+  std::string prefix;
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    if (i > 0 && prefix.back() != '\\') prefix += '\\';
+    prefix.append(components[i]);
+    if (i == 0 && HasDrive(prefix) && prefix.size() == 2) prefix += '\\';
+    if (platform::PathExists(prefix)) continue;
+    if (platform::CreateFolder(prefix)) return kErrFile;
+    if (created != nullptr) {
+      TSLPath made;
+      made.Assign(prefix);
+      created->push_back(made);
+    }
+  }
+  return kOk;
+}
+
+std::int32_t BuildFilePath(const char* folder_name, const char* base, const char* file_name,
+                           TSLPath* out, std::vector<TSLPath>* created) {
+  std::string_view file_text;
+  if (out == nullptr || !PathText(file_name, &file_text)) return kErrFile;
+  out->Clear();
+  std::string result;
+  if (folder_name == nullptr || folder_name[0] == '\0') {
+    std::string_view base_text;
+    if (!PathText(base, &base_text) || !HasDrive(base_text)) return kErrFile;
+    result.assign(base_text);
+  } else {
+    if (ResolveFolder(folder_name, base, out, created) != kOk) return kErrFile;
+    result.assign(out->view());
+  }
+  if (!EndsWithBackslash(result.c_str())) result += '\\';
+  result.append(file_text);
+  return out->Assign(result) ? kOk : kErrFile;
+}
+
+}  // namespace tsl
