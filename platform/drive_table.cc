@@ -136,50 +136,14 @@ std::map<dev_t, std::string> LabelsByDevice() {
 }
 
 std::vector<Drive> ReadMountedDrives() {
-  std::vector<MountEntry> mounts = ParseMountInfo(ReadSmallFile("/proc/self/mountinfo", 4 << 20));
   std::map<dev_t, std::string> labels = LabelsByDevice();
-  auto label_of = [&](const MountEntry& mount) {
-    auto it = labels.find(makedev(mount.major, mount.minor));
-    return it == labels.end() ? std::string() : it->second;
-  };
-
-  Drive root;
-  root.letter = 'C';
-  root.host_root = "/";
-  root.kind = DriveKind::kFixed;
-  std::vector<const MountEntry*> removable;
-  for (const MountEntry& mount : mounts) {
-    if (mount.mount_point == "/") {
-      // The last mount on "/" is the one in force.
-      root.fs_type = mount.fs_type;
-      root.label = mount.major != 0 ? label_of(mount) : std::string();
-      continue;
-    }
-    // A bind mount of a folder inside a volume is not the volume itself.
-    if (mount.major == 0 || mount.root != "/") continue;
-    if (IsRemovableDevice(mount.major, mount.minor)) removable.push_back(&mount);
-  }
-  std::sort(removable.begin(), removable.end(), [](const MountEntry* a, const MountEntry* b) {
-    return a->mount_point < b->mount_point;
-  });
-
-  std::vector<Drive> drives = {root};
-  std::vector<std::pair<unsigned, unsigned>> seen;
-  char letter = 'D';
-  for (const MountEntry* mount : removable) {
-    if (letter > 'Z') break;
-    std::pair<unsigned, unsigned> device(mount->major, mount->minor);
-    if (std::find(seen.begin(), seen.end(), device) != seen.end()) continue;
-    seen.push_back(device);
-    Drive drive;
-    drive.letter = letter++;
-    drive.host_root = StripTrailingSlashes(mount->mount_point);
-    drive.kind = DriveKind::kRemovable;
-    drive.label = label_of(*mount);
-    drive.fs_type = mount->fs_type;
-    drives.push_back(drive);
-  }
-  return drives;
+  return DrivesFromMounts(
+      ParseMountInfo(ReadSmallFile("/proc/self/mountinfo", 4 << 20)),
+      [](const MountEntry& mount) { return IsRemovableDevice(mount.major, mount.minor); },
+      [&labels](const MountEntry& mount) {
+        auto it = labels.find(makedev(mount.major, mount.minor));
+        return it == labels.end() ? std::string() : it->second;
+      });
 }
 
 void PutByLetter(std::vector<Drive>* drives, const Drive& drive) {
@@ -275,6 +239,51 @@ std::vector<MountEntry> ParseMountInfo(std::string_view text) {
     mounts.push_back(std::move(mount));
   }
   return mounts;
+}
+
+std::vector<Drive> DrivesFromMounts(const std::vector<MountEntry>& mounts,
+                                    const std::function<bool(const MountEntry&)>& is_removable,
+                                    const std::function<std::string(const MountEntry&)>& label_of) {
+  Drive root;
+  root.letter = 'C';
+  root.host_root = "/";
+  root.kind = DriveKind::kFixed;
+  std::vector<const MountEntry*> removable;
+  for (const MountEntry& mount : mounts) {
+    if (mount.mount_point == "/") {
+      // The last mount on "/" is the one in force.
+      root.fs_type = mount.fs_type;
+      root.label = mount.major != 0 ? label_of(mount) : std::string();
+      continue;
+    }
+    // A bind mount of a folder inside a volume is not the volume itself.
+    if (mount.major == 0 || mount.root != "/" || mount.mount_point.empty() ||
+        mount.mount_point[0] != '/') {
+      continue;
+    }
+    if (is_removable(mount)) removable.push_back(&mount);
+  }
+  std::sort(removable.begin(), removable.end(), [](const MountEntry* a, const MountEntry* b) {
+    return a->mount_point < b->mount_point;
+  });
+
+  std::vector<Drive> drives = {root};
+  std::vector<std::pair<unsigned, unsigned>> seen;
+  char letter = 'D';
+  for (const MountEntry* mount : removable) {
+    if (letter > 'Z') break;
+    std::pair<unsigned, unsigned> device(mount->major, mount->minor);
+    if (std::find(seen.begin(), seen.end(), device) != seen.end()) continue;
+    seen.push_back(device);
+    Drive drive;
+    drive.letter = letter++;
+    drive.host_root = StripTrailingSlashes(mount->mount_point);
+    drive.kind = DriveKind::kRemovable;
+    drive.label = label_of(*mount);
+    drive.fs_type = mount->fs_type;
+    drives.push_back(drive);
+  }
+  return drives;
 }
 
 bool IsHotPlugSysfsPath(std::string_view sysfs_device_path) {

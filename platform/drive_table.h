@@ -17,6 +17,7 @@
 #ifndef LAYOUTDESK_PLATFORM_DRIVE_TABLE_H_
 #define LAYOUTDESK_PLATFORM_DRIVE_TABLE_H_
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,6 +94,14 @@ std::string DriveConfigPath();
 
 // The entries of mountinfo text; malformed lines are skipped.
 std::vector<MountEntry> ParseMountInfo(std::string_view text);
+
+// The drives that `mounts` give: C: for "/", then each volume for which
+// `is_removable` holds, mounted at its own root (not a bind mount of a folder
+// inside it), once per device at its first mount point in byte order, taking
+// D: to Z: in mount-point order. `label_of` gives a volume's label.
+std::vector<Drive> DrivesFromMounts(const std::vector<MountEntry>& mounts,
+                                    const std::function<bool(const MountEntry&)>& is_removable,
+                                    const std::function<std::string(const MountEntry&)>& label_of);
 
 // True when the host path `sysfs_device_path` (a resolved /sys/devices/...
 // path of a block device) runs through a hot-plug bus: USB, MMC/SD, Memory

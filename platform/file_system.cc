@@ -124,15 +124,6 @@ std::error_code ResolveTarget(std::string_view system_path, Target* target) {
   return {};
 }
 
-mode_t ProcessUmask() {
-  static const mode_t mask = [] {
-    mode_t value = umask(0);
-    umask(value);
-    return value;
-  }();
-  return mask;
-}
-
 // Renames without ever replacing an existing `to`. File systems without
 // RENAME_NOREPLACE get a hard link and unlink (atomic too); where neither
 // exists, a check just before the rename is the best the host offers.
@@ -155,12 +146,29 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
   return 0;
 }
 
+// Creates a new, empty file with a name of its own in `folder`, with the
+// permissions any new file gets there. (mkstemp's 0600 would have to be
+// widened by a chmod that FAT file systems refuse.)
+int CreateTempFile(const std::string& folder, std::string* name) {
+  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[8];
+    if (getentropy(random, sizeof(random)) != 0) return -1;
+    *name = folder + (folder == "/" ? "" : "/") + ".layoutdesk-copy-";
+    for (unsigned char byte : random) *name += kDigits[byte % 36];
+    int fd = open(name->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 // Copies the open regular file `in` into a new temporary file in `folder` and
 // returns its host path in `*temp`; the temporary file is gone on failure.
 std::error_code CopyToTemp(int in, const struct stat& source, const std::string& folder,
                            std::string* temp) {
-  std::string name = folder + (folder == "/" ? "" : "/") + ".layoutdesk-copy-XXXXXX";
-  int out = mkostemp(name.data(), O_CLOEXEC);
+  std::string name;
+  int out = CreateTempFile(folder, &name);
   if (out < 0) return Errno(errno);
   int error = 0;
   std::unique_ptr<char[]> buffer(new char[1 << 16]);
@@ -186,7 +194,13 @@ std::error_code CopyToTemp(int in, const struct stat& source, const std::string&
   times[0].tv_sec = 0;
   times[0].tv_nsec = UTIME_NOW;
   times[1] = source.st_mtim;
-  if (error == 0 && fchmod(out, (source.st_mode & 0777) & ~ProcessUmask()) != 0) error = errno;
+  // Of the permissions only the read-only attribute travels with the copy:
+  // clearing all write bits is also what FAT file systems accept.
+  struct stat created;
+  if (error == 0 && (source.st_mode & S_IWUSR) == 0 &&
+      (fstat(out, &created) != 0 || fchmod(out, created.st_mode & 07555) != 0)) {
+    error = errno;
+  }
   if (error == 0 && futimens(out, times) != 0) error = errno;
   if (error == 0 && fsync(out) != 0) error = errno;
   if (close(out) != 0 && error == 0 && errno != EINTR) error = errno;

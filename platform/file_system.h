@@ -63,8 +63,8 @@ std::error_code DeleteFile(std::string_view system_path);
 // folder cannot (EXDEV), nor can anything move between drives.
 std::error_code MoveFile(std::string_view from, std::string_view to);
 
-// Copies a file's contents, permissions (so the read-only attribute) and
-// last-write time. With `fail_if_exists`, fails with EEXIST when `to` exists;
+// Copies a file's contents, read-only attribute and last-write time; the
+// copy otherwise gets the permissions of any new file in its folder. With `fail_if_exists`, fails with EEXIST when `to` exists;
 // otherwise an existing `to` is replaced unless it is read-only (EACCES) or a
 // folder (EISDIR). The copy is written to a temporary name beside `to` and
 // renamed into place, so a failed copy leaves no partial `to` behind.

@@ -137,3 +137,49 @@ TEST(DriveTableTest, HotPlugBusesAreRecognisedInSysfsPaths) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DriveTableTest, RemovableVolumesTakeLettersFromDInMountPointOrder) {
+  auto mount = [](unsigned major, unsigned minor, const char* root, const char* point, const char* type) {
+    platform::MountEntry entry;
+    entry.major = major;
+    entry.minor = minor;
+    entry.root = root;
+    entry.mount_point = point;
+    entry.fs_type = type;
+    return entry;
+  };
+  std::vector<platform::MountEntry> mounts = {
+      mount(8, 1, "/", "/", "ext4"),
+      mount(8, 17, "/", "/media/me/STICK", "vfat"),
+      mount(179, 1, "/", "/media/me/CARD", "exfat"),
+      mount(179, 1, "/", "/mnt/card-again", "exfat"),   // the same card mounted twice
+      mount(8, 17, "/DCIM", "/srv/photos", "vfat"),    // a folder of the stick bound elsewhere
+      mount(8, 2, "/", "/home", "ext4"),               // a fixed disk
+      mount(0, 40, "/", "/run/user/1000", "tmpfs"),
+  };
+  std::vector<Drive> drives = platform::DrivesFromMounts(
+      mounts, [](const platform::MountEntry& m) { return m.major != 8 || m.minor != 2; },
+      [](const platform::MountEntry& m) { return m.major == 179 ? "SD" : ""; });
+  ASSERT_EQ(drives.size(), 3u);
+  EXPECT_EQ(drives[0].letter, 'C');
+  EXPECT_EQ(drives[0].fs_type, "ext4");
+  EXPECT_EQ(drives[1].letter, 'D');
+  EXPECT_EQ(drives[1].host_root, "/media/me/CARD");
+  EXPECT_EQ(drives[1].label, "SD");
+  EXPECT_EQ(drives[1].kind, DriveKind::kRemovable);
+  EXPECT_EQ(drives[2].letter, 'E');
+  EXPECT_EQ(drives[2].host_root, "/media/me/STICK");
+  EXPECT_EQ(drives[2].fs_type, "vfat");
+
+  // More volumes than letters: the table ends at Z:.
+  std::vector<platform::MountEntry> many;
+  for (unsigned i = 0; i < 40; ++i) many.push_back(mount(8, 100 + i, "/", ("/m/" + std::to_string(100 + i)).c_str(), "vfat"));
+  drives = platform::DrivesFromMounts(many, [](const platform::MountEntry&) { return true; },
+                                      [](const platform::MountEntry&) { return ""; });
+  EXPECT_EQ(drives.back().letter, 'Z');
+  EXPECT_EQ(drives.size(), 24u);
+}
+
+}  // namespace

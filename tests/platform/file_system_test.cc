@@ -157,6 +157,10 @@ TEST(FileSystemTest, CopyKeepsTimeAndLeavesNothingBehindOnFailure) {
   ASSERT_FALSE(platform::GetFileInfo(dir.system() + "\\New.jpg", &info));
   EXPECT_EQ(info.last_write_time, 1200000000);
   EXPECT_FALSE(info.read_only);
+  ASSERT_FALSE(platform::CopyFile(dir.system() + "\\ro.jpg", dir.system() + "\\ro-copy.jpg", true));
+  ASSERT_FALSE(platform::GetFileInfo(dir.system() + "\\ro-copy.jpg", &info));
+  EXPECT_TRUE(info.read_only);
+  EXPECT_EQ(dir.Read("ro-copy.jpg"), "read-only");
 }
 
 TEST(FileSystemTest, TempFolderFollowsTmpdirWhenItExists) {

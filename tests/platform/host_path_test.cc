@@ -25,6 +25,7 @@ TEST(HostPathTest, ComponentsResolveWithoutRegardToCase) {
   TempDir dir;
   dir.Write("spring/THUMB.jpg", "x");
   dir.Write("spring/pict/A.JPG", "x");
+  dir.Write("\xC3\xA9t\xC3\xA9/x", "x");  // "été"
   const std::string root = dir.host().string();
   struct Case {
     std::string system;
@@ -37,6 +38,7 @@ TEST(HostPathTest, ComponentsResolveWithoutRegardToCase) {
       // What does not exist yet is kept as written, below what does.
       {dir.system() + "\\SPRING\\New\\Deeper.usd", root + "/spring/New/Deeper.usd"},
       {dir.system() + "\\spring\\", root + "/spring"},
+      {dir.system() + "\\\xC3\x89T\xC3\x89\\X", root + "/\xC3\xA9t\xC3\xA9/x"},  // "ÉTÉ" beyond ASCII
   };
   for (const Case& c : cases) EXPECT_EQ(Host(c.system), c.host) << c.system;
 }
