@@ -1,0 +1,352 @@
+#include "platform/registry_hive.h"
+
+#include "platform/code_page.h"
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kHeader = "REGEDIT4";
+constexpr std::size_t kHexBytesPerLine = 25;
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Compares names without regard to the case of single-byte letters; bytes of
+// double-byte characters compare exactly.
+bool NamesEqual(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (IsLeadByte(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
+      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
+      ++i;
+    } else if (UpperAscii(a[i]) != UpperAscii(b[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Parses 1 to `max_digits` hex digits making up all of `text`.
+bool ParseHexNumber(std::string_view text, std::size_t max_digits, std::uint32_t* number) {
+  if (text.empty() || text.size() > max_digits) return false;
+  std::uint32_t result = 0;
+  for (char c : text) {
+    int digit = HexDigit(c);
+    if (digit < 0) return false;
+    result = (result << 4) | static_cast<std::uint32_t>(digit);
+  }
+  *number = result;
+  return true;
+}
+
+// Parses "aa,bb,cc" (blanks allowed around each byte; empty for no bytes).
+bool ParseHexList(std::string_view text, std::string* bytes) {
+  text = TrimBlanks(text);
+  if (text.empty()) return true;
+  while (true) {
+    std::size_t comma = text.find(',');
+    std::uint32_t byte = 0;
+    if (!ParseHexNumber(TrimBlanks(text.substr(0, comma)), 2, &byte)) return false;
+    bytes->push_back(static_cast<char>(byte));
+    if (comma == std::string_view::npos) return true;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+// Parses a quoted text at the start of `*text` (which begins with '"'),
+// resolving "\\" and "\""; leaves `*text` after the closing quote.
+bool ParseQuoted(std::string_view* text, std::string* out) {
+  std::string_view rest = text->substr(1);
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    char c = rest[i];
+    if (c == '"') {
+      *text = rest.substr(i + 1);
+      return true;
+    }
+    if (c == '\\') {
+      if (i + 1 >= rest.size() || (rest[i + 1] != '\\' && rest[i + 1] != '"')) return false;
+      c = rest[++i];
+    }
+    out->push_back(c);
+  }
+  return false;
+}
+
+// Parses the part after "=" of a value line into `*value`.
+bool ParseValueData(std::string_view text, RegistryValue* value) {
+  text = TrimBlanks(text);
+  if (!text.empty() && text.front() == '"') {
+    std::string contents;
+    if (!ParseQuoted(&text, &contents) || !TrimBlanks(text).empty()) return false;
+    if (contents.find('\0') != std::string::npos) return false;
+    value->type = kRegString;
+    value->data = contents + '\0';
+    return true;
+  }
+  constexpr std::string_view kDword = "dword:";
+  if (text.substr(0, kDword.size()) == kDword) {
+    std::uint32_t number = 0;
+    if (!ParseHexNumber(text.substr(kDword.size()), 8, &number)) return false;
+    value->type = kRegDword;
+    value->data.clear();
+    for (int i = 0; i < 4; ++i) value->data.push_back(static_cast<char>((number >> (8 * i)) & 0xFF));
+    return true;
+  }
+  constexpr std::string_view kHex = "hex";
+  if (text.substr(0, kHex.size()) != kHex) return false;
+  text.remove_prefix(kHex.size());
+  value->type = kRegBinary;
+  if (!text.empty() && text.front() == '(') {
+    std::size_t close = text.find(')');
+    if (close == std::string_view::npos || !ParseHexNumber(text.substr(1, close - 1), 8, &value->type)) {
+      return false;
+    }
+    text.remove_prefix(close + 1);
+  }
+  if (text.empty() || text.front() != ':') return false;
+  value->data.clear();
+  return ParseHexList(text.substr(1), &value->data);
+}
+
+void AppendQuoted(std::string_view text, std::string* out) {
+  out->push_back('"');
+  for (char c : text) {
+    if (c == '\\' || c == '"') out->push_back('\\');
+    out->push_back(c);
+  }
+  out->push_back('"');
+}
+
+// True when the text form "..." carries `value` exactly.
+bool FitsQuotedForm(const RegistryValue& value) {
+  if (value.type != kRegString || value.data.empty() || value.data.back() != '\0') return false;
+  std::string_view text(value.data.data(), value.data.size() - 1);
+  return text.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos;
+}
+
+void AppendHex(const RegistryValue& value, std::string* out) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string prefix = "hex";
+  if (value.type != kRegBinary) {
+    prefix += '(';
+    bool started = false;
+    for (int shift = 28; shift >= 0; shift -= 4) {
+      unsigned digit = (value.type >> shift) & 0xF;
+      if (digit != 0 || started || shift == 0) {
+        prefix += kDigits[digit];
+        started = true;
+      }
+    }
+    prefix += ')';
+  }
+  *out += prefix + ":";
+  for (std::size_t i = 0; i < value.data.size(); ++i) {
+    unsigned char byte = static_cast<unsigned char>(value.data[i]);
+    out->push_back(kDigits[byte >> 4]);
+    out->push_back(kDigits[byte & 0xF]);
+    if (i + 1 < value.data.size()) {
+      out->push_back(',');
+      if ((i + 1) % kHexBytesPerLine == 0) *out += "\\\n  ";
+    }
+  }
+}
+
+}  // namespace
+
+bool RegistryHive::IsValidKeyPath(std::string_view key_path) {
+  if (key_path.empty() || key_path.front() == '\\' || key_path.back() == '\\') return false;
+  if (key_path.find("\\\\") != std::string_view::npos) return false;
+  return key_path.find_first_of(std::string_view("\r\n]\0", 4)) == std::string_view::npos;
+}
+
+bool RegistryHive::Parse(std::string_view text, std::string_view root_name, RegistryHive* hive) {
+  hive->keys_.clear();
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+  RegistryHive parsed;
+  bool header_seen = false;
+  std::string current_key;  // empty: no key line yet
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string line(TrimBlanks(text.substr(pos, end - pos)));
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // A hex list continues on the next line after a final backslash.
+    while (!line.empty() && line.back() == '\\' && line.find("=hex") != std::string::npos &&
+           pos < text.size()) {
+      line.pop_back();
+      end = text.find('\n', pos);
+      if (end == std::string_view::npos) end = text.size();
+      std::string_view next = TrimBlanks(text.substr(pos, end - pos));
+      if (!next.empty() && next.back() == '\r') next.remove_suffix(1);
+      line += next;
+      pos = end + 1;
+    }
+    std::string_view view = TrimBlanks(line);
+    if (view.empty() || view.front() == ';') continue;
+    if (!header_seen) {
+      if (view != kHeader) return false;
+      header_seen = true;
+      continue;
+    }
+    if (view.front() == '[') {
+      if (view.back() != ']') return false;
+      std::string_view path = view.substr(1, view.size() - 2);
+      if (path.size() <= root_name.size() || !NamesEqual(path.substr(0, root_name.size()), root_name) ||
+          path[root_name.size()] != '\\') {
+        return false;
+      }
+      path.remove_prefix(root_name.size() + 1);
+      if (!IsValidKeyPath(path)) return false;
+      current_key = std::string(path);
+      parsed.CreateKey(current_key);
+      continue;
+    }
+    if (current_key.empty()) return false;
+    std::string name;
+    if (view.front() == '@') {
+      view.remove_prefix(1);
+    } else if (view.front() == '"') {
+      if (!ParseQuoted(&view, &name)) return false;
+    } else {
+      return false;
+    }
+    view = TrimBlanks(view);
+    if (view.empty() || view.front() != '=') return false;
+    RegistryValue value;
+    if (!ParseValueData(view.substr(1), &value)) return false;
+    parsed.Set(current_key, name, std::move(value));
+  }
+  if (!header_seen) return false;
+  *hive = std::move(parsed);
+  return true;
+}
+
+std::string RegistryHive::Serialize(std::string_view root_name) const {
+  std::string out(kHeader);
+  out += "\n";
+  for (const Key& key : keys_) {
+    out += "\n[";
+    out += root_name;
+    out += "\\";
+    out += key.path;
+    out += "]\n";
+    for (const auto& [name, value] : key.values) {
+      if (name.empty()) {
+        out += "@";
+      } else {
+        AppendQuoted(name, &out);
+      }
+      out += "=";
+      if (FitsQuotedForm(value)) {
+        AppendQuoted(std::string_view(value.data.data(), value.data.size() - 1), &out);
+      } else if (value.type == kRegDword && value.data.size() == 4) {
+        static constexpr char kDigits[] = "0123456789abcdef";
+        out += "dword:";
+        for (int i = 3; i >= 0; --i) {
+          unsigned char byte = static_cast<unsigned char>(value.data[i]);
+          out.push_back(kDigits[byte >> 4]);
+          out.push_back(kDigits[byte & 0xF]);
+        }
+      } else {
+        AppendHex(value, &out);
+      }
+      out += "\n";
+    }
+  }
+  return out;
+}
+
+RegistryHive::Key* RegistryHive::FindKey(std::string_view key_path) {
+  for (Key& key : keys_) {
+    if (NamesEqual(key.path, key_path)) return &key;
+  }
+  return nullptr;
+}
+
+const RegistryHive::Key* RegistryHive::FindKey(std::string_view key_path) const {
+  return const_cast<RegistryHive*>(this)->FindKey(key_path);
+}
+
+bool RegistryHive::HasKey(std::string_view key_path) const {
+  for (const Key& key : keys_) {
+    if (key.path.size() < key_path.size()) continue;
+    if (!NamesEqual(std::string_view(key.path).substr(0, key_path.size()), key_path)) continue;
+    if (key.path.size() == key_path.size() || key.path[key_path.size()] == '\\') return true;
+  }
+  return false;
+}
+
+void RegistryHive::CreateKey(std::string_view key_path) {
+  if (FindKey(key_path) == nullptr) keys_.push_back(Key{std::string(key_path), {}});
+}
+
+const RegistryValue* RegistryHive::Find(std::string_view key_path, std::string_view name) const {
+  const Key* key = FindKey(key_path);
+  if (key == nullptr) return nullptr;
+  for (const auto& [value_name, value] : key->values) {
+    if (NamesEqual(value_name, name)) return &value;
+  }
+  return nullptr;
+}
+
+void RegistryHive::Set(std::string_view key_path, std::string_view name, RegistryValue value) {
+  CreateKey(key_path);
+  Key* key = FindKey(key_path);
+  for (auto& [value_name, stored] : key->values) {
+    if (NamesEqual(value_name, name)) {
+      stored = std::move(value);
+      return;
+    }
+  }
+  key->values.emplace_back(std::string(name), std::move(value));
+}
+
+bool RegistryHive::Delete(std::string_view key_path, std::string_view name) {
+  Key* key = FindKey(key_path);
+  if (key == nullptr) return false;
+  for (auto it = key->values.begin(); it != key->values.end(); ++it) {
+    if (NamesEqual(it->first, name)) {
+      key->values.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<std::string> RegistryHive::SubKeys(std::string_view key_path) const {
+  std::vector<std::string> names;
+  for (const Key& key : keys_) {
+    std::string_view rest = key.path;
+    if (!key_path.empty()) {
+      if (rest.size() <= key_path.size() + 1 || rest[key_path.size()] != '\\' ||
+          !NamesEqual(rest.substr(0, key_path.size()), key_path)) {
+        continue;
+      }
+      rest.remove_prefix(key_path.size() + 1);
+    }
+    std::string_view child = rest.substr(0, rest.find('\\'));
+    bool known = false;
+    for (const std::string& name : names) known = known || NamesEqual(name, child);
+    if (!known) names.emplace_back(child);
+  }
+  return names;
+}
+
+}  // namespace platform

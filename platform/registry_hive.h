@@ -1,0 +1,95 @@
+// One settings store in memory, and its text form.
+//
+// A hive holds the keys of one root of the settings store (the per-user or the
+// machine-wide one), each with its named values, in the order they were first
+// written. Key paths ("Software\KALDO\Setting") and value names compare
+// without regard to case; a value name may be empty (the key's default
+// value). The text form is the registry export format "REGEDIT4":
+//
+//   REGEDIT4
+//
+//   [HKEY_CURRENT_USER\Software\KALDO\KALDO TESSALON Ride2.1\Setting]
+//   "SortMode"=dword:00000002
+//   "MemoryCardDrive"="E:\\"
+//   "Blob"=hex:01,02,ff
+//   "Other"=hex(7):61,00,00
+//   @="default value"
+//
+// Text values are written between quotes with "\\" and "\"" escaped; texts
+// that this form cannot carry (line breaks, NUL bytes inside, no terminating
+// NUL) and values of other types are written as hex(N). Lines starting with
+// ";" are comments. Long hex lists continue on the next line after a "\".
+#ifndef LAYOUTDESK_PLATFORM_REGISTRY_HIVE_H_
+#define LAYOUTDESK_PLATFORM_REGISTRY_HIVE_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// Value types, numbered as the export format's hex(N) numbers them.
+inline constexpr std::uint32_t kRegString = 1;
+inline constexpr std::uint32_t kRegBinary = 3;
+inline constexpr std::uint32_t kRegDword = 4;
+
+struct RegistryValue {
+  std::uint32_t type = kRegBinary;
+  std::string data;  // the stored bytes; a text includes its terminating NUL
+};
+
+class RegistryHive {
+ public:
+  // Parses `text`, the export form of a hive whose key paths all begin with
+  // `root_name` + "\" ("HKEY_CURRENT_USER"). Returns false, leaving `*hive`
+  // empty, when the text is damaged: no "REGEDIT4" first line, a line of no
+  // known form, a value before any key, a key of another root, a bad escape,
+  // number or hex list.
+  static bool Parse(std::string_view text, std::string_view root_name, RegistryHive* hive);
+
+  // The export form of the hive with key paths below `root_name`; Parse()
+  // of it gives the same keys and values back.
+  std::string Serialize(std::string_view root_name) const;
+
+  // True when the key or a key below it exists.
+  bool HasKey(std::string_view key_path) const;
+
+  // Creates the key (with no values) when it does not exist.
+  void CreateKey(std::string_view key_path);
+
+  // The value `name` of key `key_path`, or null. The pointer is valid until
+  // the hive changes.
+  const RegistryValue* Find(std::string_view key_path, std::string_view name) const;
+
+  // Stores `value` as `name` of `key_path`, creating the key and replacing a
+  // value of that name (which keeps its place and the stored spelling of its name).
+  void Set(std::string_view key_path, std::string_view name, RegistryValue value);
+
+  // Removes the value; false when there was none.
+  bool Delete(std::string_view key_path, std::string_view name);
+
+  // The names of the keys directly below `key_path` (empty for the root),
+  // each once, in the order first met.
+  std::vector<std::string> SubKeys(std::string_view key_path) const;
+
+  // True when `key_path` is usable: not empty, no empty component, no leading
+  // or trailing "\" and no line break or "]".
+  static bool IsValidKeyPath(std::string_view key_path);
+
+ private:
+  struct Key {
+    std::string path;
+    std::vector<std::pair<std::string, RegistryValue>> values;
+  };
+
+  Key* FindKey(std::string_view key_path);
+  const Key* FindKey(std::string_view key_path) const;
+
+  std::vector<Key> keys_;
+};
+
+}  // namespace platform
+
+#endif  // LAYOUTDESK_PLATFORM_REGISTRY_HIVE_H_

@@ -1,0 +1,217 @@
+#include "platform/registry_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/registry_hive.h"
+#include "tests/support/scoped_settings.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using platform::RegistryHive;
+using platform::RegistryRoot;
+using platform::RegistryValue;
+
+RegistryValue Text(std::string text) { return RegistryValue{platform::kRegString, text + '\0'}; }
+
+std::string ValueText(const RegistryHive& hive, std::string_view key, std::string_view name) {
+  const RegistryValue* value = hive.Find(key, name);
+  return value == nullptr ? "<none>" : value->data;
+}
+
+TEST(RegistryHiveTest, EveryValueSurvivesTheTextForm) {
+  RegistryHive hive;
+  hive.Set("Software\\A", "Drive", Text("E:\\"));
+  hive.Set("Software\\A", "Quoted", Text("say \"hi\" \\ bye"));
+  hive.Set("Software\\A", "Lines", Text("one\r\ntwo"));
+  hive.Set("Software\\A", "", Text("default value"));
+  hive.Set("Software\\A\\Sub", "Number", RegistryValue{platform::kRegDword, std::string("\xfe\xff\xff\xff", 4)});
+  hive.Set("Software\\A\\Sub", "Empty", RegistryValue{platform::kRegBinary, ""});
+  hive.Set("Software\\A\\Sub", "Unterminated", RegistryValue{platform::kRegString, "abc"});
+  hive.Set("Software\\A\\Sub", "Multi", RegistryValue{7, std::string("a\0b\0\0", 5)});
+  std::string blob;
+  for (int i = 0; i < 300; ++i) blob.push_back(static_cast<char>(i));
+  hive.Set("Software\\A\\Sub", "Blob", RegistryValue{platform::kRegBinary, blob});
+
+  std::string text = hive.Serialize("HKEY_CURRENT_USER");
+  EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\A\\Sub]\n\"Number\"=dword:fffffffe\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"Drive\"=\"E:\\\\\"\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("@=\"default value\""), std::string::npos) << text;
+
+  RegistryHive back;
+  ASSERT_TRUE(RegistryHive::Parse(text, "HKEY_CURRENT_USER", &back)) << text;
+  for (const char* name : {"Drive", "Quoted", "Lines", ""}) {
+    EXPECT_EQ(ValueText(back, "software\\a", name), ValueText(hive, "Software\\A", name)) << name;
+  }
+  for (const char* name : {"Number", "Empty", "Unterminated", "Multi", "Blob"}) {
+    const RegistryValue* value = back.Find("Software\\A\\Sub", name);
+    ASSERT_NE(value, nullptr) << name;
+    EXPECT_EQ(value->type, hive.Find("Software\\A\\Sub", name)->type) << name;
+    EXPECT_EQ(value->data, hive.Find("Software\\A\\Sub", name)->data) << name;
+  }
+  EXPECT_TRUE(back.HasKey("SOFTWARE"));
+  EXPECT_FALSE(back.HasKey("Soft"));
+  EXPECT_EQ(back.SubKeys("Software"), std::vector<std::string>{"A"});
+}
+
+TEST(RegistryHiveTest, DamagedTextIsRefusedWhole) {
+  const char* damaged[] = {
+      "",
+      "[HKEY_CURRENT_USER\\K]\n\"a\"=dword:1\n",                // no header
+      "REGEDIT4\n\"a\"=dword:1\n",                               // value before any key
+      "REGEDIT4\n[HKEY_LOCAL_MACHINE\\K]\n",                     // another root
+      "REGEDIT4\n[HKEY_CURRENT_USER\\K\n",                       // no closing bracket
+      "REGEDIT4\n[HKEY_CURRENT_USER\\K]\n\"a\"=dword:123456789\n",  // nine digits
+      "REGEDIT4\n[HKEY_CURRENT_USER\\K]\n\"a\"=dword:xyz\n",
+      "REGEDIT4\n[HKEY_CURRENT_USER\\K]\n\"a\"=hex:1,2g\n",
+      "REGEDIT4\n[HKEY_CURRENT_USER\\K]\n\"a\"=hex:123\n",
+      "REGEDIT4\n[HKEY_CURRENT_USER\\K]\n\"a\"=\"open\n",
+      "REGEDIT4\n[HKEY_CURRENT_USER\\K]\n\"a\"=\"bad \\q escape\"\n",
+      "REGEDIT4\n[HKEY_CURRENT_USER\\K]\n\"a\"=\"x\" junk\n",
+      "REGEDIT4\n[HKEY_CURRENT_USER\\K]\ngarbage\n",
+      "REGEDIT4\n[HKEY_CURRENT_USER\\K\\\\L]\n",
+  };
+  for (const char* text : damaged) {
+    RegistryHive hive;
+    hive.Set("Old", "v", Text("x"));
+    EXPECT_FALSE(RegistryHive::Parse(text, "HKEY_CURRENT_USER", &hive)) << text;
+    EXPECT_FALSE(hive.HasKey("Old")) << text;
+  }
+  RegistryHive hive;
+  EXPECT_TRUE(RegistryHive::Parse(
+      "\xEF\xBB\xBF; exported\r\nREGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\K]\r\n\"a\"=hex:01,\\\r\n  02\r\n", "HKEY_CURRENT_USER",
+      &hive));
+  ASSERT_NE(hive.Find("K", "A"), nullptr);
+  EXPECT_EQ(hive.Find("K", "A")->data, std::string("\x01\x02"));
+}
+
+TEST(RegistryStoreTest, MissingStoreIsEmptyAndTheMachineStoreIsReadOnly) {
+  testing_support::ScopedSettings settings;
+  RegistryHive hive;
+  EXPECT_FALSE(platform::LoadRegistry(RegistryRoot::kCurrentUser, &hive));
+  EXPECT_FALSE(hive.HasKey("Software"));
+  EXPECT_EQ(platform::UpdateRegistry(RegistryRoot::kLocalMachine, [](RegistryHive&) { return true; }),
+            std::errc::permission_denied);
+
+  settings.WriteMachineStore("[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]\n\"v\"=\"1\"\n");
+  EXPECT_EQ(platform::RegistryFilePath(RegistryRoot::kLocalMachine), settings.machine_store().string());
+  ASSERT_FALSE(platform::LoadRegistry(RegistryRoot::kLocalMachine, &hive));
+  EXPECT_EQ(ValueText(hive, "software\\x", "V"), std::string("1\0", 2));
+}
+
+TEST(RegistryStoreTest, AnUpdateKeepsWhatOthersStoredAndLeavesNoTemporaryFile) {
+  testing_support::ScopedSettings settings;
+  ASSERT_FALSE(platform::UpdateRegistry(RegistryRoot::kCurrentUser, [](RegistryHive& hive) {
+    hive.Set("K", "a", Text("1"));
+    return true;
+  }));
+  ASSERT_FALSE(platform::UpdateRegistry(RegistryRoot::kCurrentUser, [](RegistryHive& hive) {
+    hive.Set("K", "b", Text("2"));
+    return true;
+  }));
+  RegistryHive hive;
+  ASSERT_FALSE(platform::LoadRegistry(RegistryRoot::kCurrentUser, &hive));
+  EXPECT_EQ(ValueText(hive, "K", "a"), std::string("1\0", 2));
+  EXPECT_EQ(ValueText(hive, "K", "b"), std::string("2\0", 2));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(settings.user_store().parent_path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"user.reg", "user.reg.lock"}));
+}
+
+TEST(RegistryStoreTest, ADamagedStoreReadsEmptyAndIsKeptAsideOnTheNextChange) {
+  testing_support::ScopedSettings settings;
+  settings.dir().Write("config/layoutdesk/user.reg", "REGEDIT4\n[HKEY_CURRENT_USER\\K]\n\"a\"=dword:1\n\"b\"=d");
+  RegistryHive hive;
+  EXPECT_EQ(platform::LoadRegistry(RegistryRoot::kCurrentUser, &hive), std::errc::bad_message);
+  EXPECT_FALSE(hive.HasKey("K"));
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_FALSE(platform::UpdateRegistry(RegistryRoot::kCurrentUser, [](RegistryHive& h) {
+      h.Set("K", "c", Text("3"));
+      return true;
+    }));
+    ASSERT_FALSE(platform::LoadRegistry(RegistryRoot::kCurrentUser, &hive));
+    EXPECT_FALSE(hive.Find("K", "a"));
+    EXPECT_TRUE(hive.Find("K", "c"));
+    settings.dir().Write("config/layoutdesk/user.reg", "damaged again");
+  }
+  EXPECT_EQ(settings.dir().Read("config/layoutdesk/user.reg.damaged").substr(0, 8), "REGEDIT4");
+  EXPECT_EQ(settings.dir().Read("config/layoutdesk/user.reg.damaged.1"), "damaged again");
+  // A FIFO in its place is neither read nor waited for.
+  std::filesystem::remove(settings.user_store());
+  ASSERT_EQ(mkfifo(settings.user_store().c_str(), 0600), 0);
+  EXPECT_EQ(platform::LoadRegistry(RegistryRoot::kCurrentUser, &hive), std::errc::bad_message);
+}
+
+TEST(RegistryStoreTest, ConcurrentUpdatesFromSeveralProcessesLoseNothing) {
+  testing_support::ScopedSettings settings;
+  constexpr int kProcesses = 4;
+  constexpr int kWrites = 25;
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0; i < kWrites; ++i) {
+        std::string name = "p" + std::to_string(p) + "_" + std::to_string(i);
+        if (platform::UpdateRegistry(RegistryRoot::kCurrentUser, [&](RegistryHive& hive) {
+              hive.Set("K", name, Text(name));
+              return true;
+            })) {
+          _exit(1);
+        }
+      }
+      _exit(0);
+    }
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  RegistryHive hive;
+  ASSERT_FALSE(platform::LoadRegistry(RegistryRoot::kCurrentUser, &hive));
+  for (int p = 0; p < kProcesses; ++p) {
+    for (int i = 0; i < kWrites; ++i) {
+      std::string name = "p" + std::to_string(p) + "_" + std::to_string(i);
+      EXPECT_EQ(ValueText(hive, "K", name), name + '\0');
+    }
+  }
+}
+
+TEST(RegistryStoreTest, AFullDiskLeavesTheStoredFileAsItWas) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a small tmpfs";
+  testing_support::ScopedSettings settings;
+  std::filesystem::path folder = settings.user_store().parent_path();
+  std::filesystem::create_directories(folder);
+  if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount tmpfs";
+  ASSERT_FALSE(platform::UpdateRegistry(RegistryRoot::kCurrentUser, [](RegistryHive& hive) {
+    hive.Set("K", "a", Text("kept"));
+    return true;
+  }));
+  std::string before = settings.dir().Read("config/layoutdesk/user.reg");
+  std::error_code error = platform::UpdateRegistry(RegistryRoot::kCurrentUser, [](RegistryHive& hive) {
+    hive.Set("K", "big", RegistryValue{platform::kRegBinary, std::string(100000, 'x')});
+    return true;
+  });
+  EXPECT_EQ(error, std::errc::no_space_on_device);
+  EXPECT_EQ(settings.dir().Read("config/layoutdesk/user.reg"), before);
+  std::size_t entries = 0;
+  for (auto it = std::filesystem::directory_iterator(folder); it != std::filesystem::directory_iterator(); ++it) {
+    ++entries;
+  }
+  EXPECT_EQ(entries, 2u);  // the store and its lock file
+  umount(folder.c_str());
+}
+
+}  // namespace
