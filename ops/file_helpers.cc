@@ -1,0 +1,230 @@
+#include "ops/file_helpers.h"
+
+#include <cerrno>
+#include <system_error>
+
+#include "ops/repaint_pump.h"
+#include "platform/access.h"
+#include "platform/code_page.h"
+#include "platform/file.h"
+#include "platform/file_system.h"
+#include "platform/link.h"
+#include "platform/trash.h"
+#include "platform/volume.h"
+
+namespace ops {
+namespace {
+
+bool IsDiskFull(std::error_code error) {
+  return error.value() == ENOSPC || error.value() == EDQUOT;
+}
+
+std::string Child(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  if (path.empty() || path.back() != '\\') path += '\\';
+  path += name;
+  return path;
+}
+
+// The entries of `folder`, or false when it cannot be listed.
+bool ListFolder(std::string_view folder, std::vector<platform::FileInfo>* entries) {
+  return !platform::FindFiles(Child(folder, "*"), entries);
+}
+
+// The POSIX rights that the access-mask bits `mask` stand for.
+unsigned HostRights(std::uint32_t mask) {
+  if (mask & kRightGenericAll) {
+    return platform::kAccessRead | platform::kAccessWrite | platform::kAccessExecute |
+           platform::kAccessDelete | platform::kAccessChangeRights;
+  }
+  unsigned rights = 0;
+  if (mask & (kRightReadData | kRightReadEa | kRightGenericRead)) rights |= platform::kAccessRead;
+  if (mask & (kRightWriteData | kRightAppendData | kRightWriteEa | kRightWriteAttributes |
+              kRightGenericWrite)) {
+    rights |= platform::kAccessWrite;
+  }
+  if (mask & (kRightExecute | kRightGenericExecute)) rights |= platform::kAccessExecute;
+  // Deleting a folder's entries takes writing to it and passing through it.
+  if (mask & kRightDeleteChild) rights |= platform::kAccessWrite | platform::kAccessExecute;
+  if (mask & kRightDelete) rights |= platform::kAccessDelete;
+  if (mask & (kRightWriteDac | kRightWriteOwner)) rights |= platform::kAccessChangeRights;
+  // Reading attributes and the access list and waiting on the file need no
+  // permission of their own on this host.
+  return rights;
+}
+
+// The read-only state of a folder, applied to a copy after its files are in:
+// on this host a read-only folder takes no new entries.
+bool FolderIsReadOnly(std::string_view folder) {
+  platform::FileInfo info;
+  return !platform::GetFileInfo(folder, &info) && info.read_only;
+}
+
+}  // namespace
+
+bool IsFolder(std::string_view path) { return platform::IsFolder(path); }
+
+bool IsFile(std::string_view path) { return platform::PathExists(path) && !platform::IsFolder(path); }
+
+bool PathExists(std::string_view path) { return platform::PathExists(path); }
+
+bool SetNormalAttributes(std::string_view path) { return !platform::SetReadOnly(path, false); }
+
+bool ClearReadOnly(std::string_view path) {
+  platform::FileInfo info;
+  if (platform::GetFileInfo(path, &info)) return false;
+  return !info.read_only || !platform::SetReadOnly(path, false);
+}
+
+bool IsNt5OrLater() { return true; }
+
+bool IsNtfsVolume(std::string_view path) {
+  if (path.size() < 3) return false;
+  platform::VolumeInfo volume;
+  return !platform::GetVolumeInfo(path, &volume) && volume.keeps_access_rights;
+}
+
+bool CreateFolderPath(std::string_view path, bool shared) {
+  if (IsFolder(path)) return true;
+  std::string walk(path);
+  walk += '\\';
+  bool created = false;
+  for (std::size_t i = 1; i < walk.size(); ++i) {
+    // The second byte of a double-byte character is never a separator.
+    if (platform::IsLeadByte(static_cast<unsigned char>(walk[i])) && i + 1 < walk.size() - 1) {
+      ++i;
+      continue;
+    }
+    if (walk[i] != '\\') continue;
+    std::string prefix = walk.substr(0, i);
+    if (prefix.size() == 2 && prefix[1] == ':') continue;
+    if (IsFolder(prefix)) continue;
+    if (shared && IsNt5OrLater() && IsNtfsVolume(prefix)) {
+      created = !platform::CreateSharedFolder(prefix);
+    } else {
+      created = !platform::CreateFolder(prefix);
+    }
+  }
+  return created;
+}
+
+int CopyFolderTree(std::string_view source, std::string_view destination, bool clear_read_only,
+                   std::vector<std::string>* copied) {
+  // Also bounds the walk through a link that points back up the tree.
+  if (source.size() > kMaxPath || destination.size() > kMaxPath) return kCopyFailed;
+  std::vector<platform::FileInfo> entries;
+  if (!ListFolder(source, &entries)) return kCopyFailed;
+  bool created = false;
+  if (!IsFolder(destination)) {
+    if (std::error_code error = platform::CreateFolder(destination)) {
+      return IsDiskFull(error) ? kCopyDiskFull : kCopyFailed;
+    }
+    created = true;
+  }
+  for (const platform::FileInfo& entry : entries) {
+    std::string from = Child(source, entry.name);
+    std::string to = Child(destination, entry.name);
+    if (entry.is_directory) {
+      int result = CopyFolderTree(from, to, clear_read_only, copied);
+      if (result != kCopyDone) return result;
+    } else {
+      if (to.size() > kMaxPath) return kCopyFailed;
+      if (std::error_code error = platform::CopyFile(from, to, /*fail_if_exists=*/false)) {
+        return IsDiskFull(error) ? kCopyDiskFull : kCopyFailed;
+      }
+      if (clear_read_only) ClearReadOnly(to);
+      if (copied != nullptr) copied->push_back(to);
+    }
+    RunRepaintPump();
+  }
+  if (created && !clear_read_only && FolderIsReadOnly(source)) {
+    platform::SetReadOnly(destination, true);
+  }
+  return kCopyDone;
+}
+
+bool DeleteFolderTree(std::string_view folder, std::vector<std::string>* deleted) {
+  std::vector<platform::FileInfo> entries;
+  if (folder.size() <= kMaxPath && ListFolder(folder, &entries)) {
+    for (const platform::FileInfo& entry : entries) {
+      std::string path = Child(folder, entry.name);
+      if (entry.is_directory && !platform::IsSymbolicLink(path)) {
+        DeleteFolderTree(path, deleted);
+      } else {
+        SetNormalAttributes(path);
+        if (!platform::DeleteFile(path) && deleted != nullptr) deleted->push_back(path);
+      }
+      RunRepaintPump();
+    }
+  }
+  SetNormalAttributes(folder);
+  return !platform::RemoveFolder(folder);
+}
+
+bool DeletePath(std::string_view path, std::vector<std::string>* deleted) {
+  if (platform::IsSymbolicLink(path)) return !platform::DeleteFile(path);
+  if (IsFile(path)) {
+    SetNormalAttributes(path);
+    if (platform::DeleteFile(path)) return false;
+    if (deleted != nullptr) deleted->emplace_back(path);
+    return true;
+  }
+  if (!IsFolder(path)) return true;
+  std::vector<std::string> own;
+  if (!DeleteFolderTree(path, &own)) return false;
+  if (deleted != nullptr) deleted->insert(deleted->end(), own.begin(), own.end());
+  return true;
+}
+
+int RecycleFiles(const std::vector<std::string>& paths) {
+  return platform::MoveToTrash(paths).value();
+}
+
+std::uint64_t FreeBytes(std::string_view path) {
+  // The path's own volume first: on this host one drive letter may span
+  // several volumes. A path about to be made is judged by its folder.
+  std::string probe(path);
+  std::uint64_t bytes = 0;
+  while (!probe.empty()) {
+    if (!platform::FreeBytes(probe, &bytes)) return bytes;
+    std::string up = PathFolder(probe);
+    if (up == probe) break;
+    probe = std::move(up);
+  }
+  if (path.size() >= 2 && path[1] == ':') {
+    std::string root = std::string(path.substr(0, 2)) + "\\";
+    if (!platform::FreeBytes(root, &bytes)) return bytes;
+  }
+  return 0;
+}
+
+bool HasAccess(std::string_view path, std::uint32_t mask) {
+  if (!IsNtfsVolume(path)) return true;
+  return platform::HasEffectiveAccess(path, HostRights(mask));
+}
+
+bool HasTreeAccess(std::string_view folder, std::uint32_t mask) {
+  if (folder.size() > kMaxPath) return false;
+  std::vector<platform::FileInfo> entries;
+  if (!ListFolder(folder, &entries)) return false;
+  for (const platform::FileInfo& entry : entries) {
+    std::string path = Child(folder, entry.name);
+    bool ok = entry.is_directory ? HasTreeAccess(path, mask) : HasAccess(path, mask);
+    if (!ok) return false;
+    RunRepaintPump();
+  }
+  return HasAccess(folder, mask);
+}
+
+bool WriteFileBlock(std::string_view path, const void* buffer, std::size_t length) {
+  if (path.empty() || buffer == nullptr) return false;
+  platform::File file;
+  if (file.Open(path, platform::File::Mode::kCreateAlways)) return false;
+  std::size_t done = 0;
+  bool ok = !file.Write(buffer, length, &done) && done == length;
+  ok = !file.Close() && ok;
+  if (!ok) platform::DeleteFile(path);
+  return ok;
+}
+
+}  // namespace ops

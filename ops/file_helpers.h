@@ -1,0 +1,162 @@
+// The file-system helpers of the maintenance operations and the catalog.
+//
+// Tests on paths, path splitting and resolution, attribute changes, copying
+// and deleting whole folder trees (running the repaint pump after each file),
+// deleting to the trash, creating folders that every local user may add to,
+// the current user's rights on a file, and a few system tests. Every path in
+// and out is a system path ("E:\KDUDL\A.usd"); none of these shows a message,
+// callers choose the texts. This is the only place the maintenance code
+// reaches the port layer through.
+//
+// Host meanings: a volume "keeps access rights" (the role NTFS has on the
+// original system) unless it is of the FAT family (vfat, msdos, exfat, also
+// behind a FUSE driver); rights are the process's effective POSIX rights;
+// the recycle bin is the desktop trash (platform/trash.h).
+#ifndef LAYOUTDESK_OPS_FILE_HELPERS_H_
+#define LAYOUTDESK_OPS_FILE_HELPERS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ops {
+
+// Access rights as the maintenance operations ask for them (access-mask bits).
+enum : std::uint32_t {
+  kRightReadData = 0x00000001,        // read a file, list a folder
+  kRightWriteData = 0x00000002,       // write a file, add a file to a folder
+  kRightAppendData = 0x00000004,      // append to a file, add a sub-folder
+  kRightReadEa = 0x00000008,
+  kRightWriteEa = 0x00000010,
+  kRightExecute = 0x00000020,         // run a file, pass through a folder
+  kRightDeleteChild = 0x00000040,     // delete entries of a folder
+  kRightReadAttributes = 0x00000080,
+  kRightWriteAttributes = 0x00000100,
+  kRightDelete = 0x00010000,
+  kRightReadControl = 0x00020000,
+  kRightWriteDac = 0x00040000,
+  kRightWriteOwner = 0x00080000,
+  kRightSynchronize = 0x00100000,
+  kRightGenericAll = 0x10000000,
+  kRightGenericExecute = 0x20000000,
+  kRightGenericWrite = 0x40000000,
+  kRightGenericRead = 0x80000000,
+};
+
+// Results of CopyFolderTree().
+enum : int { kCopyDone = 0, kCopyDiskFull = 1, kCopyFailed = -1 };
+
+// The longest path the system handles, without its terminator.
+inline constexpr std::size_t kMaxPath = 260;
+
+// True when `path` exists and is a folder.
+bool IsFolder(std::string_view path);
+
+// True when `path` exists and is not a folder.
+bool IsFile(std::string_view path);
+
+// True when `path` exists.
+bool PathExists(std::string_view path);
+
+// The last component of `path` (after its last "\", "/" or drive colon), with
+// or without its extension.
+std::string PathFileName(std::string_view path, bool with_extension);
+
+// The extension of the file name of `path` with its leading "." ("" if none).
+std::string ExtensionOf(std::string_view path);
+
+// The drive and folder part of `path` without the trailing "\": "C:\A" for
+// "C:\A\b.usd", "C:" for "C:\b.usd"; "" when `path` has no folder part.
+std::string PathFolder(std::string_view path);
+
+// The full path that `path` names when taken relative to the folder
+// `base_folder`: an absolute `path` stands alone, one starting with "\" takes
+// the drive of the base. "." and ".." are resolved and never climb above the
+// drive root; "/" counts as "\". A pure text operation: no process-wide state
+// is read or changed.
+std::string MakeFullPath(std::string_view base_folder, std::string_view path);
+
+// Gives the file normal attributes (not read-only; hidden and system have no
+// host form). True on success.
+bool SetNormalAttributes(std::string_view path);
+
+// Removes the read-only attribute when set. True when the file is (now)
+// writable.
+bool ClearReadOnly(std::string_view path);
+
+// Creates every missing folder of `path`. With `shared`, folders on a volume
+// that keeps access rights are created so that every local user may add to
+// them and only an owner may delete (platform/access.h). True when the last
+// creation attempted succeeded or the folder already existed.
+bool CreateFolderPath(std::string_view path, bool shared);
+
+// Copies the folder `source` with everything below it into `destination`
+// (created when missing; its parent must exist), overwriting files. With
+// `clear_read_only`, every copied file loses its read-only attribute. Each
+// copied file's destination path is appended to `copied` when given. Stops at
+// the first failure and leaves what was copied: kCopyDiskFull when the
+// volume (or the user's quota) is full, kCopyFailed for any other failure
+// (a missing source, a path over kMaxPath), kCopyDone otherwise.
+int CopyFolderTree(std::string_view source, std::string_view destination, bool clear_read_only,
+                   std::vector<std::string>* copied = nullptr);
+
+// Deletes everything below `folder` and the folder itself, going on past
+// failures; a symbolic link is removed, never followed. Each deleted file's
+// path is appended to `deleted` when given. True when the folder is gone.
+bool DeleteFolderTree(std::string_view folder, std::vector<std::string>* deleted = nullptr);
+
+// Deletes the file or folder tree `path`. True when nothing is left at
+// `path` (also when nothing was there). Deleted files go to `deleted` when
+// given; a folder's files only when the whole folder went.
+bool DeletePath(std::string_view path, std::vector<std::string>* deleted = nullptr);
+
+// Moves all `paths` to the trash in one request, where the user can restore
+// them. Returns 0 on success; otherwise an errno value: nothing was moved
+// when a path is missing or cannot be trashed at all, and when a later move
+// fails the ones before it stay in the trash.
+int RecycleFiles(const std::vector<std::string>& paths);
+
+// Free bytes for the current user on the volume of `path` (or of its nearest
+// existing folder, else of its drive root); 0 when unknown.
+std::uint64_t FreeBytes(std::string_view path);
+
+// True when the current user holds every right of `mask` on the file or
+// folder `path`; always true on a volume that keeps no access rights. Read
+// rights need read permission, write rights write permission, execute search
+// permission, the delete right write and search permission on the folder
+// holding the entry (and ownership in a sticky folder), rights changes
+// ownership. False for a missing path on a volume that keeps rights.
+bool HasAccess(std::string_view path, std::uint32_t mask);
+
+// HasAccess() on every file and folder below `folder` and on `folder`
+// itself, running the repaint pump after each entry. False at the first
+// entry without the rights, or when a folder cannot be listed.
+bool HasTreeAccess(std::string_view folder, std::uint32_t mask);
+
+// Whether the system counts as NT 5 or later: always, on this host.
+bool IsNt5OrLater();
+
+// True when the volume holding `path` keeps access rights (see above). False
+// for a path shorter than three characters or one without a volume.
+bool IsNtfsVolume(std::string_view path);
+
+// Writes `length` bytes from `buffer` to the file `path`, created or
+// truncated, bytes unchanged. True when the whole block was written; false
+// for an empty path, no buffer, or any file error, and then no partial file
+// is left at `path`.
+bool WriteFileBlock(std::string_view path, const void* buffer, std::size_t length);
+
+// The text up to (not including) the first ";" outside a quoted part. A
+// double quote opens a quoted part that the next double quote closes, unless
+// an odd number of "%" stand right before it; an unclosed quote keeps the rest.
+std::string StripComment(std::string_view text);
+
+// The text without one leading and one trailing double quote, when it is
+// longer than one character.
+std::string StripQuotes(std::string_view text);
+
+}  // namespace ops
+
+#endif  // LAYOUTDESK_OPS_FILE_HELPERS_H_

@@ -1,0 +1,71 @@
+#include "platform/access.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/host_path.h"
+
+namespace platform {
+namespace {
+
+// The folder holding the entry `host_path` ("/" for "/a"), or empty for "/".
+std::string ParentFolder(std::string_view host_path) {
+  while (host_path.size() > 1 && host_path.back() == '/') host_path.remove_suffix(1);
+  std::size_t slash = host_path.find_last_of('/');
+  if (slash == std::string_view::npos || host_path == "/") return {};
+  return std::string(slash == 0 ? std::string_view("/") : host_path.substr(0, slash));
+}
+
+bool MayDelete(const std::string& entry) {
+  std::string parent = ParentFolder(entry);
+  if (parent.empty()) return false;
+  if (faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return false;
+  struct stat folder, item;
+  if (stat(parent.c_str(), &folder) != 0 || lstat(entry.c_str(), &item) != 0) return false;
+  if ((folder.st_mode & S_ISVTX) == 0) return true;
+  // In a sticky folder only the entry's owner, the folder's owner or a
+  // process that may override ownership checks removes an entry.
+  uid_t me = geteuid();
+  return me == 0 || me == item.st_uid || me == folder.st_uid;
+}
+
+}  // namespace
+
+bool HostHasAccess(std::string_view host_path, unsigned rights) {
+  std::string path(host_path);
+  struct stat st;
+  if (path.empty() || stat(path.c_str(), &st) != 0) return false;
+  int mode = 0;
+  if (rights & kAccessRead) mode |= R_OK;
+  if (rights & kAccessWrite) mode |= W_OK;
+  if (rights & kAccessExecute) mode |= X_OK;
+  if (mode != 0 && faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) != 0) return false;
+  if ((rights & kAccessChangeRights) && geteuid() != 0 && geteuid() != st.st_uid) return false;
+  if ((rights & kAccessDelete) && !MayDelete(path)) return false;
+  return true;
+}
+
+bool HasEffectiveAccess(std::string_view system_path, unsigned rights) {
+  std::string host;
+  return ToHostPath(system_path, &host) && HostHasAccess(host, rights);
+}
+
+std::error_code CreateSharedFolder(std::string_view system_path) {
+  std::string host;
+  if (!ToHostPath(system_path, &host)) return std::error_code(EINVAL, std::generic_category());
+  // Created private first and widened afterwards: the umask cannot strip the
+  // shared mode, and a folder whose mode cannot be set never appears shared.
+  if (mkdir(host.c_str(), 0700) != 0) return std::error_code(errno, std::generic_category());
+  if (chmod(host.c_str(), S_ISVTX | S_IRWXU | S_IRWXG | S_IRWXO) != 0) {
+    int error = errno;
+    rmdir(host.c_str());
+    return std::error_code(error, std::generic_category());
+  }
+  return {};
+}
+
+}  // namespace platform
