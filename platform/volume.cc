@@ -142,6 +142,8 @@ std::string FuseFileSystem(const MountEntry& mount) {
   std::size_t dot = type.find('.');
   if (dot != std::string_view::npos) {
     std::string_view subtype = type.substr(dot + 1);
+    if (subtype == "fusefat") return "vfat";
+    if (subtype == "exfat-fuse") return "exfat";
     if (IsFatFamily(subtype)) return std::string(subtype);
   }
   if (type.substr(0, 7) != "fuseblk") return mount.type;

@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg-dev qt6-base-dev
   exiv2
+  trash-cli dosfstools exfatprogs exfat-fuse fusefat e2fsprogs
 )
 missing=()
 for p in "${packages[@]}"; do

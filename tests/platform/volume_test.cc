@@ -1,0 +1,64 @@
+#include "platform/volume.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/scoped_mount.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testing_support::ScopedMount;
+using testing_support::TempDir;
+
+TEST(VolumeTest, PathNotYetMadeIsJudgedByItsNearestFolder) {
+  TempDir temp;
+  platform::VolumeInfo folder, missing;
+  ASSERT_FALSE(platform::GetHostVolumeInfo(temp.host().string(), &folder));
+  ASSERT_FALSE(platform::GetHostVolumeInfo((temp.host() / "not" / "yet.usd").string(), &missing));
+  EXPECT_EQ(missing.mount_point, folder.mount_point);
+  EXPECT_EQ(missing.fs_type, folder.fs_type);
+  EXPECT_FALSE(folder.fs_type.empty());
+  EXPECT_EQ(platform::GetHostVolumeInfo("relative/path", &folder).value(), EINVAL);
+}
+
+struct MountCase {
+  ScopedMount::Kind kind;
+  const char* fs_type;
+  bool keeps_access_rights;
+};
+
+class VolumeKindTest : public testing::TestWithParam<MountCase> {};
+
+// FUSE drivers of FAT and exFAT hide the file system behind "fuseblk" or
+// "fuse.<driver>"; a card must still count as one without access rights.
+TEST_P(VolumeKindTest, MountedCardReportsItsFileSystem) {
+  TempDir temp;
+  // A blank in the mount point is escaped in the mount table.
+  std::filesystem::path point = temp.host() / "card 1";
+  ScopedMount mount(GetParam().kind, point, 16 << 20);
+  if (!mount.ok()) GTEST_SKIP() << mount.why_not();
+  platform::VolumeInfo info;
+  ASSERT_FALSE(platform::GetHostVolumeInfo((point / "KDUDL" / "A.usd").string(), &info));
+  EXPECT_EQ(info.mount_point, point.string());
+  EXPECT_EQ(info.fs_type, GetParam().fs_type) << "mount type " << info.mount_type;
+  EXPECT_EQ(info.keeps_access_rights, GetParam().keeps_access_rights);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, VolumeKindTest,
+    testing::Values(MountCase{ScopedMount::Kind::kTmpfs, "tmpfs", true},
+                    MountCase{ScopedMount::Kind::kExt4, "ext4", true},
+                    MountCase{ScopedMount::Kind::kFatFuse, "vfat", false},
+                    MountCase{ScopedMount::Kind::kExfatFuse, "exfat", false}),
+    [](const testing::TestParamInfo<MountCase>& info) {
+      std::string name = ScopedMount::KindName(info.param.kind);
+      for (char& c : name) c = (c == '-') ? '_' : c;
+      return name;
+    });
+
+TEST(VolumeTest, FatFamilyNames) {
+  for (const char* name : {"vfat", "msdos", "exfat", "fusefat"}) EXPECT_TRUE(platform::IsFatFamily(name)) << name;
+  for (const char* name : {"ext4", "ntfs", "ntfs3", "tmpfs", "fuseblk", ""}) EXPECT_FALSE(platform::IsFatFamily(name)) << name;
+}
+
+}  // namespace
