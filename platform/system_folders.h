@@ -1,0 +1,20 @@
+// Well-known folders of the system, as system paths.
+//
+// The layout library lives on the drive of the system directory. On this host
+// the system directory is the folder of the shared system libraries, seen
+// through the drive table like any other host folder.
+#ifndef LAYOUTDESK_PLATFORM_SYSTEM_FOLDERS_H_
+#define LAYOUTDESK_PLATFORM_SYSTEM_FOLDERS_H_
+
+#include <string>
+
+namespace platform {
+
+// Sets `*system_path` to the system directory ("C:\usr\lib" with C: on the
+// host root) and returns true; returns false, leaving `*system_path` empty,
+// when no drive maps that folder.
+bool SystemDirectory(std::string* system_path);
+
+}  // namespace platform
+
+#endif  // LAYOUTDESK_PLATFORM_SYSTEM_FOLDERS_H_

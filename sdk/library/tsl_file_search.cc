@@ -1,0 +1,73 @@
+#include "sdk/library/tsl_file_search.h"
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "sdk/library/tsl_error.h"
+#include "sdk/library/tsl_path_util.h"
+
+namespace tsl {
+namespace {
+
+// The entries of `folder` (ending with a backslash) that match `pattern`;
+// a folder without any is not an error.
+std::vector<platform::FileInfo> Entries(const std::string& folder, const char* pattern) {
+  std::vector<platform::FileInfo> entries;
+  std::error_code error = platform::FindFiles(folder + pattern, &entries);
+  if (error && error != std::errc::no_such_file_or_directory) Raise(kErrUnexpected);
+  return entries;
+}
+
+}  // namespace
+
+TSLFileSearch::TSLFileSearch() = default;
+
+TSLFileSearch::~TSLFileSearch() = default;
+
+std::int32_t TSLFileSearch::Search(std::int32_t* count, const char* folder,
+                                   std::uint8_t subfolders) {
+  files_.clear();
+  if (count == nullptr) return kErrArgument;
+  *count = 0;
+  std::int32_t code = ReturnCode([&] {
+    if (folder == nullptr || !IsTerminated(folder, kPathRecordSize)) Raise(kErrArgument);
+    if (!IsDirectory(folder)) Raise(kErrSearchFolder);
+    std::string start = folder;
+    if (!EndsWithBackslash(folder)) start += '\\';
+    Visit(start, subfolders == 1);
+  });
+  if (code != kOk) {
+    files_.clear();
+    return code;
+  }
+  *count = this->count();
+  return kOk;
+}
+
+void TSLFileSearch::Visit(const std::string& folder, bool subfolders) {
+  if (subfolders) {
+    for (const platform::FileInfo& entry : Entries(folder, "*")) {
+      if (!entry.is_directory) continue;
+      std::string sub = folder + entry.name;
+      // A folder whose path no longer fits a record holds no path that does.
+      if (sub.size() >= kMaxPathLength) continue;
+      Visit(sub + '\\', true);
+    }
+  }
+  for (const platform::FileInfo& entry : Entries(folder, "*.usd")) {
+    if (entry.is_directory) continue;
+    TSLPath path;
+    if (path.Assign(folder + entry.name)) files_.push_back(path);
+  }
+}
+
+std::int32_t TSLFileSearch::GetFile(std::int32_t index, TSLPath* out) const {
+  if (out == nullptr) return kErrArgument;
+  if (index < 0 || index >= count()) return kErrNotFound;
+  *out = files_[static_cast<std::size_t>(index)];
+  return kOk;
+}
+
+}  // namespace tsl

@@ -1,0 +1,83 @@
+#include "sdk/library/tsl_file_search.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "sdk/library/library_folder.h"
+#include "sdk/library/tsl_error.h"
+#include "tests/support/scoped_platform.h"
+#include "tests/support/temp_dir.h"
+
+namespace tsl {
+namespace {
+
+using testing_support::TempDir;
+
+std::vector<std::string> ListFiles(const std::string& folder, std::uint8_t subfolders) {
+  TSLFileSearch search;
+  std::int32_t count = -1;
+  EXPECT_EQ(search.Search(&count, folder.c_str(), subfolders), kOk);
+  std::vector<std::string> files;
+  for (std::int32_t i = 0; i < count; ++i) {
+    TSLPath path;
+    EXPECT_EQ(search.GetFile(i, &path), kOk);
+    files.emplace_back(path.c_str());
+  }
+  return files;
+}
+
+TEST(FileSearchTest, SubfolderLayoutsComeFirstAndFoldersNamedLikeLayoutsAreSkipped) {
+  TempDir dir;
+  dir.Write("b.usd", "x");
+  dir.Write("c.USD", "x");
+  dir.Write("notes.txt", "x");
+  dir.Write("Spring/a.usd", "x");
+  dir.Write("Spring/Deep/d.usd", "x");
+  dir.Write("x.usd/inside.txt", "x");  // a folder named like a layout
+  const std::string root = dir.system();
+  EXPECT_EQ(ListFiles(root, 1),
+            (std::vector<std::string>{root + "\\Spring\\Deep\\d.usd", root + "\\Spring\\a.usd",
+                                      root + "\\b.usd", root + "\\c.USD"}));
+  EXPECT_EQ(ListFiles(root + "\\", 0),
+            (std::vector<std::string>{root + "\\b.usd", root + "\\c.USD"}));
+}
+
+TEST(FileSearchTest, MissingFolderAndIndexOutOfRange) {
+  TempDir dir;
+  dir.Write("file.usd", "x");
+  TSLFileSearch search;
+  std::int32_t count = 7;
+  EXPECT_EQ(search.Search(&count, (dir.system() + "\\missing").c_str(), 0), kErrSearchFolder);
+  EXPECT_EQ(count, 0);
+  // A file is not a folder to search.
+  EXPECT_EQ(search.Search(&count, (dir.system() + "\\file.usd").c_str(), 0), kErrSearchFolder);
+  ASSERT_EQ(search.Search(&count, dir.system().c_str(), 0), kOk);
+  ASSERT_EQ(count, 1);
+  TSLPath path;
+  EXPECT_EQ(search.GetFile(-1, &path), kErrNotFound);
+  EXPECT_EQ(search.GetFile(1, &path), kErrNotFound);
+  EXPECT_EQ(search.Search(nullptr, dir.system().c_str(), 0), kErrArgument);
+  EXPECT_EQ(search.Search(&count, nullptr, 0), kErrArgument);
+}
+
+// The library folder sits on the system directory's drive, drive C: when
+// there is none; a C: standing for a scratch folder shows both outcomes.
+TEST(LibraryFolderTest, MissingThenPresent) {
+  TempDir dir;
+  testing_support::ScopedDrive drive('C', dir.host(), platform::DriveKind::kFixed, "");
+  TSLPath folder;
+  EXPECT_EQ(FindLibraryFolder(&folder), kErrLibraryFolder);
+  EXPECT_STREQ(folder.c_str(), "c:\\Program Files\\Common Files\\UDL");
+  std::filesystem::create_directories(dir.host() / "Program Files/Common Files");
+  dir.Write("Program Files/Common Files/UDL", "a file, not a folder");
+  EXPECT_EQ(FindLibraryFolder(&folder), kErrLibraryFolder);
+  std::filesystem::remove(dir.host() / "Program Files/Common Files/UDL");
+  dir.Write("Program Files/Common Files/UDL/a.usd", "x");
+  EXPECT_EQ(FindLibraryFolder(&folder), kOk);
+}
+
+}  // namespace
+}  // namespace tsl
