@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <memory>
-#include <sstream>
 
 namespace platform {
 

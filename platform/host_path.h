@@ -1,12 +1,14 @@
 // Translation between system paths and host paths.
 //
 // A system path is a Windows path in the code page: "C:\UDL\Spring\a.usd".
+// Single-byte backslashes separate its components (slashes too, as Windows
+// accepts them); a 0x5C byte inside a double-byte character does not.
 // Only this module and the rest of platform/ know host paths. Each component
 // of a system path resolves to the host name that matches it exactly, or when
 // there is none, to the one entry of its folder that matches without regard to
-// case (the first in byte order when several do), as a Windows file system
-// behaves. Components that match nothing are kept as written, so a path to a
-// file about to be created resolves too.
+// case (Unicode upper-casing; the first in byte order when several match), as
+// a Windows file system behaves. Components that match nothing are kept as
+// written, so a path to a file about to be created resolves too.
 #ifndef LAYOUTDESK_PLATFORM_HOST_PATH_H_
 #define LAYOUTDESK_PLATFORM_HOST_PATH_H_
 
