@@ -16,6 +16,7 @@ namespace cli {
 // one line X(k<Name>Command) here.
 #define LAYOUTDESK_CLI_COMMANDS(X) \
   X(kInfoCommand)                  \
+  X(kExifCommand)                  \
   // end of the command table
 
 #define LAYOUTDESK_CLI_DECLARE(command) extern const Command command;

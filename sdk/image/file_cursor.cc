@@ -24,10 +24,24 @@ bool FileCursor::Open(std::string_view system_path) {
   window_start_ = 0;
   window_length_ = 0;
   if (file_.Open(system_path, platform::File::Mode::kRead)) return false;
-  if (file_.Size(&size_)) {
+  // The first window is read at once: photo metadata sits at the start, and
+  // a folder or another object that cannot be read as a file fails here.
+  if (file_.Size(&size_) || !LoadWindow(0)) {
     file_.Close();
     return false;
   }
+  return true;
+}
+
+bool FileCursor::LoadWindow(std::uint64_t offset) {
+  const std::uint64_t left = size_ - offset;
+  const std::size_t length = left < kWindowSize ? static_cast<std::size_t>(left) : kWindowSize;
+  std::size_t done = 0;
+  window_length_ = 0;
+  if (length == 0) return true;
+  if (file_.Seek(offset) || file_.Read(window_.data(), length, &done) || done != length) return false;
+  window_start_ = offset;
+  window_length_ = length;
   return true;
 }
 
@@ -55,12 +69,7 @@ bool FileCursor::ReadAt(std::uint64_t offset, void* out, std::size_t count) {
       if (file_.Seek(offset) || file_.Read(out, count, &done) || done != count) return false;
       return true;
     }
-    const std::uint64_t left = size_ - offset;
-    const std::size_t length = left < kWindowSize ? static_cast<std::size_t>(left) : kWindowSize;
-    window_length_ = 0;
-    if (file_.Seek(offset) || file_.Read(window_.data(), length, &done) || done != length) return false;
-    window_start_ = offset;
-    window_length_ = length;
+    if (!LoadWindow(offset)) return false;
   }
   std::memcpy(out, window_.data() + (offset - window_start_), count);
   return true;

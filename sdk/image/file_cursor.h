@@ -27,7 +27,7 @@ class FileCursor {
   FileCursor& operator=(const FileCursor&) = delete;
 
   // Opens the file at `system_path` for reading; false when it cannot be
-  // opened or its size cannot be learnt. The position starts at 0.
+  // opened or read (a folder, for one). The position starts at 0.
   bool Open(std::string_view system_path);
 
   std::uint64_t size() const { return size_; }
@@ -58,6 +58,9 @@ class FileCursor {
 
  private:
   static constexpr std::size_t kWindowSize = 64 * 1024;
+
+  // Fills the window from `offset` (inside the file) on.
+  bool LoadWindow(std::uint64_t offset);
 
   // True when [offset, offset + count) lies inside the file.
   bool InFile(std::uint64_t offset, std::uint64_t count) const {
