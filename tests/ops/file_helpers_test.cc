@@ -1,0 +1,250 @@
+#include "ops/file_helpers.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "ops/repaint_pump.h"
+#include "tests/support/as_user.h"
+#include "tests/support/scoped_mount.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace ops;
+using testing_support::ScopedMount;
+using testing_support::TempDir;
+
+constexpr std::uint32_t kLayoutAccessMask = 0x0013019F;
+
+mode_t ModeOf(const fs::path& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+std::string System(const fs::path& host) {
+  std::string path = "C:";
+  for (char c : host.string()) path += (c == '/') ? '\\' : c;
+  return path;
+}
+
+class CountingPump : public RepaintPump {
+ public:
+  CountingPump() { previous_ = SetRepaintPump(this); }
+  ~CountingPump() override { SetRepaintPump(previous_); }
+  void PumpRepaints() override { ++runs; }
+  int runs = 0;
+
+ private:
+  RepaintPump* previous_;
+};
+
+TEST(FileHelpersTest, PathTests) {
+  TempDir temp;
+  temp.Write("A.usd", "a");
+  EXPECT_TRUE(IsFile(temp.system() + "\\A.usd"));
+  EXPECT_TRUE(IsFile(temp.system() + "\\a.USD"));  // names compare without case
+  EXPECT_FALSE(IsFolder(temp.system() + "\\A.usd"));
+  EXPECT_TRUE(IsFolder(temp.system()));
+  EXPECT_FALSE(IsFile(temp.system()));
+  EXPECT_TRUE(PathExists(temp.system()));
+  EXPECT_FALSE(PathExists(temp.system() + "\\B.usd"));
+  EXPECT_FALSE(IsFile(temp.system() + "\\B.usd"));
+  EXPECT_TRUE(IsNt5OrLater());
+}
+
+TEST(FileHelpersTest, CreateFolderPathMakesMissingFoldersSharedOnlyWhenAsked) {
+  TempDir temp;
+  fs::create_directory(temp.host() / "A");
+  ASSERT_TRUE(CreateFolderPath(temp.system() + "\\A\\B\\C", /*shared=*/true));
+  EXPECT_EQ(ModeOf(temp.host() / "A" / "B"), 01777u);
+  EXPECT_EQ(ModeOf(temp.host() / "A" / "B" / "C"), 01777u);
+  EXPECT_EQ(ModeOf(temp.host() / "A") & S_ISVTX, 0u) << "an existing folder keeps its rights";
+  EXPECT_TRUE(CreateFolderPath(temp.system() + "\\A\\B\\C", true));  // already there
+
+  ASSERT_TRUE(CreateFolderPath(temp.system() + "\\P\\Q\\", /*shared=*/false));
+  EXPECT_TRUE(fs::is_directory(temp.host() / "P" / "Q"));
+  EXPECT_EQ(ModeOf(temp.host() / "P" / "Q") & (S_ISVTX | S_IWOTH), 0u);
+
+  temp.Write("F", "file in the way");
+  EXPECT_FALSE(CreateFolderPath(temp.system() + "\\F\\G", false));
+}
+
+TEST(FileHelpersTest, SharedFolderOnFatCardIsPlain) {
+  TempDir temp;
+  ScopedMount card(ScopedMount::Kind::kFatFuse, temp.host() / "card", 8 << 20);
+  if (!card.ok()) GTEST_SKIP() << card.why_not();
+  std::string root = System(temp.host() / "card");
+  EXPECT_FALSE(IsNtfsVolume(root));
+  EXPECT_TRUE(IsNtfsVolume(temp.system()));
+  EXPECT_FALSE(IsNtfsVolume("C:"));
+  ASSERT_TRUE(CreateFolderPath(root + "\\KDUDL\\SUB", /*shared=*/true));
+  EXPECT_TRUE(fs::is_directory(temp.host() / "card" / "KDUDL" / "SUB"));
+  // No rights are kept there, so every check passes, even for missing files.
+  EXPECT_TRUE(HasAccess(root + "\\KDUDL\\missing.usd", kLayoutAccessMask));
+  EXPECT_TRUE(HasTreeAccess(root + "\\KDUDL", kLayoutAccessMask));
+}
+
+TEST(FileHelpersTest, CopyFolderTreeCopiesEverythingAndListsIt) {
+  TempDir temp;
+  temp.Write("src/a.jpg", "a");
+  temp.Write("src/sub/b.wav", "bb");
+  temp.Write("src/sub/deeper/c.jpg", "ccc");
+  chmod((temp.host() / "src" / "a.jpg").c_str(), 0444);
+  CountingPump pump;
+  std::vector<std::string> copied;
+  ASSERT_EQ(CopyFolderTree(temp.system() + "\\src", temp.system() + "\\dst", true, &copied), kCopyDone);
+  EXPECT_EQ(temp.Read("dst/a.jpg"), "a");
+  EXPECT_EQ(temp.Read("dst/sub/b.wav"), "bb");
+  EXPECT_EQ(temp.Read("dst/sub/deeper/c.jpg"), "ccc");
+  EXPECT_NE(ModeOf(temp.host() / "dst" / "a.jpg") & S_IWUSR, 0u) << "read-only not cleared";
+  EXPECT_EQ(copied, (std::vector<std::string>{temp.system() + "\\dst\\a.jpg",
+                                              temp.system() + "\\dst\\sub\\b.wav",
+                                              temp.system() + "\\dst\\sub\\deeper\\c.jpg"}));
+  EXPECT_EQ(pump.runs, 5);  // after each file and each folder
+
+  // Copying again overwrites; without the clear flag read-only stays.
+  temp.Write("src/a.jpg", "A");
+  chmod((temp.host() / "src" / "a.jpg").c_str(), 0444);
+  chmod((temp.host() / "dst" / "a.jpg").c_str(), 0644);
+  ASSERT_EQ(CopyFolderTree(temp.system() + "\\src", temp.system() + "\\dst", false), kCopyDone);
+  EXPECT_EQ(temp.Read("dst/a.jpg"), "A");
+  EXPECT_EQ(ModeOf(temp.host() / "dst" / "a.jpg") & S_IWUSR, 0u);
+}
+
+TEST(FileHelpersTest, CopyFolderTreeStopsAtTheFirstFailingFolder) {
+  TempDir temp;
+  temp.Write("src/1/a.jpg", "a");
+  fs::create_directories(temp.host() / "src" / "2");
+  ASSERT_EQ(mkfifo((temp.host() / "src" / "2" / "pipe").c_str(), 0644), 0);  // cannot be copied
+  temp.Write("src/3/c.jpg", "c");
+  EXPECT_EQ(CopyFolderTree(temp.system() + "\\src", temp.system() + "\\dst", true), kCopyFailed);
+  EXPECT_TRUE(fs::exists(temp.host() / "dst" / "1" / "a.jpg"));
+  EXPECT_FALSE(fs::exists(temp.host() / "dst" / "3"));
+  EXPECT_EQ(CopyFolderTree(temp.system() + "\\missing", temp.system() + "\\dst2", true), kCopyFailed);
+  EXPECT_FALSE(fs::exists(temp.host() / "dst2"));
+}
+
+TEST(FileHelpersTest, CopyFolderTreeReportsFullDiskAndKeepsWhatWasCopied) {
+  TempDir temp;
+  ScopedMount card(ScopedMount::Kind::kTmpfs, temp.host() / "card", 96 * 1024);
+  if (!card.ok()) GTEST_SKIP() << card.why_not();
+  std::string block(40 * 1024, 'x');
+  temp.Write("src/1.jpg", block);
+  temp.Write("src/2.jpg", block);
+  temp.Write("src/3.jpg", block);
+  std::vector<std::string> copied;
+  std::string destination = System(temp.host() / "card" / "KDUDL");
+  EXPECT_EQ(CopyFolderTree(temp.system() + "\\src", destination, true, &copied), kCopyDiskFull);
+  ASSERT_EQ(copied.size(), 2u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(temp.host() / "card" / "KDUDL"), fs::directory_iterator()), 2)
+      << "a partial copy was left behind";
+  EXPECT_EQ(FreeBytes(destination) < block.size(), true);
+}
+
+TEST(FileHelpersTest, DeletePathRemovesTreesButNeverFollowsLinks) {
+  TempDir temp;
+  temp.Write("keep/precious.jpg", "p");
+  temp.Write("A/thumb.jpg", "t");
+  temp.Write("A/sub/ro.jpg", "r");
+  chmod((temp.host() / "A" / "sub" / "ro.jpg").c_str(), 0444);
+  fs::create_directory_symlink(temp.host() / "keep", temp.host() / "A" / "link");
+  CountingPump pump;
+  std::vector<std::string> deleted;
+  EXPECT_TRUE(DeletePath(temp.system() + "\\A", &deleted));
+  EXPECT_FALSE(fs::exists(temp.host() / "A"));
+  EXPECT_EQ(temp.Read("keep/precious.jpg"), "p");
+  EXPECT_EQ(deleted, (std::vector<std::string>{temp.system() + "\\A\\link",
+                                               temp.system() + "\\A\\sub\\ro.jpg",
+                                               temp.system() + "\\A\\thumb.jpg"}));
+  EXPECT_EQ(pump.runs, 4);
+
+  fs::path file = temp.Write("B.usd", "b");
+  chmod(file.c_str(), 0444);
+  EXPECT_TRUE(DeletePath(temp.system() + "\\B.usd", &deleted));
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_EQ(deleted.back(), temp.system() + "\\B.usd");
+  EXPECT_TRUE(DeletePath(temp.system() + "\\never-there", &deleted));
+}
+
+TEST(FileHelpersTest, DeleteFolderTreeGoesOnPastFailures) {
+  TempDir temp;
+  temp.Write("A/1.jpg", "1");
+  fs::create_directories(temp.host() / "A" / "busy");
+  ScopedMount busy(ScopedMount::Kind::kTmpfs, temp.host() / "A" / "busy", 64 * 1024);
+  if (!busy.ok()) GTEST_SKIP() << busy.why_not();
+  temp.Write("A/z.jpg", "z");
+  std::vector<std::string> deleted;
+  EXPECT_FALSE(DeleteFolderTree(temp.system() + "\\A", &deleted));
+  EXPECT_FALSE(fs::exists(temp.host() / "A" / "z.jpg")) << "stopped at the mount point";
+  EXPECT_EQ(deleted.size(), 2u);
+}
+
+TEST(FileHelpersTest, AccessOfAnotherUser) {
+  TempDir temp;
+  chmod(temp.host().c_str(), 0755);
+  temp.Write("mine/A.usd", "a");
+  temp.Write("mine/A/thumb.jpg", "t");
+  temp.Write("ro/B.usd", "b");
+  chmod((temp.host() / "ro" / "B.usd").c_str(), 0444);
+  for (const char* name : {"mine", "mine/A.usd", "mine/A", "mine/A/thumb.jpg"}) {
+    chmod((temp.host() / name).c_str(), fs::is_directory(temp.host() / name) ? 0777 : 0666);
+  }
+  std::string base = temp.system();
+  std::string why_not;
+  int result = testing_support::RunUnprivileged(
+      [&] {
+        if (!HasAccess(base + "\\mine\\A.usd", kLayoutAccessMask)) return 1;
+        if (!HasTreeAccess(base + "\\mine\\A", kLayoutAccessMask)) return 2;
+        if (HasAccess(base + "\\ro\\B.usd", kLayoutAccessMask)) return 3;
+        if (!HasAccess(base + "\\ro\\B.usd", kRightReadData | kRightReadAttributes)) return 4;
+        if (HasTreeAccess(base + "\\ro", kLayoutAccessMask)) return 5;
+        if (HasAccess(base + "\\missing.usd", kRightReadData)) return 6;
+        return 0;
+      },
+      &why_not);
+  if (result < 0) GTEST_SKIP() << why_not;
+  EXPECT_EQ(result, 0) << "check " << result << " failed";
+}
+
+TEST(FileHelpersTest, WriteFileBlockWritesBytesUnchangedAndLeavesNothingOnFailure) {
+  TempDir temp;
+  const char bytes[] = "line\r\nnext\n\0tail";
+  std::string path = temp.system() + "\\Temp.jpg";
+  ASSERT_TRUE(WriteFileBlock(path, bytes, sizeof bytes));
+  EXPECT_EQ(temp.Read("Temp.jpg"), std::string(bytes, sizeof bytes));
+  ASSERT_TRUE(WriteFileBlock(path, "x", 1));
+  EXPECT_EQ(temp.Read("Temp.jpg"), "x");
+  EXPECT_FALSE(WriteFileBlock("", bytes, 1));
+  EXPECT_FALSE(WriteFileBlock(path, nullptr, 1));
+
+  ScopedMount card(ScopedMount::Kind::kTmpfs, temp.host() / "card", 64 * 1024);
+  if (!card.ok()) GTEST_SKIP() << card.why_not();
+  std::string big(256 * 1024, 'x');
+  EXPECT_FALSE(WriteFileBlock(System(temp.host() / "card" / "big.jpg"), big.data(), big.size()));
+  EXPECT_FALSE(fs::exists(temp.host() / "card" / "big.jpg"));
+}
+
+TEST(FileHelpersTest, RecycleFilesTakesSystemPaths) {
+  TempDir temp;
+  const char* old = getenv("XDG_DATA_HOME");
+  std::string saved = old != nullptr ? old : "";
+  setenv("XDG_DATA_HOME", (temp.host() / "data").c_str(), 1);
+  temp.Write("work/A.usd", "a");
+  temp.Write("work/A/t.jpg", "t");
+  int result = RecycleFiles({temp.system() + "\\work\\a.USD", temp.system() + "\\work\\A"});
+  int missing = RecycleFiles({temp.system() + "\\work\\gone.usd"});
+  if (old != nullptr) setenv("XDG_DATA_HOME", saved.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(fs::is_empty(temp.host() / "work"));
+  EXPECT_EQ(temp.Read("data/Trash/files/A.usd"), "a");
+  EXPECT_NE(missing, 0);
+}
+
+}  // namespace
