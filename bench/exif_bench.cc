@@ -1,0 +1,212 @@
+// Reading the shooting information of a folder of camera-like JPEGs, beside
+// the exiv2 tool reading the same tags from the same files in the same run.
+//
+// The folder holds kPhotoCount JPEGs of about 300 KB each: an Exif segment
+// with the usual first-directory tags, a thumbnail, an Exif directory of
+// typical size with a maker note, then tables, a frame header and scan data.
+// BM_Exiv2Folder runs one exiv2 process over the whole folder per iteration;
+// BM_ReadImageInfoFolder calls ReadImageInfo on every file per iteration and
+// reports "vs_exiv2", how many times faster it was.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/host_path.h"
+#include "sdk/image/read_image_info.h"
+#include "tests/support/exif_builder.h"
+
+extern char** environ;
+
+namespace {
+
+using testing_support::ExifSegment;
+using testing_support::JpegSegment;
+using TB = testing_support::TiffBuilder;
+
+constexpr int kPhotoCount = 300;
+constexpr std::size_t kScanBytes = 300 * 1024;
+constexpr std::uint16_t kThumbnailTag = 0xC6FE;  // private tag carrying the thumbnail bytes
+
+std::string RandomBytes(std::mt19937& rng, std::size_t count) {
+  std::string bytes(count, '\0');
+  for (char& c : bytes) c = static_cast<char>(rng() % 0xFF);  // never 0xFF: no markers in scan data
+  return bytes;
+}
+
+TB ExifFor(int i, std::mt19937& rng, std::uint32_t thumbnail_at) {
+  const std::string thumbnail = "\xFF\xD8" + RandomBytes(rng, 6000) + "\xFF\xD9";
+  std::string maker_note = "MAKER";
+  maker_note.push_back('\0');
+  maker_note += RandomBytes(rng, 1800);
+  char date[32];
+  std::snprintf(date, sizeof date, "2003:%02d:%02d %02d:%02d:%02d", 1 + i % 12, 1 + i % 28, i % 24, i % 60,
+                (i * 7) % 60);
+  TB tiff(i % 2 == 0);
+  tiff.Ascii(TB::kIfd0, 271, "Maker Inc.")
+      .Ascii(TB::kIfd0, 272, "Bench Camera " + std::to_string(i % 5))
+      .Short(TB::kIfd0, 274, 1)
+      .Rational(TB::kIfd0, 282, 72, 1)
+      .Rational(TB::kIfd0, 283, 72, 1)
+      .Short(TB::kIfd0, 296, 2)
+      .Ascii(TB::kIfd0, 305, "Firmware 1.0")
+      .Ascii(TB::kIfd0, 306, date)
+      .Short(TB::kIfd0, 531, 1)
+      .Short(TB::kIfd1, 259, 6)
+      .Long(TB::kIfd1, 513, thumbnail_at)
+      .Long(TB::kIfd1, 514, static_cast<std::uint32_t>(thumbnail.size()))
+      .Undefined(TB::kIfd1, kThumbnailTag, thumbnail)
+      .Rational(TB::kExif, 33434, 1, 30 + i)
+      .Rational(TB::kExif, 33437, 28 + i % 40, 10)
+      .Short(TB::kExif, 34850, 2)
+      .Short(TB::kExif, 34855, static_cast<std::uint16_t>(100 + i))
+      .Undefined(TB::kExif, 36864, "0220")
+      .Ascii(TB::kExif, 36867, date)
+      .Ascii(TB::kExif, 36868, date)
+      .Undefined(TB::kExif, 37121, std::string("\1\2\3\0", 4))
+      .Rational(TB::kExif, 37122, 2, 1)
+      .SRational(TB::kExif, 37380, 0, 3)
+      .Rational(TB::kExif, 37381, 3, 1)
+      .Short(TB::kExif, 37383, 5)
+      .Short(TB::kExif, 37385, static_cast<std::uint16_t>(i % 2 == 0 ? 0x18 : 0x19))
+      .Rational(TB::kExif, 37386, 63, 10)
+      .Undefined(TB::kExif, 37500, maker_note)
+      .Undefined(TB::kExif, 40960, "0100")
+      .Short(TB::kExif, 40961, 1)
+      .Long(TB::kExif, 40962, 640)
+      .Long(TB::kExif, 40963, 480)
+      .Short(TB::kExif, 41495, 2)
+      .Short(TB::kExif, 41986, 0)
+      .Short(TB::kExif, 41987, 0)
+      .Short(TB::kExif, 41990, 0);
+  return tiff;
+}
+
+std::string PhotoBytes(int i) {
+  std::mt19937 rng(static_cast<unsigned>(i));
+  std::mt19937 probe_rng = rng;
+  const std::uint32_t thumbnail_at = ExifFor(i, probe_rng, 0).ValueOffset(kThumbnailTag);
+  std::string out("\xFF\xD8", 2);
+  out += ExifSegment(ExifFor(i, rng, thumbnail_at).Build());
+  out += JpegSegment(0xDB, std::string(1, '\0') + RandomBytes(rng, 64));
+  out += JpegSegment(0xC0, std::string("\x08\x01\xE0\x02\x80\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 15));
+  out += JpegSegment(0xC4, std::string(1, '\0') + std::string(16, '\1') + RandomBytes(rng, 16));
+  out += JpegSegment(0xDA, std::string("\x03\x01\x00\x02\x11\x03\x11\x00\x3F\x00", 10));
+  out += RandomBytes(rng, kScanBytes);
+  out += "\xFF\xD9";
+  return out;
+}
+
+struct Folder {
+  Folder() {
+    host = std::filesystem::temp_directory_path() / ("layoutdesk-exif-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(host);
+    for (int i = 0; i < kPhotoCount; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "IMG_%04d.JPG", i);
+      const std::filesystem::path path = host / name;
+      std::ofstream(path, std::ios::binary) << PhotoBytes(i);
+      host_paths.push_back(path.string());
+      std::string system;
+      if (!platform::ToSystemPath(path.string(), &system)) std::abort();
+      system_paths.push_back(system);
+    }
+  }
+  ~Folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(host, ignored);
+  }
+  std::filesystem::path host;
+  std::vector<std::string> host_paths;
+  std::vector<std::string> system_paths;
+};
+
+Folder& Photos() {
+  static Folder folder;
+  return folder;
+}
+
+// Seconds per folder of the exiv2 run, for the ratio.
+double exiv2_seconds_per_folder = 0;
+
+// Runs exiv2 once over every photo, printing the same tags ReadImageInfo
+// reads, to /dev/null. Returns false when the tool cannot be run.
+bool RunExiv2(const std::vector<std::string>& paths) {
+  static const char* const kTags[] = {
+      "Exif.Photo.ExposureTime",     "Exif.Photo.FNumber",          "Exif.Photo.ISOSpeedRatings",
+      "Exif.Image.Model",            "Exif.Photo.Flash",            "Exif.Photo.DateTimeOriginal",
+      "Exif.Photo.DateTimeDigitized", "Exif.Image.DateTime",        "Exif.Photo.ExifVersion",
+      "Exif.Photo.ShutterSpeedValue", "Exif.Photo.ApertureValue",
+  };
+  std::vector<std::string> args = {"exiv2", "-q", "-Pv"};
+  for (const char* tag : kTags) {
+    args.push_back("-g");
+    args.push_back(tag);
+  }
+  args.insert(args.end(), paths.begin(), paths.end());
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, "exiv2", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return false;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_Exiv2Folder(benchmark::State& state) {
+  const Folder& folder = Photos();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    if (!RunExiv2(folder.host_paths)) {
+      state.SkipWithError("exiv2 could not be run (install Debian's exiv2 package)");
+      return;
+    }
+  }
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  exiv2_seconds_per_folder = elapsed.count() / static_cast<double>(state.iterations());
+  state.counters["files_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kPhotoCount, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Exiv2Folder)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadImageInfoFolder(benchmark::State& state) {
+  const Folder& folder = Photos();
+  tsl::ImageInfo info;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    for (const std::string& path : folder.system_paths) {
+      const std::int32_t code = tsl::ReadImageInfo(path.c_str(), &info);
+      if (code != tsl::kImageExifNew || info.exposure[0] == '\0') {
+        state.SkipWithError("a bench photo did not read as expected");
+        return;
+      }
+      benchmark::DoNotOptimize(info);
+    }
+  }
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  const double ours = elapsed.count() / static_cast<double>(state.iterations());
+  state.counters["files_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kPhotoCount, benchmark::Counter::kIsRate);
+  if (exiv2_seconds_per_folder > 0) state.counters["vs_exiv2"] = exiv2_seconds_per_folder / ours;
+}
+BENCHMARK(BM_ReadImageInfoFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
