@@ -49,6 +49,29 @@ std::string ExpandLineBreaks(std::string_view text) {
   return out;
 }
 
+std::string FormatText(std::string_view format, std::string_view argument) {
+  std::string out;
+  bool substituted = false;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '%' && i + 1 < format.size()) {
+      char next = format[i + 1];
+      if (next == '%') {
+        out.push_back('%');
+        ++i;
+        continue;
+      }
+      if ((next == 's' || next == 'c') && !substituted) {
+        out += argument;
+        substituted = true;
+        ++i;
+        continue;
+      }
+    }
+    out.push_back(format[i]);
+  }
+  return out;
+}
+
 CTextTable CTextTable::AtPath(std::string table_path) {
   CTextTable table;
   table.table_path_ = std::move(table_path);

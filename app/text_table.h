@@ -78,6 +78,12 @@ class CTextTable {
 // not count.
 std::string ExpandLineBreaks(std::string_view text);
 
+// `format`, a text of the table used as a format with one placeholder, with
+// its first "%s" or "%c" replaced by `argument` and every "%%" by "%". No
+// other sequence is interpreted: a text of the table can never make the
+// program read arguments that are not there.
+std::string FormatText(std::string_view format, std::string_view argument);
+
 }  // namespace app
 
 #endif  // LAYOUTDESK_APP_TEXT_TABLE_H_

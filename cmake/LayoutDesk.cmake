@@ -20,3 +20,17 @@ function(ld_library name dir)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
+
+# ld_ship_text_table(<target>): after each build of the executable <target>,
+# puts the UI text table beside it as <file name>.INI, with the icons folder
+# it names, which is where the program looks for its table (app/text_table.h).
+# Call it in the folder that creates <target>.
+function(ld_ship_text_table target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different
+            ${PROJECT_SOURCE_DIR}/resources/layoutdesk.INI
+            $<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_NAME:${target}>.INI
+    COMMAND ${CMAKE_COMMAND} -E copy_directory
+            ${PROJECT_SOURCE_DIR}/resources/icons $<TARGET_FILE_DIR:${target}>/icons
+    VERBATIM)
+endfunction()
