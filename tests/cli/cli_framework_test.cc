@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "cli/lib/cli_text.h"
 #include "cli/lib/json_writer.h"
 #include "cli/lib/utf8_text.h"
+#include "platform/code_page.h"
 #include "tests/cli/cli_test_support.h"
 
 namespace {
@@ -76,6 +78,17 @@ TEST(Utf8Text, InvalidSequencesBecomeReplacementCharacters) {
     EXPECT_EQ(out, c.out) << ::testing::PrintToString(c.in);
   }
   EXPECT_EQ(cli::TerminalTextFromUtf8("a\x1b[2Jb\xC2\x9B"), "a\\x1b[2Jb\\u009b");
+}
+
+TEST(CliText, ShiftJisTextLosesOnlyTheCharactersWithoutUtf8Form) {
+  const int saved = platform::CodePage();
+  ASSERT_TRUE(platform::SetCodePage(platform::kCodePageShiftJis));
+  // 0x82 0xA0 is HIRAGANA A; 0xFF stands for no character in the code page.
+  EXPECT_EQ(cli::CodePageToUtf8("A\x82\xA0\xFF" "b"), "A\xE3\x81\x82\xEF\xBF\xBD" "b");
+  // 0x5C as a trail byte is part of its character, not a backslash.
+  EXPECT_EQ(cli::CodePageToUtf8("\x95\x5C"), "\xE8\xA1\xA8");
+  platform::SetCodePage(saved);
+  EXPECT_EQ(cli::CodePageToUtf8("ok\xFF"), "ok\xEF\xBF\xBD");
 }
 
 }  // namespace
