@@ -74,14 +74,6 @@ bool SameNameNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && UpperSingleByte(a) == UpperSingleByte(b);
 }
 
-bool EndsWithUsm(std::string_view name) {
-  name = name.substr(0, std::min<std::size_t>(name.size(), 256));
-  name = name.substr(0, std::min(name.size(), name.find('\0')));
-  std::string upper = UpperSingleByte(name);
-  std::size_t found = upper.find(".USM");
-  return found != std::string::npos && found + 4 == upper.size();
-}
-
 void CopyToField(std::string_view text, char* out, std::size_t size) {
   std::size_t count = std::min(text.size(), size - 1);
   std::memcpy(out, text.data(), count);

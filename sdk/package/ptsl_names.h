@@ -39,10 +39,6 @@ std::string UpperSingleByte(std::string_view text);
 // upper case.
 bool SameNameNoCase(std::string_view a, std::string_view b);
 
-// True when the first ".USM" (any case) of the name's first 256 characters
-// ends it: "set.usm" and "SET.Usm" are, "a.usm.bak" and "x.usm.usm" are not.
-bool EndsWithUsm(std::string_view name);
-
 // `text` copied into the fixed field `out` of `size` bytes, cut to size - 1
 // bytes and zero-filled behind.
 void CopyToField(std::string_view text, char* out, std::size_t size);

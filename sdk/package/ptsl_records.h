@@ -14,16 +14,6 @@
 namespace tsl {
 
 inline constexpr std::size_t kEntryTextSize = 256;
-inline constexpr std::size_t kPathRecordSize = 261;
-
-// A system path of at most 260 bytes with its terminator: the form in which
-// every path crosses the package interface.
-struct PTSLPathRecord {
-  char path[kPathRecordSize];
-};
-
-// `path` in a path record; nothing when it does not fit.
-bool MakePathRecord(const char* path, PTSLPathRecord* record);
 
 // One packed file.
 struct PTSLEntryRecord {
