@@ -28,6 +28,13 @@ std::string_view BaseName(std::string_view host_path) {
   return slash == std::string_view::npos ? host_path : host_path.substr(slash + 1);
 }
 
+std::string JoinHost(const std::string& folder, std::string_view name) {
+  std::string path = folder;
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
 std::string DirName(std::string_view host_path) {
   std::size_t slash = host_path.rfind('/');
   if (slash == std::string_view::npos) return ".";
@@ -118,10 +125,36 @@ std::error_code ResolveTarget(std::string_view system_path, Target* target) {
   if (target->written_last.empty()) return Errno(EINVAL);  // a drive root
   if (lstat(target->host.c_str(), &target->st) == 0) {
     target->exists = true;
+    // On a host file system that ignores case the name as written opens the
+    // entry too; the entry keeps its own name.
+    std::string folder = DirName(target->host);
+    target->host = JoinHost(folder, internal::StoredName(folder, BaseName(target->host)));
   } else if (errno != ENOENT) {
     return Errno(errno);
   }
   return {};
+}
+
+// Sets the last-write time of `host` and keeps its last-access time. Both
+// are given as values: card drivers on the older FUSE interface take only
+// whole time pairs and silently drop a write time sent with UTIME_OMIT.
+int SetWriteTime(const std::string& host, const struct timespec& write_time, bool follow) {
+  struct stat st;
+  struct timespec times[2];
+  int stat_result = follow ? stat(host.c_str(), &st) : lstat(host.c_str(), &st);
+  if (stat_result != 0) return errno;
+  times[0] = st.st_atim;
+  times[1] = write_time;
+  if (utimensat(AT_FDCWD, host.c_str(), times, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  return 0;
+}
+
+// Some card drivers stamp a renamed file with the current time; a move or copy
+// keeps the last-write time, so set it again after the rename. A failure here
+// leaves the file complete and in place, so it is not an error of the move or
+// copy.
+void KeepWriteTime(const std::string& host, const struct stat& before) {
+  SetWriteTime(host, before.st_mtim, false);
 }
 
 // Renames without ever replacing an existing `to`. File systems without
@@ -154,7 +187,7 @@ int CreateTempFile(const std::string& folder, std::string* name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     unsigned char random[8];
     if (getentropy(random, sizeof(random)) != 0) return -1;
-    *name = folder + (folder == "/" ? "" : "/") + ".layoutdesk-copy-";
+    *name = JoinHost(folder, ".layoutdesk-copy-");
     for (unsigned char byte : random) *name += kDigits[byte % 36];
     int fd = open(name->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -306,16 +339,23 @@ std::error_code MoveFile(std::string_view from, std::string_view to) {
   Target target;
   if (std::error_code error = ResolveTarget(to, &target)) return error;
   if (target.exists) {
-    // Only a change of case of the same entry's name may reuse its name.
-    bool same_entry = target.st.st_dev == from_st.st_dev && target.st.st_ino == from_st.st_ino &&
-                      DirName(target.host) == DirName(from_host);
-    if (!same_entry || BaseName(target.host) == target.written_last) return Errno(EEXIST);
-    std::string renamed = DirName(target.host) + "/" + target.written_last;
+    // Only a change of case of the entry's own name may reuse its name. Stored
+    // names tell entries apart where inode numbers cannot (FUSE drivers number
+    // a file anew for each spelling of its name).
+    std::string stored_from = internal::StoredPath(from_host);
+    if (stored_from != internal::StoredPath(target.host) || BaseName(stored_from) == target.written_last) {
+      return Errno(EEXIST);
+    }
+    std::string renamed = JoinHost(DirName(target.host), target.written_last);
     if (rename(from_host.c_str(), renamed.c_str()) != 0) return Errno(errno);
+    KeepWriteTime(renamed, from_st);
     return {};
   }
   int error = RenameNoReplace(from_host, target.host);
-  if (error == 0) return {};
+  if (error == 0) {
+    KeepWriteTime(target.host, from_st);
+    return {};
+  }
   internal::SystemPathParts from_parts, to_parts;
   bool same_drive = internal::SplitSystemPath(from, &from_parts) &&
                     internal::SplitSystemPath(to, &to_parts) && from_parts.letter == to_parts.letter;
@@ -369,6 +409,7 @@ std::error_code CopyFile(std::string_view from, std::string_view to, bool fail_i
     unlink(temp.c_str());
     return Errno(placed);
   }
+  KeepWriteTime(target.host, source);
   return {};
 }
 
@@ -378,20 +419,24 @@ std::error_code SetReadOnly(std::string_view system_path, bool read_only) {
   struct stat st;
   if (stat(host.c_str(), &st) != 0) return Errno(errno);
   mode_t mode = st.st_mode & 07777;
-  mode = read_only ? (mode & ~static_cast<mode_t>(0222)) : (mode | S_IWUSR);
-  if (chmod(host.c_str(), mode) != 0) return Errno(errno);
+  mode_t wanted = read_only ? (mode & ~static_cast<mode_t>(0222)) : (mode | S_IWUSR);
+  // Card drivers that keep no permissions refuse any chmod; asking for the
+  // state a file already has must still succeed there.
+  if (wanted == mode) return {};
+  if (chmod(host.c_str(), wanted) != 0) return Errno(errno);
+  // Some drivers accept the change and keep nothing of it.
+  if (stat(host.c_str(), &st) != 0) return Errno(errno);
+  if (((st.st_mode & S_IWUSR) == 0) != read_only) return Errno(ENOTSUP);
   return {};
 }
 
 std::error_code SetLastWriteTime(std::string_view system_path, UnixTime time) {
   std::string host;
   if (!ToHostPath(system_path, &host)) return Errno(ENOENT);
-  struct timespec times[2];
-  times[0].tv_sec = 0;
-  times[0].tv_nsec = UTIME_OMIT;
-  times[1].tv_sec = static_cast<time_t>(time);
-  times[1].tv_nsec = 0;
-  if (utimensat(AT_FDCWD, host.c_str(), times, 0) != 0) return Errno(errno);
+  struct timespec write_time;
+  write_time.tv_sec = static_cast<time_t>(time);
+  write_time.tv_nsec = 0;
+  if (int error = SetWriteTime(host, write_time, true)) return Errno(error);
   return {};
 }
 

@@ -70,7 +70,10 @@ std::error_code MoveFile(std::string_view from, std::string_view to);
 // renamed into place, so a failed copy leaves no partial `to` behind.
 std::error_code CopyFile(std::string_view from, std::string_view to, bool fail_if_exists);
 
-// Sets or clears the read-only attribute (the owner's write permission).
+// Sets or clears the read-only attribute: setting clears every write
+// permission, clearing adds the owner's. Succeeds without change when the file
+// is already in that state; fails (ENOTSUP, ENOSYS) on a volume whose driver
+// cannot keep the attribute.
 std::error_code SetReadOnly(std::string_view system_path, bool read_only);
 
 // Sets the last-write time.

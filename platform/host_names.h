@@ -38,6 +38,16 @@ bool SameNameNoCase(std::string_view a, std::string_view b);
 bool ResolveHostPath(std::string_view system_path, std::string* host_path,
                      std::string* written_last);
 
+// The name under which the entry `name` of host folder `folder` is stored:
+// `name` itself when the folder lists it so, else the entry equal to it
+// without regard to case (first in byte order), else `name`. On a host file
+// system that ignores case itself (FAT), a name that opens need not be the
+// stored one.
+std::string StoredName(const std::string& folder, std::string_view name);
+
+// `host_path` (absolute) with every component replaced by its StoredName.
+std::string StoredPath(std::string_view host_path);
+
 }  // namespace platform::internal
 
 #endif  // LAYOUTDESK_PLATFORM_HOST_NAMES_H_

@@ -69,20 +69,6 @@ struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
 
-// The entry of host folder `folder` that equals `name` without regard to
-// case, the first in byte order when several do; empty when none does.
-std::string FindNoCase(const std::string& folder, const std::string& name) {
-  std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
-  if (!dir) return {};
-  std::string best;
-  while (dirent* entry = readdir(dir.get())) {
-    std::string_view candidate(entry->d_name);
-    if (candidate == "." || candidate == "..") continue;
-    if (SameNameNoCase(candidate, name) && (best.empty() || candidate < best)) best = candidate;
-  }
-  return best;
-}
-
 std::string JoinHost(const std::string& folder, std::string_view name) {
   std::string path = folder;
   if (path.empty() || path.back() != '/') path += '/';
@@ -91,6 +77,31 @@ std::string JoinHost(const std::string& folder, std::string_view name) {
 }
 
 }  // namespace
+
+std::string StoredName(const std::string& folder, std::string_view name) {
+  std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+  if (!dir) return std::string(name);
+  std::string best;
+  while (dirent* entry = readdir(dir.get())) {
+    std::string_view candidate(entry->d_name);
+    if (candidate == "." || candidate == "..") continue;
+    if (candidate == name) return std::string(name);
+    if (SameNameNoCase(candidate, name) && (best.empty() || candidate < best)) best = candidate;
+  }
+  return best.empty() ? std::string(name) : best;
+}
+
+std::string StoredPath(std::string_view host_path) {
+  std::string path = "/";
+  while (!host_path.empty()) {
+    std::size_t slash = host_path.find('/');
+    std::string_view name = host_path.substr(0, slash);
+    host_path = slash == std::string_view::npos ? std::string_view() : host_path.substr(slash + 1);
+    if (name.empty()) continue;
+    path = JoinHost(path, StoredName(path, name));
+  }
+  return path;
+}
 
 bool SplitSystemPath(std::string_view system_path, SystemPathParts* parts) {
   if (system_path.size() < 2 || system_path[1] != ':') return false;
@@ -161,10 +172,12 @@ bool ResolveHostPath(std::string_view system_path, std::string* host_path,
         path = exact;
         continue;
       }
-      std::string match = errno == ENOENT ? FindNoCase(path, utf8) : std::string();
-      if (!match.empty()) {
-        path = JoinHost(path, match);
-        continue;
+      if (errno == ENOENT) {
+        std::string match = StoredName(path, utf8);
+        if (match != utf8) {
+          path = JoinHost(path, match);
+          continue;
+        }
       }
       searching = false;
     }
