@@ -148,10 +148,11 @@ bool DeleteFolderTree(std::string_view folder, std::vector<std::string>* deleted
   if (folder.size() <= kMaxPath && ListFolder(folder, &entries)) {
     for (const platform::FileInfo& entry : entries) {
       std::string path = Child(folder, entry.name);
-      if (entry.is_directory && !platform::IsSymbolicLink(path)) {
+      bool link = platform::IsSymbolicLink(path);
+      if (entry.is_directory && !link) {
         DeleteFolderTree(path, deleted);
       } else {
-        SetNormalAttributes(path);
+        if (!link) SetNormalAttributes(path);
         if (!platform::DeleteFile(path) && deleted != nullptr) deleted->push_back(path);
       }
       RunRepaintPump();
@@ -162,9 +163,10 @@ bool DeleteFolderTree(std::string_view folder, std::vector<std::string>* deleted
 }
 
 bool DeletePath(std::string_view path, std::vector<std::string>* deleted) {
-  if (platform::IsSymbolicLink(path)) return !platform::DeleteFile(path);
-  if (IsFile(path)) {
-    SetNormalAttributes(path);
+  bool link = platform::IsSymbolicLink(path);
+  if (link || IsFile(path)) {
+    // A link's attributes are its target's: leave them alone.
+    if (!link) SetNormalAttributes(path);
     if (platform::DeleteFile(path)) return false;
     if (deleted != nullptr) deleted->emplace_back(path);
     return true;

@@ -27,6 +27,8 @@ class SingleInstanceLock {
  public:
   // The longest message a caller may send.
   static constexpr std::size_t kMaxMessage = 4096;
+  // How long a second copy should wait for the running one to answer.
+  static constexpr int kCallTimeoutMs = 2000;
 
   // A lock named after `name` (the product name); nothing happens before
   // TryAcquire(). Characters other than letters, digits, ".", "-" and "_"

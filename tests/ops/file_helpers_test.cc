@@ -150,11 +150,13 @@ TEST(FileHelpersTest, CopyFolderTreeReportsFullDiskAndKeepsWhatWasCopied) {
 
 TEST(FileHelpersTest, DeletePathRemovesTreesButNeverFollowsLinks) {
   TempDir temp;
-  temp.Write("keep/precious.jpg", "p");
+  fs::path precious = temp.Write("keep/precious.jpg", "p");
+  chmod(precious.c_str(), 0444);
   temp.Write("A/thumb.jpg", "t");
   temp.Write("A/sub/ro.jpg", "r");
   chmod((temp.host() / "A" / "sub" / "ro.jpg").c_str(), 0444);
   fs::create_directory_symlink(temp.host() / "keep", temp.host() / "A" / "link");
+  fs::create_symlink(precious, temp.host() / "file-link");
   CountingPump pump;
   std::vector<std::string> deleted;
   EXPECT_TRUE(DeletePath(temp.system() + "\\A", &deleted));
@@ -164,6 +166,9 @@ TEST(FileHelpersTest, DeletePathRemovesTreesButNeverFollowsLinks) {
                                                temp.system() + "\\A\\sub\\ro.jpg",
                                                temp.system() + "\\A\\thumb.jpg"}));
   EXPECT_EQ(pump.runs, 4);
+  EXPECT_TRUE(DeletePath(temp.system() + "\\file-link", &deleted));
+  EXPECT_FALSE(fs::is_symlink(temp.host() / "file-link"));
+  EXPECT_EQ(ModeOf(precious), 0444u) << "the link's target was changed";
 
   fs::path file = temp.Write("B.usd", "b");
   chmod(file.c_str(), 0444);

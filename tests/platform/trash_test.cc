@@ -195,28 +195,48 @@ INSTANTIATE_TEST_SUITE_P(
         CardCase{"exfat", ScopedMount::Kind::kExfatFuse, 0, false}),
     [](const testing::TestParamInfo<CardCase>& info) { return std::string(info.param.name); });
 
-// What the program deletes, a trash tool must list and restore.
+bool HaveTrashTool() {
+  return system("command -v trash-list >/dev/null 2>&1 && command -v trash-restore >/dev/null 2>&1") == 0;
+}
+
+std::string Output(const std::string& command) {
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  std::string text;
+  char buffer[512];
+  while (pipe != nullptr && fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+  if (pipe != nullptr) pclose(pipe);
+  return text;
+}
+
+// Restores the first entry the trash tool offers for `folder`.
+bool RestoreFirstIn(const fs::path& folder) {
+  std::string command = "cd '" + fs::canonical(folder).string() + "' && echo 0 | trash-restore >/dev/null 2>&1";
+  return system(command.c_str()) == 0;
+}
+
+// What the program deletes, a trash tool must list and restore: from the
+// home trash, and from a card's trash with its relative paths.
 TEST_F(TrashTest, TrashToolListsAndRestores) {
-  if (system("command -v trash-list >/dev/null 2>&1 && command -v trash-restore >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "trash-cli is not installed";
-  }
+  if (!HaveTrashTool()) GTEST_SKIP() << "trash-cli is not installed";
   fs::path file = temp_.Write("work/Summer 1.usd", "layout");
   std::string original = fs::canonical(file).string();
   ASSERT_FALSE(platform::MoveHostPathsToTrash({file.string()}));
-
-  FILE* list = popen("trash-list 2>&1", "r");
-  ASSERT_NE(list, nullptr);
-  std::string listed;
-  char buffer[512];
-  while (fgets(buffer, sizeof buffer, list) != nullptr) listed += buffer;
-  pclose(list);
+  std::string listed = Output("trash-list");
   EXPECT_NE(listed.find(original), std::string::npos) << listed;
-
-  std::string folder = fs::canonical(temp_.host() / "work").string();
-  std::string restore = "cd '" + folder + "' && echo 0 | trash-restore >/dev/null 2>&1";
-  ASSERT_EQ(system(restore.c_str()), 0);
+  ASSERT_TRUE(RestoreFirstIn(temp_.host() / "work"));
   EXPECT_EQ(ReadAll(file), "layout");
   EXPECT_TRUE(fs::is_empty(HomeTrash() / "info"));
+
+  ScopedMount card(ScopedMount::Kind::kTmpfs, temp_.host() / "card", 1 << 20);
+  if (!card.ok()) GTEST_SKIP() << "card part: " << card.why_not();
+  fs::create_directories(temp_.host() / "card" / "KDUDL");
+  fs::path on_card = temp_.host() / "card" / "KDUDL" / "B 2.usd";
+  std::ofstream(on_card) << "card";
+  ASSERT_FALSE(platform::MoveHostPathsToTrash({on_card.string()}));
+  listed = Output("trash-list");
+  EXPECT_NE(listed.find(on_card.string()), std::string::npos) << listed;
+  ASSERT_TRUE(RestoreFirstIn(temp_.host() / "card" / "KDUDL"));
+  EXPECT_EQ(ReadAll(on_card), "card");
 }
 
 }  // namespace
