@@ -193,9 +193,8 @@ bool SplitAtLastBackslash(const char* path, char (&folder)[kNameFieldSize],
     folder_part = text.substr(0, slash);
     name_part = text.substr(slash + 1);
   }
-  std::memcpy(folder, folder_part.data(), folder_part.size());  // slash < 256
-  std::memcpy(name, name_part.data(),
-              name_part.size() < kNameFieldSize ? name_part.size() : kNameFieldSize - 1);
+  folder_part.copy(folder, folder_part.size());  // the backslash lies below 256
+  name_part.copy(name, name_part.size() < kNameFieldSize ? name_part.size() : kNameFieldSize - 1);
   return true;
 }
 

@@ -1,0 +1,77 @@
+#include "sdk/document/command_cursor.h"
+
+#include "sdk/library/mbcs_text.h"
+
+namespace tsl {
+
+CommandCursor::CommandCursor(const char* text, std::size_t length)
+    : text_(text), length_(text == nullptr ? 0 : BoundedLength(text, length)) {}
+
+bool CommandCursor::SkipPast(char c) {
+  while (pos_ < length_) {
+    std::size_t step = CharLengthAt(text_, length_, pos_);
+    bool found = step == 1 && text_[pos_] == c;
+    pos_ += step;
+    if (found) return true;
+  }
+  return false;
+}
+
+bool CommandCursor::ReadQuoted(std::string* out, std::size_t keep, bool percent_escapes) {
+  out->clear();
+  while (pos_ < length_) {
+    std::size_t step = CharLengthAt(text_, length_, pos_);
+    if (step == 1 && text_[pos_] == '"') {
+      ++pos_;
+      return true;
+    }
+    if (percent_escapes && step == 1 && text_[pos_] == '%' && pos_ + 1 < length_) {
+      step += CharLengthAt(text_, length_, pos_ + 1);
+    }
+    for (std::size_t i = 0; i < step; ++i) {
+      if (out->size() < keep) out->push_back(text_[pos_ + i]);
+    }
+    pos_ += step;
+  }
+  return false;
+}
+
+bool CommandCursor::ReadArgument(std::string* out, bool paren_ends, char* ended_by) {
+  out->clear();
+  *ended_by = '\0';
+  while (pos_ < length_) {
+    std::size_t step = CharLengthAt(text_, length_, pos_);
+    char c = text_[pos_];
+    pos_ += step;
+    if (step == 1 && (c == ',' || (paren_ends && c == ')'))) {
+      *ended_by = c;
+      return true;
+    }
+    if (step == 1 && c == ' ') continue;
+    if (out->size() + step > kMaxNumberLength) return false;
+    out->append(text_ + pos_ - step, step);
+  }
+  return true;
+}
+
+bool CommandCursor::ReadFinalArguments(std::string* args, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    char ended_by = '\0';
+    if (!ReadArgument(&args[i], /*paren_ends=*/true, &ended_by)) return false;
+    if (i + 1 < count) {
+      if (ended_by != ',') return false;
+    } else if (ended_by != ')' && !(ended_by == ',' && AtEnd())) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool CommandCursor::AtEnd() const {
+  for (std::size_t pos = pos_; pos < length_; ++pos) {
+    if (text_[pos] != ' ') return false;
+  }
+  return true;
+}
+
+}  // namespace tsl
