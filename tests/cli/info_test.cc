@@ -1,0 +1,143 @@
+// layoutdesk-cli info over the bundled samples and over broken files.
+#include <stdio.h>
+#include <sys/wait.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/code_page.h"
+#include "tests/cli/cli_test_support.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using cli_testing::Lines;
+using cli_testing::RunCli;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+const std::string kSamples = LAYOUTDESK_SOURCE_DIR "/resources/samples";
+
+// A layout with every required key, for tests that change one thing.
+std::string Layout(const std::string& header_extra, const std::string& page = "") {
+  return "[HEADER]\r\nHdRevision=2.00\r\nHdPhysicalPaperSize=4x6\r\nHdDirection=Vertical\r\n"
+         "HdMargines=42,42,42,42\r\n" + header_extra + "[PAGE]\r\n" + page;
+}
+
+TEST(InfoJson, DescribesEveryFieldAndObjectOfASampleLayout) {
+  auto result = RunCli({"info", "--json", kSamples + "/ALBUM.usd"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const std::string corner = "\"file\":\".\\\\ALBUM\\\\CORNER.JPG\",\"path\":\"" + kSamples +
+                             "/ALBUM/CORNER.JPG\"";
+  EXPECT_THAT(Lines(result.out), ElementsAre(
+      "{\"kind\":\"layout\",\"path\":\"" + kSamples + "/ALBUM.usd\","
+      "\"revision\":{\"major\":2,\"minor\":1},\"title\":\"Summer album page\","
+      "\"author\":\"LayoutDesk samples\",\"copyright\":\"Written for LayoutDesk\","
+      "\"keyword\":\"album\",\"comment\":\"Four photos in a grid, the third one printed twice\","
+      "\"application\":\"LayoutDesk\",\"copy_flag\":true,\"change_flag\":true,"
+      "\"direction\":\"Vertical\",\"paper\":{\"name\":\"A4\",\"length\":4209,\"width\":2976},"
+      "\"resolution\":360,\"margins\":[42,42,42,42],\"roll_paper_length\":0,\"capacity\":0,"
+      "\"thumbnail_path\":\"" + kSamples + "/ALBUM/THUMB.JPG\",\"sound_path\":null,"
+      "\"counts\":{\"photo_slots\":3,\"photo_pictures\":4,\"fixed_pictures\":2,\"lines\":1,"
+      "\"strings\":2,\"objects\":9},"
+      "\"flags\":{\"effect\":false,\"auto_height\":false,\"repeated_slot\":true},"
+      "\"objects\":["
+      "{\"type\":\"string\",\"photo_number\":0,\"text\":\"Our summer\","
+      "\"rect\":[179,253,2797,505],\"orientation\":0,\"font\":\"Serif\",\"writing_mode\":0,"
+      "\"color\":[90,60,40],\"path\":null},"
+      "{\"type\":\"picture\",\"number\":1,\"sequence\":0,\"rect\":[179,673,1443,1978],"
+      "\"orientation\":4,\"fit\":1,\"anchor\":4,\"auto_height\":false,\"file\":\"\",\"path\":null},"
+      "{\"type\":\"picture\",\"number\":2,\"sequence\":1,\"rect\":[1533,673,2797,1978],"
+      "\"orientation\":4,\"fit\":1,\"anchor\":4,\"auto_height\":false,\"file\":\"\",\"path\":null},"
+      "{\"type\":\"picture\",\"number\":3,\"sequence\":2,\"rect\":[179,2147,1443,3451],"
+      "\"orientation\":4,\"fit\":1,\"anchor\":4,\"auto_height\":false,\"file\":\"\",\"path\":null},"
+      "{\"type\":\"picture\",\"number\":3,\"sequence\":3,\"rect\":[1533,2147,2797,3451],"
+      "\"orientation\":4,\"fit\":1,\"anchor\":4,\"auto_height\":false,\"file\":\"\",\"path\":null},"
+      "{\"type\":\"line\",\"rect\":[179,3620,2797,3653],\"width\":34,\"color\":[90,60,40]},"
+      "{\"type\":\"string\",\"photo_number\":3,\"text\":\"%Y-%m-%d\","
+      "\"rect\":[893,3788,2083,3999],\"orientation\":0,\"font\":\"Sans\",\"writing_mode\":0,"
+      "\"color\":[140,120,100],\"path\":null},"
+      "{\"type\":\"picture\",\"number\":0,\"sequence\":-1,\"rect\":[0,0,300,300],"
+      "\"orientation\":0,\"fit\":2,\"anchor\":0,\"auto_height\":false," + corner + "},"
+      "{\"type\":\"picture\",\"number\":0,\"sequence\":-1,\"rect\":[2676,3909,2976,4209],"
+      "\"orientation\":2,\"fit\":2,\"anchor\":8,\"auto_height\":false," + corner + "}"
+      "]}"));
+}
+
+TEST(InfoJson, DescribesTheCameraLayoutSetAndGivesNullForMissingSetKeys) {
+  testing_support::TempDir dir;
+  dir.Write("BARE.usm", "[HEADER]\r\nHdRevision=1.00\r\nHdTitle=\"Bare set\"\r\n");
+  auto result = RunCli({"info", "--json", kSamples + "/TRAVEL_1.usm", (dir.host() / "BARE.usm").string()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_THAT(Lines(result.out), ElementsAre(
+      "{\"kind\":\"layout_set\",\"path\":\"" + kSamples + "/TRAVEL_1.usm\","
+      "\"revision\":{\"major\":1,\"minor\":0},\"title\":\"Travel postcards\","
+      "\"comment\":\"Camera layout set of two layouts\","
+      "\"classification\":{\"major\":0,\"minor\":1},\"count\":2,\"capability\":1,"
+      "\"camera_thumbnail\":\"" + kSamples + "/TRAVEL_1/DSCTHUMB.JPG\","
+      "\"filenames\":[\"TRAVELA.usd\",\"TRAVELB.usd\"]}",
+      "{\"kind\":\"layout_set\",\"path\":\"" + (dir.host() / "BARE.usm").string() + "\","
+      "\"revision\":{\"major\":1,\"minor\":0},\"title\":\"Bare set\",\"comment\":null,"
+      "\"classification\":{\"major\":null,\"minor\":null},\"count\":null,\"capability\":null,"
+      "\"camera_thumbnail\":null,\"filenames\":[]}"));
+}
+
+TEST(InfoErrors, UnreadableFilesAreReportedWithTheirCodesAndTheRestStillDescribed) {
+  testing_support::TempDir dir;
+  const std::string bad = dir.Write("bad.usd", "[HEADER\r\nHdRevision=2.00\r\n").string();
+  std::string old_text = Layout("");
+  old_text.replace(old_text.find("2.00"), 4, "1.00");
+  const std::string old = dir.Write("old.usd", old_text).string();
+  const std::string missing = (dir.host() / "missing.usd").string();
+  const std::string good = kSamples + "/SPRING.usd";
+
+  auto json = RunCli({"info", "--json", bad, missing, good, old});
+  EXPECT_EQ(json.status, 1);
+  auto lines = Lines(json.out);
+  ASSERT_EQ(lines.size(), 4u) << json.out;
+  EXPECT_THAT(lines[0], StartsWith("{\"path\":\"" + bad + "\",\"error\":6001,\"message\":\""));
+  EXPECT_THAT(lines[1], StartsWith("{\"path\":\"" + missing + "\",\"error\":6105,\"message\":\""));
+  EXPECT_THAT(lines[2], StartsWith("{\"kind\":\"layout\",\"path\":\"" + good + "\""));
+  EXPECT_THAT(lines[3], StartsWith("{\"path\":\"" + old + "\",\"error\":6000,\"message\":\""));
+
+  auto words = RunCli({"info", bad, good});
+  EXPECT_EQ(words.status, 1);
+  EXPECT_THAT(words.err, StartsWith(bad + ": error 6001: "));
+  EXPECT_THAT(words.out, HasSubstr(good + ": layout, revision 2.00"));
+  EXPECT_THAT(words.out, HasSubstr("paper: 4x6, 2485 x 1610 dots at 360 dpi"));
+}
+
+TEST(InfoErrors, HostileTextStaysValidJsonAndCannotDriveTheTerminal) {
+  // Under UTF-8 the byte 0xFF stands for no character.
+  const int saved = platform::CodePage();
+  ASSERT_TRUE(platform::SetCodePage(platform::kCodePageUtf8));
+  testing_support::TempDir dir;
+  const std::string path =
+      dir.Write("odd.usd", Layout("HdTitle=\"a\\b\x1b[2J\xff\"\r\n")).string();
+  auto json = RunCli({"info", "--json", path});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_THAT(json.out, HasSubstr("\"title\":\"a\\\\b\\u001b[2J\xEF\xBF\xBD\""));
+  auto words = RunCli({"info", path});
+  EXPECT_THAT(words.out, HasSubstr("title: \"a\\b\\x1b[2J\xEF\xBF\xBD\""));
+  EXPECT_THAT(words.out, Not(HasSubstr("\x1b")));
+  platform::SetCodePage(saved);
+}
+
+// The installed tool, not only the library: exit statuses reach the shell.
+TEST(InfoErrors, TheToolExitsOneForAnUnreadableFileAndTwoForAUsageError) {
+  auto exit_status = [](const std::string& args) {
+    std::string command = std::string(LAYOUTDESK_CLI_PATH) + " " + args + " >/dev/null 2>&1";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(exit_status("info /nonexistent/none.usd " + kSamples + "/POSTCARD.usd"), 1);
+  EXPECT_EQ(exit_status("info --json"), 2);
+  EXPECT_EQ(exit_status("info --json " + kSamples + "/POSTCARD.usd " + kSamples + "/TRAVEL_1.usm"), 0);
+}
+
+}  // namespace
