@@ -1,21 +1,422 @@
 // layoutdesk-cli info: describes layout documents and layout set documents.
+#include <cstdio>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "cli/lib/cli_paths.h"
+#include "cli/lib/cli_text.h"
 #include "cli/lib/command.h"
+#include "cli/lib/json_writer.h"
+#include "cli/lib/utf8_text.h"
+#include "sdk/document/tsl_layout_detail.h"
+#include "sdk/document/tsl_picture_object.h"
+#include "sdk/document/usm_parser.h"
 #include "sdk/library/tsl_error.h"
+#include "sdk/library/tsl_path.h"
+#include "sdk/library/tsl_path_util.h"
 
 namespace cli {
 
 namespace {
 
+// A layout set document's fields; each is empty when its getter fails.
+struct SetFacts {
+  std::optional<int> revision_major, revision_minor;
+  std::optional<std::string> title, comment;
+  std::optional<int> class_major, class_minor;
+  std::optional<std::int32_t> count, capability;
+  std::optional<std::string> camera_thumbnail;  // display path
+  std::vector<std::string> filenames;           // code page, as written
+};
+
+std::optional<std::string> HeaderText(const tsl::TSLParser& parser, const char* key,
+                                      std::size_t size, bool remove_quotes) {
+  std::string value(size, '\0');
+  if (!parser.GetValue("HEADER", key, value.data(), value.size(), -1, remove_quotes)) {
+    return std::nullopt;
+  }
+  value.resize(value.find('\0'));
+  return value;
+}
+
+SetFacts ReadSet(const tsl::USMParser& set, const std::string& system_path) {
+  SetFacts facts;
+  std::uint8_t byte = 0;
+  if (set.GetRevision(&byte) == tsl::kOk) facts.revision_major = byte;
+  if (set.GetRevisionMinor(&byte) == tsl::kOk) facts.revision_minor = byte;
+  facts.title = HeaderText(set, "HdTitle", 129, true);
+  facts.comment = HeaderText(set, "HdComment", 129, true);
+  if (set.GetClassification(&byte) == tsl::kOk) facts.class_major = byte;
+  if (set.GetClassificationMinor(&byte) == tsl::kOk) facts.class_minor = byte;
+  std::int32_t number = 0;
+  if (set.GetCount(&number) == tsl::kOk) facts.count = number;
+  if (set.GetCapability(&number) == tsl::kOk) facts.capability = number;
+  if (auto name = HeaderText(set, "HdDSCThumbnail", 256, true); name && !name->empty()) {
+    // Resolved against the set's own folder, as packing resolves it.
+    tsl::TSLPath folder, resolved;
+    folder.Assign(system_path);
+    if (tsl::FolderOf(&folder) == tsl::kOk &&
+        tsl::ResolvePath(name->c_str(), folder.c_str(), &resolved) == tsl::kOk) {
+      facts.camera_thumbnail = DisplayPath(resolved.view());
+    }
+  }
+  // Every listed layout, also beyond a wrong HdCount; the section's key count
+  // bounds the occurrences.
+  const int keys = set.GetKeyCount("HEADER");
+  char name[256];
+  for (int i = 0; i < keys && set.GetFilename(i, name, sizeof name) == tsl::kOk; ++i) {
+    facts.filenames.emplace_back(name);
+  }
+  return facts;
+}
+
+template <typename T>
+void IntOrNull(JsonWriter& json, const std::optional<T>& value) {
+  if (value) {
+    json.Int(*value);
+  } else {
+    json.Null();
+  }
+}
+
+void TextOrNull(JsonWriter& json, const std::optional<std::string>& code_page_text) {
+  if (code_page_text) {
+    json.String(CodePageToUtf8(*code_page_text));
+  } else {
+    json.Null();
+  }
+}
+
+void PrintSetJson(Invocation& inv, const std::string& display_path, const SetFacts& set) {
+  JsonWriter json;
+  json.BeginObject().Key("kind").String("layout_set").Key("path").String(display_path);
+  json.Key("revision").BeginObject().Key("major");
+  IntOrNull(json, set.revision_major);
+  json.Key("minor");
+  IntOrNull(json, set.revision_minor);
+  json.EndObject().Key("title");
+  TextOrNull(json, set.title);
+  json.Key("comment");
+  TextOrNull(json, set.comment);
+  json.Key("classification").BeginObject().Key("major");
+  IntOrNull(json, set.class_major);
+  json.Key("minor");
+  IntOrNull(json, set.class_minor);
+  json.EndObject().Key("count");
+  IntOrNull(json, set.count);
+  json.Key("capability");
+  IntOrNull(json, set.capability);
+  json.Key("camera_thumbnail");
+  if (set.camera_thumbnail) {
+    json.String(*set.camera_thumbnail);
+  } else {
+    json.Null();
+  }
+  json.Key("filenames").BeginArray();
+  for (const std::string& name : set.filenames) json.String(CodePageToUtf8(name));
+  json.EndArray().EndObject();
+  inv.PrintJson(json);
+}
+
+// "2.01" (major at least `major_digits` wide), with "?" for a part whose
+// getter failed.
+std::string VersionText(const std::optional<int>& major, const std::optional<int>& minor,
+                        int major_digits = 1) {
+  std::string text = "?";
+  if (major) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%0*d", major_digits, *major);
+    text = digits;
+  }
+  text += '.';
+  if (minor) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%02d", *minor);
+    text += digits;
+  } else {
+    text += '?';
+  }
+  return text;
+}
+
+std::string TextOrMissing(const std::optional<std::string>& code_page_text) {
+  return code_page_text ? "\"" + TerminalText(*code_page_text) + "\"" : "(missing)";
+}
+
+template <typename T>
+std::string NumberOrMissing(const std::optional<T>& value) {
+  return value ? std::to_string(*value) : "(missing)";
+}
+
+void PrintSetText(Invocation& inv, const std::string& display_path, const SetFacts& set) {
+  std::ostream& out = inv.out();
+  const bool camera = set.class_major && *set.class_major == 0;
+  out << TerminalTextFromUtf8(display_path) << ": " << (camera ? "camera layout set" : "layout set")
+      << ", revision " << VersionText(set.revision_major, set.revision_minor) << '\n'
+      << "  title: " << TextOrMissing(set.title) << '\n'
+      << "  comment: " << TextOrMissing(set.comment) << '\n'
+      << "  classification: " << VersionText(set.class_major, set.class_minor, 2)
+      << ", capability " << NumberOrMissing(set.capability) << '\n'
+      << "  camera thumbnail: "
+      << (set.camera_thumbnail ? TerminalTextFromUtf8(*set.camera_thumbnail) : "(none)") << '\n'
+      << "  layouts: " << NumberOrMissing(set.count) << '\n';
+  for (const std::string& name : set.filenames) out << "    " << TerminalText(name) << '\n';
+}
+
+// The JSON value of a resolved path: its display path, or null when empty.
+void PathOrNull(JsonWriter& json, const tsl::TSLPath& path) {
+  if (path.empty()) {
+    json.Null();
+  } else {
+    json.String(DisplayPath(path.view()));
+  }
+}
+
+void RectJson(JsonWriter& json, const tsl::LocationChange::Rect& rect) {
+  json.BeginArray().Int(rect.x1).Int(rect.y1).Int(rect.x2).Int(rect.y2).EndArray();
+}
+
+void ColourJson(JsonWriter& json, const std::uint8_t (&colour)[3]) {
+  json.BeginArray().Int(colour[0]).Int(colour[1]).Int(colour[2]).EndArray();
+}
+
+// What one drawing object of a loaded layout holds, for either output form.
+struct ObjectFacts {
+  int type = -1;
+  tsl::TSLObjectRecord record;
+  std::int32_t sequence = -1;  // pictures only
+  std::string file;            // pictures only: the name as written
+};
+
+ObjectFacts ReadObject(const tsl::TSLLayoutDetail& detail, int index) {
+  ObjectFacts facts;
+  if (detail.GetObjectRecord(index, &facts.type, &facts.record) != tsl::kOk) return facts;
+  if (facts.type == tsl::kObjectPicture) {
+    if (auto* picture = dynamic_cast<const tsl::TSLPictureObject*>(detail.ObjectAt(index))) {
+      facts.sequence = picture->sequence();
+    }
+    char name[tsl::kPictureFileNameSize] = {};
+    if (detail.GetPictureFileName(index, name, sizeof name) == tsl::kOk) facts.file = name;
+  }
+  return facts;
+}
+
+void ObjectJson(JsonWriter& json, const ObjectFacts& object) {
+  json.BeginObject();
+  if (const auto* picture = std::get_if<tsl::TSLPictureRecord>(&object.record);
+      picture != nullptr && object.type == tsl::kObjectPicture) {
+    json.Key("type").String("picture").Key("number").Int(picture->number);
+    json.Key("sequence").Int(object.sequence).Key("rect");
+    RectJson(json, picture->rect);
+    json.Key("orientation").Int(picture->codes.orientation);
+    json.Key("fit").Int(picture->codes.fit).Key("anchor").Int(picture->codes.anchor);
+    json.Key("auto_height").Bool(picture->auto_height != 0);
+    json.Key("file").String(CodePageToUtf8(object.file)).Key("path");
+    PathOrNull(json, picture->path);
+  } else if (const auto* line = std::get_if<tsl::TSLLineRecord>(&object.record);
+             line != nullptr && object.type == tsl::kObjectLine) {
+    json.Key("type").String("line").Key("rect");
+    RectJson(json, line->rect);
+    json.Key("width").Int(line->width).Key("color");
+    ColourJson(json, line->colour);
+  } else if (const auto* string = std::get_if<tsl::TSLStringRecord>(&object.record);
+             string != nullptr && object.type == tsl::kObjectString) {
+    json.Key("type").String("string").Key("photo_number").Int(string->photo_number);
+    json.Key("text").String(CodePageToUtf8(string->text)).Key("rect");
+    RectJson(json, string->rect);
+    json.Key("orientation").Int(string->orientation);
+    json.Key("font").String(CodePageToUtf8(string->font));
+    json.Key("writing_mode").Int(string->writing_mode).Key("color");
+    ColourJson(json, string->colour);
+    json.Key("path");
+    PathOrNull(json, string->path);
+  } else {
+    json.Key("type").Null();
+  }
+  json.EndObject();
+}
+
+const char* DirectionName(std::uint8_t direction) {
+  return direction == 0 ? "Vertical" : "Horizontal";
+}
+
+void PrintLayoutJson(Invocation& inv, const std::string& display_path,
+                     const tsl::TSLLayoutHeader& h, const std::vector<ObjectFacts>& objects) {
+  JsonWriter json;
+  json.BeginObject().Key("kind").String("layout").Key("path").String(display_path);
+  json.Key("revision").BeginObject().Key("major").Int(h.revision_major);
+  json.Key("minor").Int(h.revision_minor).EndObject();
+  json.Key("title").String(CodePageToUtf8(h.title));
+  json.Key("author").String(CodePageToUtf8(h.author));
+  json.Key("copyright").String(CodePageToUtf8(h.copyright));
+  json.Key("keyword").String(CodePageToUtf8(h.keyword));
+  json.Key("comment").String(CodePageToUtf8(h.comment));
+  json.Key("application").String(CodePageToUtf8(h.application));
+  json.Key("copy_flag").Bool(h.copy_flag != 0).Key("change_flag").Bool(h.change_flag != 0);
+  json.Key("direction").String(DirectionName(h.direction));
+  json.Key("paper").BeginObject().Key("name").String(CodePageToUtf8(h.paper_name));
+  json.Key("length").Int(h.paper_length).Key("width").Int(h.paper_width).EndObject();
+  json.Key("resolution").Double(h.resolution);
+  json.Key("margins").BeginArray();
+  for (std::int32_t margin : h.margins) json.Int(margin);
+  json.EndArray();
+  json.Key("roll_paper_length").Int(h.roll_paper_length).Key("capacity").Int(h.capacity);
+  json.Key("thumbnail_path");
+  PathOrNull(json, h.thumbnail_path);
+  json.Key("sound_path");
+  PathOrNull(json, h.sound_path);
+  json.Key("counts").BeginObject()
+      .Key("photo_slots").Int(h.photo_slot_count)
+      .Key("photo_pictures").Int(h.photo_picture_count)
+      .Key("fixed_pictures").Int(h.fixed_picture_count)
+      .Key("lines").Int(h.line_count)
+      .Key("strings").Int(h.string_count)
+      .Key("objects").Int(h.object_count)
+      .EndObject();
+  json.Key("flags").BeginObject()
+      .Key("effect").Bool(h.effect != 0)
+      .Key("auto_height").Bool(h.auto_height != 0)
+      .Key("repeated_slot").Bool(h.repeated_slot != 0)
+      .EndObject();
+  json.Key("objects").BeginArray();
+  for (const ObjectFacts& object : objects) ObjectJson(json, object);
+  json.EndArray().EndObject();
+  inv.PrintJson(json);
+}
+
+std::string RectText(const tsl::LocationChange::Rect& r) {
+  return std::to_string(r.x1) + "," + std::to_string(r.y1) + " - " + std::to_string(r.x2) + "," +
+         std::to_string(r.y2);
+}
+
+std::string ColourText(const std::uint8_t (&colour)[3]) {
+  return std::to_string(colour[0]) + "," + std::to_string(colour[1]) + "," +
+         std::to_string(colour[2]);
+}
+
+std::string PathText(const tsl::TSLPath& path) {
+  return path.empty() ? "(none)" : TerminalTextFromUtf8(DisplayPath(path.view()));
+}
+
+void PrintObjectText(std::ostream& out, int index, const ObjectFacts& object) {
+  out << "  " << index + 1 << ". ";
+  if (const auto* picture = std::get_if<tsl::TSLPictureRecord>(&object.record);
+      picture != nullptr && object.type == tsl::kObjectPicture) {
+    if (picture->number == 0) {
+      out << "fixed picture";
+    } else {
+      out << "photo slot " << picture->number << " (sequence " << object.sequence << ")";
+    }
+    out << " at " << RectText(picture->rect) << (picture->auto_height ? " (height automatic)" : "")
+        << ", orientation " << int{picture->codes.orientation} << ", fit "
+        << int{picture->codes.fit} << ", anchor " << int{picture->codes.anchor};
+    if (!object.file.empty()) out << ", file \"" << TerminalText(object.file) << "\"";
+    if (!picture->path.empty()) out << " -> " << PathText(picture->path);
+  } else if (const auto* line = std::get_if<tsl::TSLLineRecord>(&object.record);
+             line != nullptr && object.type == tsl::kObjectLine) {
+    out << "line over " << RectText(line->rect) << ", width " << line->width << ", colour "
+        << ColourText(line->colour);
+  } else if (const auto* string = std::get_if<tsl::TSLStringRecord>(&object.record);
+             string != nullptr && object.type == tsl::kObjectString) {
+    out << "text \"" << TerminalText(string->text) << "\" at " << RectText(string->rect);
+    if (string->photo_number != 0) out << " of photo " << string->photo_number;
+    out << ", orientation " << int{string->orientation} << ", font \""
+        << TerminalText(string->font) << "\", writing mode " << string->writing_mode
+        << ", colour " << ColourText(string->colour);
+    if (!string->path.empty()) out << ", file " << PathText(string->path);
+  } else {
+    out << "unreadable object";
+  }
+  out << '\n';
+}
+
+const char* YesNo(std::uint8_t flag) { return flag ? "yes" : "no"; }
+
+void PrintLayoutText(Invocation& inv, const std::string& display_path,
+                     const tsl::TSLLayoutHeader& h, const std::vector<ObjectFacts>& objects) {
+  std::ostream& out = inv.out();
+  char revision[16];
+  std::snprintf(revision, sizeof revision, "%d.%02d", h.revision_major, h.revision_minor);
+  out << TerminalTextFromUtf8(display_path) << ": layout, revision " << revision << '\n'
+      << "  title: \"" << TerminalText(h.title) << "\"\n"
+      << "  author: \"" << TerminalText(h.author) << "\", copyright: \""
+      << TerminalText(h.copyright) << "\"\n"
+      << "  keyword: \"" << TerminalText(h.keyword) << "\", comment: \""
+      << TerminalText(h.comment) << "\"\n"
+      << "  application: \"" << TerminalText(h.application) << "\"\n"
+      << "  copying " << (h.copy_flag ? "allowed" : "not allowed") << ", changing "
+      << (h.change_flag ? "allowed" : "not allowed") << '\n'
+      << "  paper: " << TerminalText(h.paper_name) << ", " << h.paper_length << " x "
+      << h.paper_width << " dots at " << h.resolution << " dpi";
+  if (h.paper_length == 0) out << " (roll paper, length " << h.roll_paper_length << ")";
+  out << ", " << DirectionName(h.direction) << '\n'
+      << "  margins: " << h.margins[0] << "," << h.margins[1] << "," << h.margins[2] << ","
+      << h.margins[3] << "; capacity " << h.capacity << '\n'
+      << "  thumbnail: " << PathText(h.thumbnail_path) << '\n'
+      << "  sound: " << PathText(h.sound_path) << '\n'
+      << "  objects: " << h.object_count << " (photo pictures " << h.photo_picture_count
+      << " in slots " << h.photo_slot_count << ", fixed pictures " << h.fixed_picture_count
+      << ", lines " << h.line_count << ", texts " << h.string_count << ")\n"
+      << "  flags: effect " << YesNo(h.effect) << ", automatic height " << YesNo(h.auto_height)
+      << ", repeated slot " << YesNo(h.repeated_slot) << '\n';
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    PrintObjectText(out, static_cast<int>(i), objects[i]);
+  }
+}
+
+void DescribeLayout(Invocation& inv, const std::string& system_path) {
+  tsl::TSLLayoutDetail detail;
+  const std::string display_path = DisplayPath(system_path);
+  if (std::int32_t code = detail.LoadFile(system_path.c_str()); code != tsl::kOk) {
+    inv.FileError(display_path, code);
+    return;
+  }
+  tsl::TSLLayoutHeader header;
+  if (std::int32_t code = detail.GetInfo(&header); code != tsl::kOk) {
+    inv.FileError(display_path, code);
+    return;
+  }
+  std::vector<ObjectFacts> objects;
+  for (int i = 0; i < detail.ObjectCount(); ++i) objects.push_back(ReadObject(detail, i));
+  if (inv.json()) {
+    PrintLayoutJson(inv, display_path, header, objects);
+  } else {
+    PrintLayoutText(inv, display_path, header, objects);
+  }
+}
+
+void DescribeSet(Invocation& inv, const std::string& system_path) {
+  tsl::USMParser set(system_path.c_str());
+  const std::string display_path = DisplayPath(system_path);
+  if (std::int32_t code = set.Load(); code != tsl::kOk) {
+    inv.FileError(display_path, code);
+    return;
+  }
+  SetFacts facts = ReadSet(set, system_path);
+  if (inv.json()) {
+    PrintSetJson(inv, display_path, facts);
+  } else {
+    PrintSetText(inv, display_path, facts);
+  }
+}
+
 int RunInfo(Invocation& inv) {
-  // The layout reader is not part of this build yet.
   for (const std::string& operand : inv.operands()) {
-    inv.FileError(operand, tsl::kErrUnexpected, "layout reading is not available in this build");
+    std::string system_path;
+    if (!OperandToSystemPath(inv, operand, &system_path)) continue;
+    if (tsl::HasExtension(".usm", system_path.c_str())) {
+      DescribeSet(inv, system_path);
+    } else {
+      DescribeLayout(inv, system_path);
+    }
   }
   return inv.ExitStatus();
 }
 
 }  // namespace
-
 extern const Command kInfoCommand;
 const Command kInfoCommand = {
     .name = "info",
@@ -45,15 +446,20 @@ const Command kInfoCommand = {
         "   \"font\", \"writing_mode\", \"color\":[3 numbers], \"path\"}\n"
         "Sizes, margins and coordinates are dots at \"resolution\" (360) dots per inch;\n"
         "\"direction\" is \"Vertical\" or \"Horizontal\"; flags are true or false;\n"
-        "\"file\" is the picture's name as written, \"path\" the file it resolves to.\n"
+        "\"file\" is the picture's name as written, \"path\" the file it resolves to;\n"
+        "a path the layout does not name, or that does not resolve, is null.\n"
         "\n"
         "A layout set document gives\n"
         "  {\"kind\":\"layout_set\", \"path\", \"revision\":{\"major\",\"minor\"}, \"title\",\n"
         "   \"comment\", \"classification\":{\"major\",\"minor\"}, \"count\",\n"
         "   \"capability\", \"camera_thumbnail\", \"filenames\":[...]}\n"
         "where a field whose key is missing or invalid is null; \"camera_thumbnail\"\n"
-        "is the path of the camera thumbnail, \"filenames\" the listed layouts as\n"
-        "written. Paths are host paths where a drive maps them.\n",
+        "is the path of the camera thumbnail, \"filenames\" every listed layout as\n"
+        "written. Paths are host paths where a drive maps them.\n"
+        "\n"
+        "A file that cannot be read (missing, malformed, an unsupported revision)\n"
+        "gives the error object or line with its code, e.g. 6105 missing, 6001\n"
+        "malformed, 6000 revision; the other files are still described.\n",
     .run = RunInfo,
 };
 
