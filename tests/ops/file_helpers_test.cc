@@ -110,6 +110,7 @@ TEST(FileHelpersTest, CopyFolderTreeCopiesEverythingAndListsIt) {
   EXPECT_EQ(pump.runs, 5);  // after each file and each folder
 
   // Copying again overwrites; without the clear flag read-only stays.
+  chmod((temp.host() / "src" / "a.jpg").c_str(), 0644);
   temp.Write("src/a.jpg", "A");
   chmod((temp.host() / "src" / "a.jpg").c_str(), 0444);
   chmod((temp.host() / "dst" / "a.jpg").c_str(), 0644);

@@ -216,7 +216,7 @@ bool RestoreFirstIn(const fs::path& folder) {
 
 // What the program deletes, a trash tool must list and restore: from the
 // home trash, and from a card's trash with its relative paths.
-TEST_F(TrashTest, TrashToolListsAndRestores) {
+TEST_F(TrashTest, TrashToolListsAndRestoresFromHomeTrash) {
   if (!HaveTrashTool()) GTEST_SKIP() << "trash-cli is not installed";
   fs::path file = temp_.Write("work/Summer 1.usd", "layout");
   std::string original = fs::canonical(file).string();
@@ -226,14 +226,17 @@ TEST_F(TrashTest, TrashToolListsAndRestores) {
   ASSERT_TRUE(RestoreFirstIn(temp_.host() / "work"));
   EXPECT_EQ(ReadAll(file), "layout");
   EXPECT_TRUE(fs::is_empty(HomeTrash() / "info"));
+}
 
+TEST_F(TrashTest, TrashToolListsAndRestoresFromCard) {
+  if (!HaveTrashTool()) GTEST_SKIP() << "trash-cli is not installed";
   ScopedMount card(ScopedMount::Kind::kTmpfs, temp_.host() / "card", 1 << 20);
-  if (!card.ok()) GTEST_SKIP() << "card part: " << card.why_not();
+  if (!card.ok()) GTEST_SKIP() << card.why_not();
   fs::create_directories(temp_.host() / "card" / "KDUDL");
   fs::path on_card = temp_.host() / "card" / "KDUDL" / "B 2.usd";
   std::ofstream(on_card) << "card";
   ASSERT_FALSE(platform::MoveHostPathsToTrash({on_card.string()}));
-  listed = Output("trash-list");
+  std::string listed = Output("trash-list");
   EXPECT_NE(listed.find(on_card.string()), std::string::npos) << listed;
   ASSERT_TRUE(RestoreFirstIn(temp_.host() / "card" / "KDUDL"));
   EXPECT_EQ(ReadAll(on_card), "card");

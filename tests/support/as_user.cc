@@ -8,25 +8,25 @@
 namespace testing_support {
 
 int RunUnprivileged(const std::function<int()>& check, std::string* why_not) {
-  uid_t uid = geteuid();
-  gid_t gid = getegid();
-  if (uid == 0) {
-    struct passwd* nobody = getpwnam("nobody");
-    if (nobody == nullptr) {
-      *why_not = "no user \"nobody\" to drop to";
-      return -1;
-    }
-    uid = nobody->pw_uid;
-    gid = nobody->pw_gid;
+  if (geteuid() != 0) {
+    *why_not = "running a check as another user needs root";
+    return -1;
   }
+  struct passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr) {
+    *why_not = "no user \"nobody\" to drop to";
+    return -1;
+  }
+  uid_t uid = nobody->pw_uid;
+  gid_t gid = nobody->pw_gid;
   pid_t pid = fork();
   if (pid < 0) {
     *why_not = "fork failed";
     return -1;
   }
   if (pid == 0) {
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(gid, gid, gid) != 0 ||
-                           setresuid(uid, uid, uid) != 0)) {
+    if (setgroups(0, nullptr) != 0 || setresgid(gid, gid, gid) != 0 ||
+        setresuid(uid, uid, uid) != 0) {
       _exit(255);
     }
     _exit(check() & 0xFF);

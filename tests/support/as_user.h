@@ -10,9 +10,9 @@
 
 namespace testing_support {
 
-// Runs `check` in a forked child as user "nobody" (or, when not root, as the
-// current user) and returns its result, which must lie in 0..255. Returns -1
-// and sets `*why_not` when the child could not run or drop its rights.
+// Runs `check` in a forked child as user "nobody" and returns its result,
+// which must lie in 0..254. Returns -1 and sets `*why_not` when not running as
+// root, or when the child could not run or drop its rights.
 int RunUnprivileged(const std::function<int()>& check, std::string* why_not);
 
 }  // namespace testing_support
