@@ -1,6 +1,7 @@
 #include "platform/access.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +51,12 @@ TEST(AccessTest, EffectiveRightsOfAnotherUser) {
   fs::create_directory(read_only_folder);
   chmod(read_only_folder.c_str(), 0555);
   std::string own_in_shared = (temp.host() / "UDL" / "own.usd").string();
+  // Others may write, the user's group may only read: the group decides.
+  std::string group_read_only = file("group.usd", 0646);
+  struct passwd* nobody = getpwnam("nobody");
+  if (nobody != nullptr) {
+    ASSERT_EQ(chown(group_read_only.c_str(), 0, nobody->pw_gid), 0);
+  }
 
   struct Case {
     std::string path;
@@ -66,6 +73,8 @@ TEST(AccessTest, EffectiveRightsOfAnotherUser) {
       {others_in_shared, kAccessRead | kAccessWrite, true},
       {others_in_shared, kAccessDelete, false},  // sticky: only its owner deletes it
       {own_in_shared, kAccessRead | kAccessWrite | kAccessDelete | kAccessChangeRights, true},
+      {group_read_only, kAccessRead, true},
+      {group_read_only, kAccessWrite, false},
       {read_only_folder, kAccessRead | kAccessExecute, true},
       {read_only_folder, kAccessWrite, false},
       {(temp.host() / "missing.usd").string(), kAccessRead, false},
