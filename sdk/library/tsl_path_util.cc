@@ -187,7 +187,7 @@ bool SplitAtLastBackslash(const char* path, char (&folder)[kNameFieldSize],
   if (!PathText(path, &text)) return false;
   std::size_t scanned = text.size() < kNameFieldSize ? text.size() : kNameFieldSize;
   std::size_t slash = FindLastSingleByte(text.data(), scanned, '\\');
-  std::string_view folder_part;
+  std::string_view folder_part = text.substr(0, 0);  // never a null data pointer
   std::string_view name_part = text;
   if (slash != scanned) {
     folder_part = text.substr(0, slash);
