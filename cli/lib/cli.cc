@@ -17,6 +17,7 @@ namespace cli {
 #define LAYOUTDESK_CLI_COMMANDS(X) \
   X(kInfoCommand)                  \
   X(kExifCommand)                  \
+  X(kStampCommand)                 \
   // end of the command table
 
 #define LAYOUTDESK_CLI_DECLARE(command) extern const Command command;
