@@ -6,6 +6,7 @@
 #include "platform/code_page.h"
 #include "platform/named_semaphore.h"
 #include "platform/shell_folders.h"
+#include "platform/system_folders.h"
 
 namespace app {
 namespace {
@@ -177,8 +178,11 @@ std::string CLayoutDeskApp::GetLayoutLibraryFolder() const {
 }
 
 std::string CLayoutDeskApp::GetOlderLibraryFolder() const {
-  // The system drive is the drive of the host root.
-  return "C:\\Program Files\\Common Files\\UDL";
+  // The drive of the system directory, as the layout search finds it too.
+  std::string system;
+  std::string drive = "C:";
+  if (platform::SystemDirectory(&system) && system.size() >= 2 && system[1] == ':') drive = system.substr(0, 2);
+  return drive + "\\Program Files\\Common Files\\UDL";
 }
 
 std::string CLayoutDeskApp::GetCompanionConfigFolder() const {

@@ -128,7 +128,8 @@ class CLayoutDeskApp {
   // The common application-data folder + "\UDL"; empty when the platform
   // gives no such folder.
   std::string GetLayoutLibraryFolder() const;
-  // "C:\Program Files\Common Files\UDL": the system drive's older library.
+  // The older library: the system directory's drive (normally C:) followed
+  // by "\Program Files\Common Files\UDL".
   std::string GetOlderLibraryFolder() const;
   // The drive and folder of the companion application's "PATH" followed by
   // "Config\UDL" ("C:\P\App.exe" gives "C:\P\Config\UDL"; no "PATH" gives

@@ -1,5 +1,7 @@
 #include "platform/drive_table.h"
 
+#include "platform/drive_settings.h"
+
 #include <dirent.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -314,6 +316,8 @@ void DriveTable::Refresh() {
   mounted_ = ReadMountedDrives();
   std::string config = DriveConfigPath();
   configured_ = config.empty() ? std::vector<Drive>() : ParseDriveConfig(ReadSmallFile(config, kMaxConfigBytes));
+  // Entries in the settings store come after the file's, so they win.
+  for (const Drive& drive : StoredDriveEntries()) configured_.push_back(drive);
   Rebuild();
 }
 

@@ -13,7 +13,8 @@
 // e.g. "M: removable /home/me/card copy", where KIND is "fixed" or
 // "removable" and the host folder (absolute) runs to the end of the line.
 // Lines starting with '#' and blank lines are ignored, so are malformed ones;
-// a later line for a letter replaces an earlier one.
+// a later line for a letter replaces an earlier one. Entries kept in the
+// per-user settings store (drive_settings.h) come after the file's lines.
 #ifndef LAYOUTDESK_PLATFORM_DRIVE_TABLE_H_
 #define LAYOUTDESK_PLATFORM_DRIVE_TABLE_H_
 

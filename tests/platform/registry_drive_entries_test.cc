@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "platform/drive_settings.h"
+#include "platform/drive_table.h"
+#include "platform/file_system.h"
+#include "tests/support/scoped_settings.h"
+
+namespace {
+
+using platform::Drive;
+using platform::DriveKind;
+using platform::DriveTable;
+
+TEST(RegistryDriveEntriesTest, StoredEntriesMakeDrivesAtTheNextRefresh) {
+  {
+    testing_support::ScopedSettings settings;
+    settings.dir().Write("stick/DCIM/x", "");
+    settings.dir().Write("config/layoutdesk/drives.conf", "P: fixed /nowhere\n");
+    Drive drive;
+    drive.letter = 'p';
+    drive.host_root = (settings.dir().host() / "stick").string();
+    drive.kind = DriveKind::kRemovable;
+    ASSERT_FALSE(platform::StoreDriveEntry(drive));
+    DriveTable::Instance().Refresh();
+    std::optional<Drive> p = DriveTable::Instance().Find('P');
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->kind, DriveKind::kRemovable);  // the store wins over drives.conf
+    EXPECT_TRUE(platform::IsFolder("P:\\dcim"));
+
+    drive.host_root = "relative";
+    EXPECT_EQ(platform::StoreDriveEntry(drive), std::errc::invalid_argument);
+    drive.letter = 'B';
+    drive.host_root = "/tmp";
+    EXPECT_EQ(platform::StoreDriveEntry(drive), std::errc::invalid_argument);
+
+    ASSERT_FALSE(platform::RemoveStoredDriveEntry('P'));
+    EXPECT_FALSE(platform::RemoveStoredDriveEntry('Q'));  // nothing there: fine
+    DriveTable::Instance().Refresh();
+    EXPECT_FALSE(platform::IsFolder("P:\\dcim"));
+  }
+  DriveTable::Instance().Refresh();
+}
+
+TEST(RegistryDriveEntriesTest, ValuesThatDoNotParseAreIgnored) {
+  testing_support::ScopedSettings settings;
+  settings.dir().Write("config/layoutdesk/user.reg",
+                       "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\LayoutDesk\\Drives]\n"
+                       "\"R\"=\"floppy /mnt/r\"\n\"S\"=\"fixed relative\"\n\"T\"=hex(1):66,69,78,65,64,20,2f,0a,55,3a,20,66,"
+                       "69,78,65,64,20,2f,00\n\"Letter\"=\"fixed /srv\"\n\"V\"=\"fixed /srv/v\"\n");
+  std::vector<Drive> drives = platform::StoredDriveEntries();
+  ASSERT_EQ(drives.size(), 1u);
+  EXPECT_EQ(drives[0].letter, 'V');
+  EXPECT_EQ(drives[0].host_root, "/srv/v");
+  EXPECT_EQ(drives[0].kind, DriveKind::kFixed);
+}
+
+}  // namespace
