@@ -78,6 +78,12 @@ bool ClearReadOnly(std::string_view path) {
 
 bool IsNt5OrLater() { return true; }
 
+std::string SystemTempFolder() {
+  std::string folder = platform::TempFolder();
+  if (folder.empty() || folder.back() != '\\') folder += '\\';
+  return folder;
+}
+
 bool IsNtfsVolume(std::string_view path) {
   if (path.size() < 3) return false;
   platform::VolumeInfo volume;

@@ -135,6 +135,10 @@ bool HasAccess(std::string_view path, std::uint32_t mask);
 // entry without the rights, or when a folder cannot be listed.
 bool HasTreeAccess(std::string_view folder, std::uint32_t mask);
 
+// The system's temporary folder with a trailing "\" ($TMPDIR or /tmp), so
+// that a name appended to it lies inside it.
+std::string SystemTempFolder();
+
 // Whether the system counts as NT 5 or later: always, on this host.
 bool IsNt5OrLater();
 

@@ -59,6 +59,16 @@ TEST(FileHelpersTest, PathTests) {
   EXPECT_TRUE(IsNt5OrLater());
 }
 
+TEST(FileHelpersTest, TempFolderFollowsTmpdirAndEndsInBackslash) {
+  TempDir temp;
+  const char* old = getenv("TMPDIR");
+  std::string saved = old != nullptr ? old : "";
+  setenv("TMPDIR", temp.host().c_str(), 1);
+  std::string folder = SystemTempFolder();
+  if (old != nullptr) setenv("TMPDIR", saved.c_str(), 1); else unsetenv("TMPDIR");
+  EXPECT_EQ(folder, temp.system() + "\\");
+}
+
 TEST(FileHelpersTest, CreateFolderPathMakesMissingFoldersSharedOnlyWhenAsked) {
   TempDir temp;
   fs::create_directory(temp.host() / "A");
