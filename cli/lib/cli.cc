@@ -18,6 +18,7 @@ namespace cli {
   X(kInfoCommand)                  \
   X(kExifCommand)                  \
   X(kStampCommand)                 \
+  X(kSearchCommand)                \
   // end of the command table
 
 #define LAYOUTDESK_CLI_DECLARE(command) extern const Command command;
