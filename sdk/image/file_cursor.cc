@@ -24,6 +24,8 @@ bool FileCursor::Open(std::string_view system_path) {
   window_start_ = 0;
   window_length_ = 0;
   if (file_.Open(system_path, platform::File::Mode::kRead)) return false;
+  // Not cleared: bytes are only ever copied out of the part that was filled.
+  if (!window_) window_.reset(new unsigned char[kWindowSize]);
   // The first window is read at once: photo metadata sits at the start, and
   // a folder or another object that cannot be read as a file fails here.
   if (file_.Size(&size_) || !LoadWindow(0)) {
@@ -39,7 +41,7 @@ bool FileCursor::LoadWindow(std::uint64_t offset) {
   std::size_t done = 0;
   window_length_ = 0;
   if (length == 0) return true;
-  if (file_.Seek(offset) || file_.Read(window_.data(), length, &done) || done != length) return false;
+  if (file_.Seek(offset) || file_.Read(window_.get(), length, &done) || done != length) return false;
   window_start_ = offset;
   window_length_ = length;
   return true;
@@ -71,7 +73,7 @@ bool FileCursor::ReadAt(std::uint64_t offset, void* out, std::size_t count) {
     }
     if (!LoadWindow(offset)) return false;
   }
-  std::memcpy(out, window_.data() + (offset - window_start_), count);
+  std::memcpy(out, window_.get() + (offset - window_start_), count);
   return true;
 }
 

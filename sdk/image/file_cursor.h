@@ -9,9 +9,9 @@
 #ifndef LAYOUTDESK_SDK_IMAGE_FILE_CURSOR_H_
 #define LAYOUTDESK_SDK_IMAGE_FILE_CURSOR_H_
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "platform/file.h"
@@ -72,7 +72,7 @@ class FileCursor {
   std::uint64_t position_ = 0;
   std::uint64_t window_start_ = 0;
   std::size_t window_length_ = 0;
-  std::array<unsigned char, kWindowSize> window_;
+  std::unique_ptr<unsigned char[]> window_;  // kWindowSize bytes once open
 };
 
 // Decodes numbers stored in `order`.
