@@ -4,8 +4,12 @@
 // only when it is a single-byte character, never when it is the lead or trail
 // byte of a double-byte character. Text is judged from its start: a lead byte
 // (as the code page in force says) and the byte after it form one character,
-// unless that byte is a NUL or lies past the text, as platform::NextChar
-// steps. Every function here reads only inside the bounds it is given.
+// unless that byte is a NUL or lies past the text. This is deliberately wider
+// than platform::NextCharIndex, which also wants a valid trail byte: a byte
+// that follows a lead byte is never taken for a delimiter, so a quote, a
+// semicolon or a percent sign right after a lead byte is text, whatever the
+// code page's trail range. The two agree on every well-formed text. Every
+// function here reads only inside the bounds it is given.
 #ifndef LAYOUTDESK_SDK_LIBRARY_MBCS_TEXT_H_
 #define LAYOUTDESK_SDK_LIBRARY_MBCS_TEXT_H_
 
