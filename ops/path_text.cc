@@ -68,20 +68,17 @@ std::string WithBackslashes(std::string_view text) {
   return out;
 }
 
-// The root of a normalised path: "C:" for drive paths, "\\server\share" for
-// network paths, "" otherwise; `*rest` gets what follows.
+// The root of a normalised path: "C:" for drive paths, "\\" for network
+// paths (whose server and share are then the first components), "" otherwise;
+// `*rest` gets what follows.
 std::string RootOf(std::string_view path, std::string_view* rest) {
   if (HasDrive(path)) {
     *rest = path.substr(2);
     return std::string(path.substr(0, 2));
   }
   if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') {
-    std::size_t server_end = path.find('\\', 2);
-    std::size_t share_end =
-        server_end == std::string_view::npos ? server_end : path.find('\\', server_end + 1);
-    std::size_t end = share_end == std::string_view::npos ? path.size() : share_end;
-    *rest = path.substr(end);
-    return std::string(path.substr(0, end));
+    *rest = path.substr(2);
+    return "\\\\";
   }
   *rest = path;
   return {};
@@ -134,10 +131,13 @@ std::string MakeFullPath(std::string_view base_folder, std::string_view path) {
   std::vector<std::string> components;
   AddComponents(rest, &components);
   std::string full = root;
-  for (const std::string& component : components) full += "\\" + component;
+  for (const std::string& component : components) {
+    if (full != "\\\\") full += "\\";
+    full += component;
+  }
   bool trailing = !combined.empty() && combined.back() == '\\' &&
                   AfterLast(combined, [](char c) { return c == '\\'; }) == combined.size();
-  if (components.empty() || trailing) full += "\\";
+  if ((components.empty() || trailing) && full != "\\\\") full += "\\";
   return full;
 }
 

@@ -65,6 +65,7 @@ TEST(PathTextTest, MakeFullPathResolvesAgainstTheBaseOnly) {
       {"C:\\UDL\\Set", "E:A.usd", "E:\\A.usd"},
       {"C:\\UDL\\Set", "sub\\", "C:\\UDL\\Set\\sub\\"},
       {"C:\\", "..", "C:\\"},
+      {"C:\\UDL", "\\\\server\\share\\.\\a.usd", "\\\\server\\share\\a.usd"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MakeFullPath(c.base, c.path), c.full) << c.base << " + " << c.path;
