@@ -19,6 +19,9 @@ namespace cli {
   X(kExifCommand)                  \
   X(kStampCommand)                 \
   X(kSearchCommand)                \
+  X(kPackCommand)                  \
+  X(kPackSetCommand)               \
+  X(kUnpackCommand)                \
   // end of the command table
 
 #define LAYOUTDESK_CLI_DECLARE(command) extern const Command command;

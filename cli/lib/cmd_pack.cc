@@ -1,0 +1,102 @@
+// layoutdesk-cli pack and pack-set: write packages of layouts or of a layout set.
+#include <string>
+#include <vector>
+
+#include "cli/lib/cli_paths.h"
+#include "cli/lib/command.h"
+#include "cli/lib/json_writer.h"
+#include "sdk/package/package_tsl.h"
+
+namespace cli {
+
+namespace {
+
+// Prints the outcome of writing the package `output` from `sources`.
+int Report(Invocation& inv, const std::string& output, const std::vector<std::string>& sources, std::int32_t code) {
+  if (code != 0) {
+    inv.FileError(DisplayPath(output), code);
+    return inv.ExitStatus();
+  }
+  if (inv.json()) {
+    JsonWriter json;
+    json.BeginObject().Key("path").String(DisplayPath(output)).Key("packed").BeginArray();
+    for (const std::string& source : sources) json.String(DisplayPath(source));
+    json.EndArray().EndObject();
+    inv.PrintJson(json);
+  } else {
+    inv.out() << "packed " << sources.size() << (sources.size() == 1 ? " file" : " files") << " into "
+              << DisplayPath(output) << '\n';
+  }
+  return inv.ExitStatus();
+}
+
+// Converts every operand; false (after reporting) when one does not convert.
+bool SystemPaths(Invocation& inv, std::vector<std::string>* paths) {
+  for (const std::string& operand : inv.operands()) {
+    std::string path;
+    if (!OperandToSystemPath(inv, operand, &path)) return false;
+    paths->push_back(path);
+  }
+  return true;
+}
+
+int RunPack(Invocation& inv) {
+  std::vector<std::string> paths;
+  if (!SystemPaths(inv, &paths)) return inv.ExitStatus();
+  std::vector<tsl::TSLPath> layouts(paths.size() - 1);
+  tsl::TSLPath output{};
+  output.Assign(paths[0]);
+  for (std::size_t i = 1; i < paths.size(); ++i) layouts[i - 1].Assign(paths[i]);
+  std::int32_t code =
+      tsl::PackageTSL::PackLayouts(static_cast<std::int32_t>(layouts.size()), layouts.data(), output);
+  return Report(inv, paths[0], {paths.begin() + 1, paths.end()}, code);
+}
+
+int RunPackSet(Invocation& inv) {
+  std::vector<std::string> paths;
+  if (!SystemPaths(inv, &paths)) return inv.ExitStatus();
+  tsl::TSLPath output{}, set{};
+  output.Assign(paths[0]);
+  set.Assign(paths[1]);
+  return Report(inv, paths[0], {paths[1]}, tsl::PackageTSL::PackLayoutSet(set, output));
+}
+
+}  // namespace
+
+extern const Command kPackCommand;
+const Command kPackCommand = {
+    .name = "pack",
+    .operands = "OUTPUT.fdp LAYOUT.usd...",
+    .min_operands = 2,
+    .max_operands = kUnlimited,
+    .options = {},
+    .summary = "packs layout documents with their related files into a new package",
+    .help =
+        "Writes a new package OUTPUT.fdp holding each LAYOUT.usd, in the order given,\n"
+        "with its thumbnail, sound and fixed-picture files. OUTPUT.fdp must not exist;\n"
+        "a failure leaves no package behind.\n"
+        "\n"
+        "Prints \"packed N files into OUTPUT\", or with --json\n"
+        "  {\"path\":OUTPUT, \"packed\":[the layout paths]}\n",
+    .run = RunPack,
+};
+
+extern const Command kPackSetCommand;
+const Command kPackSetCommand = {
+    .name = "pack-set",
+    .operands = "OUTPUT.fdp SET.usm",
+    .min_operands = 2,
+    .max_operands = 2,
+    .options = {},
+    .summary = "packs a layout set with its camera thumbnail and listed layouts into a new package",
+    .help =
+        "Writes a new package OUTPUT.fdp holding the layout set document SET.usm, its\n"
+        "camera thumbnail and every layout it lists with their related files.\n"
+        "OUTPUT.fdp must not exist; a failure leaves no package behind.\n"
+        "\n"
+        "Prints \"packed 1 file into OUTPUT\", or with --json\n"
+        "  {\"path\":OUTPUT, \"packed\":[SET]}\n",
+    .run = RunPackSet,
+};
+
+}  // namespace cli

@@ -1,0 +1,69 @@
+// layoutdesk-cli unpack: writes the files of a package into a folder.
+#include <string>
+
+#include "cli/lib/cli_paths.h"
+#include "cli/lib/command.h"
+#include "cli/lib/json_writer.h"
+#include "sdk/library/tsl_error.h"
+#include "sdk/package/package_tsl.h"
+
+namespace cli {
+
+namespace {
+
+int RunUnpack(Invocation& inv) {
+  std::string package_path, destination_path;
+  if (!OperandToSystemPath(inv, inv.operands()[0], &package_path) ||
+      !OperandToSystemPath(inv, inv.operands()[1], &destination_path)) {
+    return inv.ExitStatus();
+  }
+  tsl::TSLPath package{}, destination{};
+  package.Assign(package_path);
+  destination.Assign(destination_path);
+  std::int32_t warning = 0;
+  if (std::int32_t code = tsl::PackageTSL::Unpack(package, destination, &warning)) {
+    inv.FileError(DisplayPath(package_path), code);
+    return inv.ExitStatus();
+  }
+  const bool kept = warning == tsl::kWarnFilesKept;
+  if (inv.json()) {
+    JsonWriter json;
+    json.BeginObject()
+        .Key("path").String(DisplayPath(package_path))
+        .Key("destination").String(DisplayPath(destination_path))
+        .Key("warning").Int(warning)
+        .Key("kept_existing").Bool(kept)
+        .EndObject();
+    inv.PrintJson(json);
+  } else {
+    inv.out() << "unpacked " << DisplayPath(package_path) << " into " << DisplayPath(destination_path) << '\n';
+    if (kept) inv.out() << "warning 7100: files that already existed were kept unchanged\n";
+  }
+  return inv.ExitStatus();
+}
+
+}  // namespace
+
+extern const Command kUnpackCommand;
+const Command kUnpackCommand = {
+    .name = "unpack",
+    .operands = "PACKAGE.fdp DEST-FOLDER",
+    .min_operands = 2,
+    .max_operands = 2,
+    .options = {},
+    .summary = "writes every file of a package into an existing folder",
+    .help =
+        "Writes the layout documents, layout set document and related files of\n"
+        "PACKAGE.fdp into DEST-FOLDER, re-creating the sub-folders the layouts name.\n"
+        "Files that already exist are kept unchanged (warning 7100, still exit 0). A\n"
+        "package that would write outside DEST-FOLDER is refused before anything is\n"
+        "written; after any failure nothing the unpack created remains.\n"
+        "\n"
+        "Prints \"unpacked PACKAGE into DEST\" (and a line for warning 7100), or with\n"
+        "--json\n"
+        "  {\"path\":PACKAGE, \"destination\":DEST, \"warning\":0 or 7100,\n"
+        "   \"kept_existing\":true or false}\n",
+    .run = RunUnpack,
+};
+
+}  // namespace cli

@@ -1,0 +1,57 @@
+// layoutdesk-cli pack, pack-set and unpack.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/cli/cli_test_support.h"
+#include "tests/package/package_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using cli_testing::RunCli;
+using package_test::LayoutText;
+using testing_support::TempDir;
+
+TEST(PackageCli, PackUnpackAndKeptFilesInWordsAndJson) {
+  TempDir dir;
+  dir.Write("a.usd", LayoutText({"HdThumbnail=R\\t.jpg"}));
+  dir.Write("R/t.jpg", "T");
+  const std::string package = (dir.host() / "p.fdp").string();
+  const std::string out = (dir.host() / "out").string();
+  auto packed = RunCli({"pack", package, (dir.host() / "a.usd").string()});
+  ASSERT_EQ(packed.status, 0) << packed.err;
+  EXPECT_EQ(packed.out, "packed 1 file into " + package + "\n");
+
+  fs::create_directory(out);
+  auto first = RunCli({"unpack", "--json", package, out});
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.out, "{\"path\":\"" + package + "\",\"destination\":\"" + out +
+                           "\",\"warning\":0,\"kept_existing\":false}\n");
+  EXPECT_EQ(dir.Read("out/R/t.jpg"), "T");
+
+  auto again = RunCli({"unpack", package, out});
+  EXPECT_EQ(again.status, 0);
+  EXPECT_NE(again.out.find("warning 7100"), std::string::npos) << again.out;
+
+  // The package exists now: packing again is refused with its code.
+  auto refused = RunCli({"pack", "--json", package, (dir.host() / "a.usd").string()});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.out.find("\"error\":7000"), std::string::npos) << refused.out;
+}
+
+TEST(PackageCli, PackSetAndAMissingDestination) {
+  TempDir dir;
+  dir.Write("set.usm", "[HEADER]\r\nHdRevision=1.00\r\nHdClassification=00.01\r\nHdCapability=1\r\n"
+                       "HdCount=1\r\nHdFilename=a.usd\r\n");
+  dir.Write("a.usd", LayoutText({}));
+  const std::string package = (dir.host() / "s.fdp").string();
+  auto packed = RunCli({"pack-set", "--json", package, (dir.host() / "set.usm").string()});
+  ASSERT_EQ(packed.status, 0) << packed.out << packed.err;
+  auto missing = RunCli({"unpack", package, (dir.host() / "nowhere").string()});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("error 7010"), std::string::npos) << missing.err;
+}
+
+}  // namespace
