@@ -64,7 +64,9 @@ class RegistryHive {
   const RegistryValue* Find(std::string_view key_path, std::string_view name) const;
 
   // Stores `value` as `name` of `key_path`, creating the key and replacing a
-  // value of that name (which keeps its place and the stored spelling of its name).
+  // value of that name (which keeps its place and the stored spelling of its
+  // name). `key_path` must pass IsValidKeyPath() and `name` must hold no line
+  // break or NUL, or the text form would not read back.
   void Set(std::string_view key_path, std::string_view name, RegistryValue value);
 
   // Removes the value; false when there was none.

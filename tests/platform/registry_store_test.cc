@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/registry_hive.h"
+#include "tests/support/as_user.h"
 #include "tests/support/scoped_settings.h"
 #include "tests/support/temp_dir.h"
 
@@ -150,6 +151,41 @@ TEST(RegistryStoreTest, ADamagedStoreReadsEmptyAndIsKeptAsideOnTheNextChange) {
   std::filesystem::remove(settings.user_store());
   ASSERT_EQ(mkfifo(settings.user_store().c_str(), 0600), 0);
   EXPECT_EQ(platform::LoadRegistry(RegistryRoot::kCurrentUser, &hive), std::errc::bad_message);
+}
+
+TEST(RegistryStoreTest, AStoreThatCannotBeReadIsNeverReplaced) {
+  testing_support::ScopedSettings settings;
+  settings.dir().Write("config/layoutdesk/user.reg", "REGEDIT4\n[HKEY_CURRENT_USER\\K]\n\"a\"=dword:1\n");
+  settings.dir().Write("config/layoutdesk/user.reg.lock", "");
+  // Everyone may use the folder and the lock; only the owner may read the store.
+  std::filesystem::permissions(settings.dir().host(), std::filesystem::perms::all);
+  for (const char* folder : {"config", "config/layoutdesk"}) {
+    std::filesystem::permissions(settings.dir().host() / folder, std::filesystem::perms::all);
+  }
+  std::filesystem::permissions(settings.user_store().string() + ".lock", std::filesystem::perms::all);
+  std::filesystem::permissions(settings.user_store(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  // Another user tries to change it (root reads everything, so drop to nobody).
+  auto check = []() {
+    RegistryHive hive;
+    if (platform::LoadRegistry(RegistryRoot::kCurrentUser, &hive) != std::errc::permission_denied) return 1;
+    std::error_code error = platform::UpdateRegistry(RegistryRoot::kCurrentUser, [](RegistryHive& h) {
+      h.Set("K", "b", Text("lost?"));
+      return true;
+    });
+    return error == std::errc::permission_denied ? 0 : 2;
+  };
+  std::string why_not;
+  int result = 0;
+  if (geteuid() == 0) {
+    result = testing_support::RunUnprivileged(check, &why_not);
+    if (result < 0) GTEST_SKIP() << why_not;
+  } else {
+    ASSERT_EQ(chmod(settings.user_store().c_str(), 0), 0);
+    result = check();
+  }
+  EXPECT_EQ(result, 0);
+  chmod(settings.user_store().c_str(), 0600);
+  EXPECT_EQ(settings.dir().Read("config/layoutdesk/user.reg"), "REGEDIT4\n[HKEY_CURRENT_USER\\K]\n\"a\"=dword:1\n");
 }
 
 TEST(RegistryStoreTest, ConcurrentUpdatesFromSeveralProcessesLoseNothing) {
