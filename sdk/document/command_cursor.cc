@@ -19,6 +19,7 @@ bool CommandCursor::SkipPast(char c) {
 
 bool CommandCursor::ReadQuoted(std::string* out, std::size_t keep, bool percent_escapes) {
   out->clear();
+  bool full = false;
   while (pos_ < length_) {
     std::size_t step = CharLengthAt(text_, length_, pos_);
     if (step == 1 && text_[pos_] == '"') {
@@ -28,8 +29,11 @@ bool CommandCursor::ReadQuoted(std::string* out, std::size_t keep, bool percent_
     if (percent_escapes && step == 1 && text_[pos_] == '%' && pos_ + 1 < length_) {
       step += CharLengthAt(text_, length_, pos_ + 1);
     }
-    for (std::size_t i = 0; i < step; ++i) {
-      if (out->size() < keep) out->push_back(text_[pos_ + i]);
+    // Past `keep` bytes the rest is dropped, a character whole or not at all.
+    if (!full && out->size() + step <= keep) {
+      out->append(text_ + pos_, step);
+    } else {
+      full = true;
     }
     pos_ += step;
   }

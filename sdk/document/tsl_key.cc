@@ -7,8 +7,10 @@
 namespace tsl {
 namespace {
 
+// Copies `text` into field[0, size), cut to size - 1 bytes without splitting
+// a double-byte character, and terminates it.
 void CopyCut(std::string_view text, char* field, std::size_t size) {
-  std::size_t count = text.size() < size ? text.size() : size - 1;
+  std::size_t count = CutLength(text.data(), text.size(), size - 1);
   std::memcpy(field, text.data(), count);
   field[count] = '\0';
 }
@@ -34,8 +36,8 @@ bool TSL_Key::CopyValue(char* out, std::size_t size, bool remove_quotes) const {
   for (std::size_t pos = 0; pos < length && written + 1 < size;) {
     std::size_t step = CharLengthAt(value_, length, pos);
     if (!(remove_quotes && step == 1 && value_[pos] == '"')) {
-      // A double-byte character that no longer fits is cut at its first byte.
-      for (std::size_t i = 0; i < step && written + 1 < size; ++i) out[written++] = value_[pos + i];
+      if (written + step >= size) break;  // a character is kept whole or not at all
+      for (std::size_t i = 0; i < step; ++i) out[written++] = value_[pos + i];
     }
     pos += step;
   }

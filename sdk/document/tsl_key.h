@@ -38,7 +38,8 @@ class TSL_Key {
   bool NameIs(const char* name) const;
 
   // Copies the value into out[0, size): zero-filled first, at most size - 1
-  // bytes, always terminated. With `remove_quotes` every single-byte '"' is
+  // bytes (never half a double-byte character), always terminated. With
+  // `remove_quotes` every single-byte '"' is
   // left out (an escaped %" keeps its '%'). False when `out` is null or
   // `size` is 0.
   bool CopyValue(char* out, std::size_t size, bool remove_quotes) const;

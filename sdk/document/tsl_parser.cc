@@ -23,6 +23,7 @@ std::size_t ReadLine(const char* text, std::size_t length, std::size_t* pos,
                      char (&line)[kMaxLineLength + 1]) {
   std::memset(line, 0, sizeof(line));
   std::size_t stored = 0;
+  bool full = false;
   while (*pos < length) {
     std::size_t step = CharLengthAt(text, length, *pos);
     if (step == 1 && IsLineEnd(text[*pos])) {
@@ -30,8 +31,13 @@ std::size_t ReadLine(const char* text, std::size_t length, std::size_t* pos,
       if (*pos < length && IsLineEnd(text[*pos])) ++*pos;
       break;
     }
-    for (std::size_t i = 0; i < step; ++i) {
-      if (stored < kMaxLineLength) line[stored++] = text[*pos + i];
+    // Past 512 bytes the rest of the line is dropped; a double-byte character
+    // that does not fit whole is dropped with it.
+    if (!full && stored + step <= kMaxLineLength) {
+      std::memcpy(line + stored, text + *pos, step);
+      stored += step;
+    } else {
+      full = true;
     }
     *pos += step;
   }

@@ -11,7 +11,9 @@
 //
 // Limits: a line keeps 512 bytes (the rest of a longer line is dropped), a
 // section name 64 bytes, a key name 63 bytes (longer key lines are skipped),
-// a value 512 bytes. Any input, however malformed, is read within bounds.
+// a value 512 bytes; a text cut to a limit or to a caller's buffer keeps a
+// double-byte character whole or not at all. Any input, however malformed,
+// is read within bounds.
 #ifndef LAYOUTDESK_SDK_DOCUMENT_TSL_PARSER_H_
 #define LAYOUTDESK_SDK_DOCUMENT_TSL_PARSER_H_
 

@@ -3,12 +3,13 @@
 #include <cstring>
 #include <new>
 
+#include "sdk/library/mbcs_text.h"
 #include "sdk/library/tsl_error.h"
 
 namespace tsl {
 
 TSL_Section::TSL_Section(std::string_view name) {
-  std::size_t count = name.size() < kSectionNameSize ? name.size() : kSectionNameSize - 1;
+  std::size_t count = CutLength(name.data(), name.size(), kSectionNameSize - 1);
   std::memcpy(name_, name.data(), count);
 }
 

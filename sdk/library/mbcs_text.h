@@ -37,6 +37,20 @@ inline std::size_t BoundedLength(const char* text, std::size_t size) {
   return length;
 }
 
+// The longest prefix of text[0, length) of at most `limit` bytes that does
+// not end inside a double-byte character: where a text is cut to fit a
+// field, a character is kept whole or not at all.
+inline std::size_t CutLength(const char* text, std::size_t length, std::size_t limit) {
+  if (length <= limit) return length;
+  std::size_t pos = 0;
+  while (pos < limit) {
+    std::size_t step = CharLengthAt(text, length, pos);
+    if (pos + step > limit) break;
+    pos += step;
+  }
+  return pos;
+}
+
 // The position of the last single-byte `c` among text[0, length), or
 // `length` when there is none. Scans from the start so that trail bytes are
 // recognised.

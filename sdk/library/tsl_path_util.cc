@@ -149,7 +149,7 @@ std::int32_t FileNameOf(const char* path, char* out, std::size_t size) {
   std::string_view text;
   if (out == nullptr || size == 0 || !PathText(path, &text)) return kErrArgument;
   std::string_view name = text.substr(FileNameStart(text));
-  std::size_t count = name.size() < size ? name.size() : size - 1;
+  std::size_t count = CutLength(name.data(), name.size(), size - 1);
   std::memset(out, 0, size);
   std::memcpy(out, name.data(), count);
   return kOk;
@@ -194,7 +194,7 @@ bool SplitAtLastBackslash(const char* path, char (&folder)[kNameFieldSize],
     name_part = text.substr(slash + 1);
   }
   folder_part.copy(folder, folder_part.size());  // the backslash lies below 256
-  name_part.copy(name, name_part.size() < kNameFieldSize ? name_part.size() : kNameFieldSize - 1);
+  name_part.copy(name, CutLength(name_part.data(), name_part.size(), kNameFieldSize - 1));
   return true;
 }
 

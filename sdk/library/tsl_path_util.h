@@ -4,7 +4,8 @@
 // apart, compare them, and create, query and remove files and folders. Every
 // path is a system path (see tsl_path.h); the host is reached only through
 // platform/. A backslash or dot counts as a delimiter only when it is a
-// single-byte character, so Shift-JIS names whose trail byte is 0x5C work.
+// single-byte character, so Shift-JIS names whose trail byte is 0x5C work;
+// a name cut to fit a field never ends inside a double-byte character.
 //
 // Input texts are read up to their terminator and never past the 261 bytes of
 // a path record (256 bytes where a function says so); a text not terminated

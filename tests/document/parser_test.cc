@@ -249,6 +249,17 @@ TEST(Parser, ShiftJisTrailBytesAreNeverDelimiters) {
   // comment. 0x83 0x5D ("ゾ"): the ']' is a trail byte inside the name.
   std::string text = "[\x83\x5D]\nK=\x83\"x;comment\nL=\x83\r\nM=\"\x83\";c\";tail\n";
   EXPECT_EQ(ParseText(&parser, text), kOk);
+
+  // Cutting to a buffer or to the 512-byte line keeps characters whole.
+  TSLParser cut;
+  std::string long_line = "K=" + std::string(509, 'v') + "\x83\x41" + "tail";
+  ASSERT_EQ(ParseText(&cut, "[S]\nT=a\x83\x41\n" + long_line + "\n"), kOk);
+  char small[3];
+  ASSERT_TRUE(cut.GetValue("S", "T", small, sizeof(small)));
+  EXPECT_STREQ(small, "a");
+  char value[600];
+  ASSERT_TRUE(cut.GetValue("S", "K", value, sizeof(value)));
+  EXPECT_EQ(std::string(value), std::string(509, 'v'));
   platform::SetCodePage(saved);
   ASSERT_EQ(parser.SectionCount(), 1);
   EXPECT_STREQ(parser.SectionAt(0).name(), "\x83\x5D");
