@@ -1,5 +1,7 @@
 #include "cli/lib/cli.h"
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <span>
@@ -91,8 +93,11 @@ void PrintHelp(std::ostream& out) {
          "usage error.\n"
          "\n"
          "Commands:\n";
+  std::size_t width = 0;
+  for (const Command* command : kCommands) width = std::max(width, std::strlen(command->name));
   for (const Command* command : kCommands) {
-    out << "  " << command->name << "  " << command->summary << '\n';
+    out << "  " << command->name << std::string(width - std::strlen(command->name) + 2, ' ')
+        << command->summary << '\n';
   }
   for (const Command* command : kCommands) {
     out << "\n";
