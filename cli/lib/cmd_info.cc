@@ -10,6 +10,7 @@
 #include "cli/lib/cli_text.h"
 #include "cli/lib/command.h"
 #include "cli/lib/json_writer.h"
+#include "cli/lib/package_info.h"
 #include "cli/lib/utf8_text.h"
 #include "sdk/document/tsl_layout_detail.h"
 #include "sdk/document/tsl_picture_object.h"
@@ -409,6 +410,8 @@ int RunInfo(Invocation& inv) {
     if (!OperandToSystemPath(inv, operand, &system_path)) continue;
     if (tsl::HasExtension(".usm", system_path.c_str())) {
       DescribeSet(inv, system_path);
+    } else if (tsl::HasExtension(".fdp", system_path.c_str())) {
+      DescribePackage(inv, system_path);
     } else {
       DescribeLayout(inv, system_path);
     }
@@ -424,7 +427,7 @@ const Command kInfoCommand = {
     .min_operands = 1,
     .max_operands = kUnlimited,
     .options = {},
-    .summary = "describes layout documents (.usd) and layout set documents (.usm)",
+    .summary = "describes layout documents (.usd), layout set documents (.usm) and packages (.fdp)",
     .help =
         "Reads each FILE (by its extension, .usm for a layout set, anything else as a\n"
         "layout) and prints its header and drawing objects: in words, or with --json\n"
@@ -456,6 +459,18 @@ const Command kInfoCommand = {
         "where a field whose key is missing or invalid is null; \"camera_thumbnail\"\n"
         "is the path of the camera thumbnail, \"filenames\" every listed layout as\n"
         "written. Paths are host paths where a drive maps them.\n"
+        "\n"
+        "A package (.fdp) gives\n"
+        "  {\"kind\":\"package\", \"path\", \"package_kind\" (0 layouts, 1 layout set,\n"
+        "   2 camera layout set), \"set\":{\"name\", \"title\", \"comment\",\n"
+        "   \"classification\":{\"major\",\"minor\"}, \"capability\", \"count\",\n"
+        "   \"camera_thumbnail\"} or null, \"layouts\":[{\"name\", \"header\":{the fields\n"
+        "   of a layout document above, without \"objects\"}, \"counts\":{\"attachments\",\n"
+        "   \"thumbnails\",\"pictures\"}, \"files\":[{\"type\", \"sub\", \"folder\",\n"
+        "   \"name\", \"offset\", \"size\"}]}]}\n"
+        "where \"files\" lists the layout document (type 1), attachments (2: set\n"
+        "document, camera thumbnail, sound), thumbnail (3) and pictures (4), and on\n"
+        "the first layout of a set the camera thumbnail (6) and set document (7).\n"
         "\n"
         "A file that cannot be read (missing, malformed, an unsupported revision)\n"
         "gives the error object or line with its code, e.g. 6105 missing, 6001\n"

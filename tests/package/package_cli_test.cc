@@ -54,4 +54,29 @@ TEST(PackageCli, PackSetAndAMissingDestination) {
   EXPECT_NE(missing.err.find("error 7010"), std::string::npos) << missing.err;
 }
 
+TEST(PackageCli, InfoListsKindSetLayoutsAndEveryPackedFile) {
+  TempDir dir;
+  dir.Write("set.usm", "[HEADER]\r\nHdRevision=1.00\r\nHdTitle=S\r\nHdClassification=01.02\r\nHdCapability=4\r\n"
+                       "HdCount=1\r\nHdFilename=a.usd\r\n");
+  dir.Write("a.usd", LayoutText({"HdThumbnail=R\\t.jpg"}, {package_test::Picture("R\\p.jpg")}));
+  dir.Write("R/t.jpg", "T");
+  dir.Write("R/p.jpg", "PP");
+  const std::string package = (dir.host() / "s.fdp").string();
+  ASSERT_EQ(RunCli({"pack-set", package, (dir.host() / "set.usm").string()}).status, 0);
+  auto info = RunCli({"info", "--json", package});
+  ASSERT_EQ(info.status, 0) << info.err;
+  for (const char* part : {"\"kind\":\"package\"", "\"package_kind\":1",
+                           "\"set\":{\"name\":\"set.usm\",\"title\":\"S\",\"comment\":\"\","
+                           "\"classification\":{\"major\":1,\"minor\":2},\"capability\":4,\"count\":1,"
+                           "\"camera_thumbnail\":\"\"}",
+                           "\"counts\":{\"attachments\":1,\"thumbnails\":1,\"pictures\":1}",
+                           "{\"type\":3,\"sub\":0,\"folder\":\"R\",\"name\":\"t.jpg\"",
+                           "{\"type\":4,\"sub\":0,\"folder\":\"R\",\"name\":\"p.jpg\"",
+                           "{\"type\":7,\"sub\":0,\"folder\":\"\",\"name\":\"set.usm\""}) {
+    EXPECT_NE(info.out.find(part), std::string::npos) << part << "\n" << info.out;
+  }
+  EXPECT_EQ(info.out.find("\"type\":6"), std::string::npos);
+  EXPECT_EQ(info.out.find("\"objects\":["), std::string::npos);
+}
+
 }  // namespace
