@@ -80,6 +80,9 @@ std::int32_t TSLLayoutSearch::Search(std::int32_t* match_count, std::int32_t pap
     }
     *match_count = match_count_;
   });
+  // The cache belongs to the folder that was read; after a failure the
+  // stored folder may name another one.
+  if (last_outcome_ != kOk) Clear();
   return last_outcome_;
 }
 

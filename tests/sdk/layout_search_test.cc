@@ -121,9 +121,15 @@ TEST_F(LayoutSearchTest, MissingFolderIsTheLastOutcome) {
 TEST(LibraryFolderSearchTest, SearchWithoutFolderUsesTheLibrary) {
   TempDir dir;
   testing_support::ScopedDrive drive('C', dir.host(), platform::DriveKind::kFixed, "");
+  dir.Write("elsewhere/a.usd", Layout("A4", "0,0,0,0"));
+  dir.Write("elsewhere/b.usd", Layout("A4", "0,0,0,0"));
   TSLLayoutSearch search;
   std::int32_t count = -1;
+  ASSERT_EQ(search.Search(&count, 3, 0, "c:\\elsewhere", 0), kOk);
+  ASSERT_EQ(count, 2);
   EXPECT_EQ(search.Search(&count, 3, 0, nullptr, 0), kErrLibraryFolder);
+  // The library appearing later is read, not mistaken for the folder cached
+  // before the failed search.
   dir.Write("Program Files/Common Files/UDL/a.usd", Layout("A4", "0,0,0,0"));
   EXPECT_EQ(search.Search(&count, 3, 0, nullptr, 0), kOk);
   EXPECT_EQ(count, 1);
