@@ -101,8 +101,8 @@ std::string IniValue(std::string_view text, std::string_view section, std::strin
   while (pos < text.size()) {
     // Line ends are never bytes of a double-byte character in the supported
     // code pages, so lines can be split byte by byte.
-    std::size_t end = text.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos) end = text.size();
+    std::size_t end = pos;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
     std::string_view line = TrimBlanks(text.substr(pos, end - pos));
     pos = end + 1;
     if (line.empty() || line.front() == ';') continue;
@@ -114,7 +114,9 @@ std::string IniValue(std::string_view text, std::string_view section, std::strin
       continue;
     }
     if (!in_section) continue;
-    std::size_t equals = FindChar(line, '=');
+    // "=" (0x3D) is below every trail byte of the supported double-byte code
+    // pages, so a plain byte search finds the character.
+    std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) continue;
     if (!NamesEqual(TrimBlanks(line.substr(0, equals)), wanted_key)) continue;
     std::string_view value = line.substr(equals + 1);
