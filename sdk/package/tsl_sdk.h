@@ -5,8 +5,8 @@
 // layout loaded into it: the header record, the drawing objects (with their
 // rectangles and codes converted to both output channels), the picture
 // options, the coordinate change, the raw text, and a layout search over a
-// folder. Every operation returns an error code (tsl_error.h): 0 for
-// success, and a code without touching any output otherwise.
+// folder. Every operation returns an error code (tsl_error.h), 0 for
+// success; its own argument and state checks come before anything changes.
 //
 // Two states refuse requests with 6200: no layout is open (none has opened
 // yet, or the last open failed), and busy (a drawing is in progress; a
