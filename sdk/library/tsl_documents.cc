@@ -7,7 +7,8 @@ namespace tsl {
 TSLDocuments::TSLDocuments(TSL_SDK* owner)
     : owner_(owner),
       search_(std::make_unique<TSLLayoutSearch>()),
-      detail_(std::make_unique<TSLLayoutDetail>()) {}
+      detail_(std::make_unique<TSLLayoutDetail>()),
+      draw_assist_(std::make_unique<DrawAssist>(owner, this)) {}
 
 TSLDocuments::~TSLDocuments() = default;
 

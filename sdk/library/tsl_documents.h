@@ -4,14 +4,15 @@
 // layout search, the layout detail of the layout loaded last, and the
 // coordinate change built for that layout. The coordinate change exists only
 // while a layout is loaded, so its absence is how the interface knows that no
-// layout is open. Drawing (a drawing assistant) is not part of this SDK build:
-// nothing can be drawing, and IsDrawing() says so.
+// layout is open. Its drawing assistant draws the loaded layout and says
+// whether a drawing is in progress.
 #ifndef LAYOUTDESK_SDK_LIBRARY_TSL_DOCUMENTS_H_
 #define LAYOUTDESK_SDK_LIBRARY_TSL_DOCUMENTS_H_
 
 #include <cstdint>
 #include <memory>
 
+#include "sdk/document/draw_assist.h"
 #include "sdk/document/location_change.h"
 #include "sdk/document/tsl_layout_detail.h"
 #include "sdk/library/tsl_layout_search.h"
@@ -48,14 +49,17 @@ class TSLDocuments {
   // the holder.
   void DropLocationChange() { location_change_.reset(); }
 
+  DrawAssist* GetDrawAssist() { return draw_assist_.get(); }
+
   // True while a drawing is in progress.
-  bool IsDrawing() const { return false; }
+  bool IsDrawing() const { return draw_assist_->IsBusy(); }
 
  private:
   TSL_SDK* owner_;
   std::unique_ptr<TSLLayoutSearch> search_;
   std::unique_ptr<TSLLayoutDetail> detail_;
   std::unique_ptr<LocationChange> location_change_;
+  std::unique_ptr<DrawAssist> draw_assist_;
 };
 
 }  // namespace tsl

@@ -11,11 +11,6 @@
 namespace tsl {
 namespace {
 
-// What the drawing operations answer once their own checks pass: this build
-// has no drawing assistant, and a drawing that did not happen must not look
-// as if it had.
-constexpr std::int32_t kErrNoDrawing = kErrUnexpected;
-
 bool IsValidSelector(std::int32_t selector) { return selector == 0 || selector == 1; }
 
 bool AreValidCodes(const LocationChange::Codes& codes) {
@@ -215,19 +210,19 @@ std::int32_t TSL_SDK::GetOutputSize(std::int32_t* size, std::int32_t selector,
     return kErrArgument;
   }
   if (!has_layout()) return kErrBusy;
-  return kErrNoDrawing;
+  return documents_->GetDrawAssist()->GetOutputSize(size, selector, count, photos);
 }
 
 std::int32_t TSL_SDK::SetCallbacks(DrawCallbacks* callbacks) {
   if (callbacks == nullptr) return kErrArgument;
   if (busy()) return kErrBusy;
-  return kErrNoDrawing;
+  return documents_->GetDrawAssist()->SetCallbacks(callbacks);
 }
 
 std::int32_t TSL_SDK::DrawAll(std::int32_t count, const PhotoRecord* photos, void* argument) {
   if (!ArePhotoRecordsValid(count, photos)) return kErrArgument;
   if (!has_layout() || busy()) return kErrBusy;
-  return kErrNoDrawing;
+  return documents_->GetDrawAssist()->DrawAll(count, photos, argument);
 }
 
 std::int32_t TSL_SDK::Print(std::int32_t count, const PhotoRecord* photos, void* argument,
@@ -237,7 +232,7 @@ std::int32_t TSL_SDK::Print(std::int32_t count, const PhotoRecord* photos, void*
     return kErrArgument;
   }
   if (!has_layout() || busy()) return kErrBusy;
-  return kErrNoDrawing;
+  return documents_->GetDrawAssist()->Print(count, photos, argument, *settings);
 }
 
 std::int32_t TSL_SDK::SetPictureValue(std::int32_t number, std::int32_t value) {
@@ -250,7 +245,7 @@ std::int32_t TSL_SDK::PlacePhoto(const PlacementRequest* request, PlacementResul
   if (request == nullptr || result == nullptr || !IsPlacementRequestValid(*request)) {
     return kErrArgument;
   }
-  return kErrNoDrawing;
+  return documents_->GetDrawAssist()->PlacePhoto(*request, result);
 }
 
 std::int32_t TSL_SDK::IsBusy() { return busy() ? kErrBusy : kOk; }

@@ -13,9 +13,9 @@
 // callback that calls back to change or draw the layout is refused). The
 // result getters of the search also answer 6200 while the last search failed.
 //
-// Drawing (DrawAll, Print, GetOutputSize, PlacePhoto, SetCallbacks) needs a
-// drawing assistant, which this SDK build does not include: those operations
-// make their own argument checks and then fail with 5000.
+// Drawing (DrawAll, Print, GetOutputSize, PlacePhoto, SetCallbacks) makes its
+// own argument checks and then hands over to the holder's drawing assistant
+// (draw_assist.h).
 //
 // Paths cross the interface as path records: a system path terminated within
 // 261 bytes. One thread; the object belongs to the thread that made it.
@@ -123,21 +123,22 @@ class TSL_SDK {
 
   // The output size (two ints) on channel 0 for `count` photos. 6100 for a
   // selector other than 0 or 1, or unusable photo records (photo_record.h);
-  // 6200 without a layout; 5000 (no drawing in this build).
+  // 6200 without a layout; else DrawAssist::GetOutputSize.
   virtual std::int32_t GetOutputSize(std::int32_t* size, std::int32_t selector,
                                      std::int32_t count, const PhotoRecord* photos);
 
-  // Sets the drawing callbacks (not owned). 6100 for null; 6200 when busy;
-  // 5000 (no drawing in this build).
+  // Sets the drawing callbacks (not owned). 6100 for null; 6200 when busy.
   virtual std::int32_t SetCallbacks(DrawCallbacks* callbacks);
 
   // Draws the layout on channel 1. 6100 for unusable photo records; 6200
-  // without a layout or when busy; 5000 (no drawing in this build).
+  // without a layout or when busy; else DrawAssist::DrawAll (6200 without
+  // callbacks).
   virtual std::int32_t DrawAll(std::int32_t count, const PhotoRecord* photos, void* argument);
 
   // Prints the layout on channel 0 in pages and bands. 6100 for unusable
   // photo records or print settings (print_settings.h); 6200 without a layout
-  // or when busy; 5000 (no drawing in this build).
+  // or when busy; else DrawAssist::Print (6200 without callbacks, 6100 when
+  // the pages cannot be cut).
   virtual std::int32_t Print(std::int32_t count, const PhotoRecord* photos, void* argument,
                              const PrintSettings* settings);
 
@@ -146,7 +147,7 @@ class TSL_SDK {
   virtual std::int32_t SetPictureValue(std::int32_t number, std::int32_t value);
 
   // Places a photo in a frame. 6100 for an invalid request
-  // (photo_placement.h) or a null result; 5000 (no drawing in this build).
+  // (photo_placement.h) or a null result; else 0.
   virtual std::int32_t PlacePhoto(const PlacementRequest* request, PlacementResult* result);
 
   // 6200 while a drawing is in progress, else 0.

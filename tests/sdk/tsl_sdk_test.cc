@@ -349,10 +349,9 @@ TEST_F(TslSdkTest, KeyValueReadsTheLayoutText) {
   EXPECT_EQ(sdk_.GetKeyValue(nullptr, "HdTitle", value, sizeof(value), -1), kErrArgument);
 }
 
-// Without a drawing assistant nothing is drawn; the drawing requests check
-// their arguments and then fail rather than report a drawing that never
-// happened.
-TEST_F(TslSdkTest, DrawingRequestsCheckArgumentsAndNeverPretendToDraw) {
+// The drawing requests check their arguments before anything else, and
+// drawing needs callbacks.
+TEST_F(TslSdkTest, DrawingRequestsCheckArgumentsBeforeTheyDraw) {
   PhotoRecord photos[2];
   photos[0].height = 100;
   photos[0].width = 200;
@@ -379,10 +378,10 @@ TEST_F(TslSdkTest, DrawingRequestsCheckArgumentsAndNeverPretendToDraw) {
   EXPECT_EQ(sdk_.SetCallbacks(nullptr), kErrArgument);
 
   ASSERT_EQ(OpenSpring(), kOk);
-  EXPECT_EQ(sdk_.DrawAll(2, photos, nullptr), kErrUnexpected);
-  EXPECT_EQ(sdk_.Print(2, photos, nullptr, &settings), kErrUnexpected);
-  EXPECT_EQ(sdk_.Print(0, nullptr, nullptr, &no_pages), kErrUnexpected);
-  EXPECT_EQ(sdk_.GetOutputSize(size, 1, 2, photos), kErrUnexpected);
+  EXPECT_EQ(sdk_.DrawAll(2, photos, nullptr), kErrBusy);  // no callbacks yet
+  EXPECT_EQ(sdk_.Print(2, photos, nullptr, &settings), kErrBusy);
+  EXPECT_EQ(sdk_.Print(0, nullptr, nullptr, &no_pages), kErrBusy);
+  EXPECT_EQ(sdk_.GetOutputSize(size, 1, 2, photos), kOk);
 
   PlacementRequest request;
   request.height = 200;
@@ -408,7 +407,7 @@ TEST_F(TslSdkTest, DrawingRequestsCheckArgumentsAndNeverPretendToDraw) {
     EXPECT_EQ(sdk_.PlacePhoto(&bad, &result), kErrArgument) << s.name;
   }
   EXPECT_EQ(sdk_.PlacePhoto(&request, nullptr), kErrArgument);
-  EXPECT_EQ(sdk_.PlacePhoto(&request, &result), kErrUnexpected);
+  EXPECT_EQ(sdk_.PlacePhoto(&request, &result), kOk);
 
   struct Silent : DrawCallbacks {
     std::int32_t PreviewPicture(const PhotoRecord&, void*, const PicturePlacement&,
@@ -428,7 +427,8 @@ TEST_F(TslSdkTest, DrawingRequestsCheckArgumentsAndNeverPretendToDraw) {
     std::int32_t BeginPage(void*, const PageRecord&) override { return 0; }
     std::int32_t EndPage(void*, const PageRecord&, std::int32_t*) override { return 0; }
   } callbacks;
-  EXPECT_EQ(sdk_.SetCallbacks(&callbacks), kErrUnexpected);
+  EXPECT_EQ(sdk_.SetCallbacks(&callbacks), kOk);
+  EXPECT_EQ(sdk_.DrawAll(2, photos, nullptr), kOk);
   EXPECT_EQ(sdk_.IsBusy(), kOk);
 }
 
