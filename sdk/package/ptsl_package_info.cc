@@ -44,6 +44,12 @@ void PTSLPackageInfo::Open(std::string_view path) {
       Raise(kErrNotPackage);
     }
     ReadGroups(&file);
+    for (const Group& group : groups_) {
+      for (std::size_t i = 0; i < group.names.size(); ++i) {
+        by_name_.try_emplace(package_names::UpperSingleByte(StoredName(group.names[i])), group.offsets[i],
+                             group.sizes[i]);
+      }
+    }
     path_.assign(path);
   } catch (...) {
     Clear();
@@ -85,6 +91,7 @@ void PTSLPackageInfo::Clear() {
   path_.clear();
   file_size_ = 0;
   for (Group& group : groups_) group = Group{};
+  by_name_.clear();
 }
 
 std::uint32_t PTSLPackageInfo::FileCount(int group) const {
@@ -98,17 +105,10 @@ std::string PTSLPackageInfo::EntryName(int group, std::uint32_t index) const {
 }
 
 void PTSLPackageInfo::Find(std::string_view name, std::uint32_t* offset, std::uint32_t* size) const {
-  std::string wanted = package_names::UpperSingleByte(name.substr(0, std::min(name.size(), name.find('\0'))));
-  for (const Group& group : groups_) {
-    for (std::size_t i = 0; i < group.names.size(); ++i) {
-      if (package_names::UpperSingleByte(StoredName(group.names[i])) == wanted) {
-        *offset = group.offsets[i];
-        *size = group.sizes[i];
-        return;
-      }
-    }
-  }
-  Raise(kErrPackageEntryMissing);
+  auto found = by_name_.find(package_names::UpperSingleByte(name.substr(0, std::min(name.size(), name.find('\0')))));
+  if (found == by_name_.end()) Raise(kErrPackageEntryMissing);
+  *offset = found->second.first;
+  *size = found->second.second;
 }
 
 void PTSLPackageInfo::OpenAt(std::uint32_t offset, platform::File* file) const {

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "sdk/package/ptsl_format.h"
@@ -88,6 +90,9 @@ class PTSLPackageInfo {
   std::string path_;
   std::uint64_t file_size_ = 0;
   std::array<Group, package_format::kGroupCount> groups_;
+  // Upper-cased stored name -> offset and size of its first entry, so that a
+  // package of many files is not searched from the start for every name.
+  std::unordered_map<std::string, std::pair<std::uint32_t, std::uint32_t>> by_name_;
 };
 
 }  // namespace tsl

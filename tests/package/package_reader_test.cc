@@ -119,6 +119,22 @@ TEST(PackageReaderState, FileTypesAndSubIndexesFollowTheirRules) {
   }
 }
 
+TEST(PackageReaderState, PackageWithoutSetDocumentHasNoSetHeader) {
+  TempDir dir;
+  dir.Write("p.fdp", PackageBytes({{0, "a.usd", LayoutText({})}}));
+  tsl::PackageTSL package;
+  ASSERT_EQ(package.Open(Rec(Sys(dir, "p.fdp"))), 0);
+  char name[256];
+  tsl::TSLLayoutHeader header;
+  tsl::PTSLSetRecord set;
+  EXPECT_EQ(package.GetSetHeader(name, &header, &set), tsl::kErrNoLayoutSet);
+  ASSERT_EQ(package.Open(Rec(Sys(dir, "p.fdp"))), 0);
+  tsl::PTSLEntryRecord entry;
+  EXPECT_EQ(package.GetFileInfo(0, tsl::kFileSetDocument, 0, &entry), tsl::kErrNoLayoutSet);
+  ASSERT_EQ(package.Open(Rec(Sys(dir, "p.fdp"))), 0);
+  EXPECT_EQ(package.GetFileInfo(0, tsl::kFileCameraThumbnail, 0, &entry), tsl::kErrPackageEntryMissing);
+}
+
 TEST(PackageReaderState, ReadFileChecksItsBufferAndReadsByLength) {
   TempDir dir;
   dir.Write("p.fdp", PackageBytes({{0, "a.usd", LayoutText({"HdThumbnail=t.jpg"})}, {2, "t.jpg", "THUMB"}}));
