@@ -16,32 +16,24 @@ constexpr char kHeaderSection[] = "HEADER";
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-// Reads the line that starts at text[*pos] into line[0, 512] (zeroed first,
-// bytes past the 512th dropped) and moves *pos past its line end: one CR or
-// LF, and a second one right after it. Returns the count of bytes stored.
-std::size_t ReadLine(const char* text, std::size_t length, std::size_t* pos,
-                     char (&line)[kMaxLineLength + 1]) {
-  std::memset(line, 0, sizeof(line));
-  std::size_t stored = 0;
-  bool full = false;
-  while (*pos < length) {
-    std::size_t step = CharLengthAt(text, length, *pos);
-    if (step == 1 && IsLineEnd(text[*pos])) {
-      ++*pos;
-      if (*pos < length && IsLineEnd(text[*pos])) ++*pos;
-      break;
-    }
-    // Past 512 bytes the rest of the line is dropped; a double-byte character
-    // that does not fit whole is dropped with it.
-    if (!full && stored + step <= kMaxLineLength) {
-      std::memcpy(line + stored, text + *pos, step);
-      stored += step;
-    } else {
-      full = true;
-    }
-    *pos += step;
+// Finds the line that starts at text[*pos] and moves *pos past its line end:
+// one CR or LF, and a second one right after it. Returns the length of the
+// line's part that is kept: at most 512 bytes, the rest of a longer line
+// dropped (a double-byte character that does not fit whole with it).
+std::size_t NextLine(const char* text, std::size_t length, std::size_t* pos) {
+  std::size_t start = *pos;
+  std::size_t end = start;
+  while (end < length) {
+    std::size_t step = CharLengthAt(text, length, end);
+    if (step == 1 && IsLineEnd(text[end])) break;
+    end += step;
   }
-  return stored;
+  *pos = end;
+  if (*pos < length) {
+    ++*pos;
+    if (*pos < length && IsLineEnd(text[*pos])) ++*pos;
+  }
+  return CutLength(text + start, end - start, kMaxLineLength);
 }
 
 }  // namespace
@@ -76,13 +68,13 @@ std::int32_t TSLParser::Parse(const char* text, std::size_t length, const char* 
 }
 
 void TSLParser::ParseText(const char* text, std::size_t length, const char* filter) {
-  char line[kMaxLineLength + 1];
   bool filter_seen = false;
   std::size_t pos = 0;
   while (pos < length) {
-    std::size_t stored = ReadLine(text, length, &pos, line);
-    if (stored == 0) continue;
-    if (!ParseLine(line, stored) || filter == nullptr) continue;
+    const char* line = text + pos;
+    std::size_t kept = NextLine(text, length, &pos);
+    if (kept == 0) continue;
+    if (!ParseLine(line, kept) || filter == nullptr) continue;
     if (sections_.back()->NameIs(filter)) {
       filter_seen = true;
     } else if (filter_seen) {

@@ -106,7 +106,8 @@ class TSLParser {
   // Parses text[0, length) into the (cleared) parser; raises its errors.
   void ParseText(const char* text, std::size_t length, const char* filter);
 
-  // Handles one line; returns true when it was a section header.
+  // Handles the kept part line[0, length) of one line (read no further than
+  // a NUL); returns true when it was a section header.
   bool ParseLine(const char* line, std::size_t length);
 
   TSLPath path_;

@@ -22,6 +22,9 @@ namespace tsl {
 // The length in bytes (1 or 2) of the character that starts at text[pos],
 // looking no further than text[length - 1]. `pos` must be below `length`.
 inline std::size_t CharLengthAt(const char* text, std::size_t length, std::size_t pos) {
+  // Lead bytes of every double-byte code page lie at 0x81 and above; the
+  // test keeps the common single-byte text off the code-page lookup.
+  if (static_cast<unsigned char>(text[pos]) < 0x80) return 1;
   if (pos + 1 < length && text[pos + 1] != '\0' &&
       platform::IsLeadByte(static_cast<unsigned char>(text[pos]))) {
     return 2;
