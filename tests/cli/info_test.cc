@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/code_page.h"
+#include "platform/drive_table.h"
 #include "tests/cli/cli_test_support.h"
 #include "tests/support/temp_dir.h"
 
@@ -126,6 +127,24 @@ TEST(InfoErrors, HostileTextStaysValidJsonAndCannotDriveTheTerminal) {
   EXPECT_THAT(words.out, HasSubstr("title: \"a\\b\\x1b[2J\xEF\xBF\xBD\""));
   EXPECT_THAT(words.out, Not(HasSubstr("\x1b")));
   platform::SetCodePage(saved);
+}
+
+TEST(InfoJson, PathsPrintAsHostPathsWhereADriveMapsThem) {
+  testing_support::TempDir card;
+  platform::Drive drive;
+  drive.letter = 'R';
+  drive.host_root = card.host().string();
+  drive.kind = platform::DriveKind::kRemovable;
+  platform::DriveTable::Instance().SetUserEntry(drive);
+  testing_support::TempDir dir;
+  // The sound names a drive that nothing maps: it prints as written.
+  const std::string path = dir.Write("drives.usd", Layout(
+      "HdThumbnail=R:\\KDUDL\\T.JPG\r\nHdSound=Q:\\S.WAV\r\n")).string();
+  auto result = RunCli({"info", "--json", path});
+  platform::DriveTable::Instance().RemoveUserEntry('R');
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_THAT(result.out, HasSubstr("\"thumbnail_path\":\"" + card.host().string() +
+                                    "/KDUDL/T.JPG\",\"sound_path\":\"Q:\\\\S.WAV\""));
 }
 
 // The installed tool, not only the library: exit statuses reach the shell.
