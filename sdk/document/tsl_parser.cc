@@ -14,6 +14,10 @@ namespace {
 
 constexpr char kHeaderSection[] = "HEADER";
 
+// Layout texts are a few kilobytes. A file far beyond that is not read into
+// memory whole: it is refused as unreadable, as the INI reader refuses it.
+constexpr std::uint32_t kMaxDocumentSize = 16u << 20;
+
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // Finds the line that starts at text[*pos] and moves *pos past its line end:
@@ -53,6 +57,7 @@ std::int32_t TSLParser::Load(const char* filter) {
     TSL_FileUtil file(path_.c_str(), /*keep_open=*/true, /*writable=*/false);
     std::uint32_t size = 0;
     file.GetSize(&size);
+    if (size > kMaxDocumentSize) Raise(kErrFile);
     std::vector<char> bytes(size > 0 ? size : 1);
     if (std::int32_t code = file.Read(size, bytes.data())) Raise(code);
     ParseText(bytes.data(), size, filter);

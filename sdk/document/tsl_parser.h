@@ -41,7 +41,8 @@ class TSLParser {
 
   // Clears the parser, reads the remembered file whole and parses it as
   // Parse does. Returns 6105 when the file does not exist, 6002 when it
-  // cannot be opened or read in full, 6001 for a section header without its
+  // cannot be opened or read in full or is larger than 16 MiB (no layout
+  // text comes near that), 6001 for a section header without its
   // "]", 5000 for anything else.
   std::int32_t Load(const char* filter = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/code_page.h"
@@ -293,6 +294,9 @@ TEST(Parser, LoadReadsTheFileAndReportsMissingAndUnreadableFiles) {
   EXPECT_EQ(missing.Load(), kErrNoLayoutFile);
   TSLParser folder((dir.system() + "\\folder.usd").c_str());
   EXPECT_EQ(folder.Load(), kErrFile);
+  std::filesystem::resize_file(dir.Write("huge.usd", "[HEADER]\n"), (16u << 20) + 1);
+  TSLParser huge((dir.system() + "\\huge.usd").c_str());
+  EXPECT_EQ(huge.Load(), kErrFile);
   TSLParser nameless;
   EXPECT_EQ(nameless.Load(), kErrNoLayoutFile);
   EXPECT_EQ(nameless.Parse(nullptr, 4), kErrArgument);
