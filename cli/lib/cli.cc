@@ -24,6 +24,7 @@ namespace cli {
   X(kPackCommand)                  \
   X(kPackSetCommand)               \
   X(kUnpackCommand)                \
+  X(kRenderCommand)                \
   // end of the command table
 
 #define LAYOUTDESK_CLI_DECLARE(command) extern const Command command;

@@ -1,0 +1,283 @@
+#if LAYOUTDESK_HAVE_QTGUI
+
+#include "cli/lib/layout_painter.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPen>
+#include <QString>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+#include "cli/lib/cli_text.h"
+#include "cli/lib/jpeg_picture.h"
+#include "platform/host_path.h"
+#include "sdk/library/tsl_error.h"
+
+namespace cli {
+namespace {
+
+// Share of a text box's height a line of text takes.
+constexpr double kTextFill = 0.8;
+
+QColor Colour(const std::uint8_t (&colour)[3]) { return QColor(colour[0], colour[1], colour[2]); }
+
+QRect DeviceRect(const tsl::LocationChange::Rect& rect) {
+  return QRect(QPoint(rect.x1, rect.y1), QPoint(rect.x2, rect.y2));
+}
+
+// Text of a fixed-size field up to its terminator.
+template <std::size_t N>
+std::string_view Field(const char (&field)[N]) {
+  return std::string_view(field, std::find(field, field + N, '\0') - field);
+}
+
+}  // namespace
+
+// Qt's own notes (a missing runtime folder and the like) are not the tool's
+// output; its failures reach the user as the tool's errors.
+void DropQtMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+void EnsureGuiApplication() {
+  if (QGuiApplication::instance() != nullptr) return;
+  qInstallMessageHandler(DropQtMessage);
+  // Drawing into images needs no display; fonts need the application.
+  static int argc = 3;
+  static char name[] = "layoutdesk-cli";
+  static char platform_option[] = "-platform";
+  static char platform[] = "offscreen";
+  static char* argv[] = {name, platform_option, platform, nullptr};
+  static QGuiApplication* application = new QGuiApplication(argc, argv);
+  (void)application;
+}
+
+LayoutPainter::LayoutPainter(tsl::TSL_SDK* sdk) : sdk_(sdk) {}
+
+LayoutPainter::~LayoutPainter() { End(); }
+
+void LayoutPainter::SetCanvas(QImage* canvas) {
+  End();
+  canvas_ = canvas;
+  if (canvas_ != nullptr) Begin(canvas_, QPoint(0, 0));
+}
+
+void LayoutPainter::Begin(QImage* image, QPoint origin) {
+  origin_ = origin;
+  painter_.begin(image);
+  painter_.setRenderHint(QPainter::Antialiasing, false);
+  painter_.setRenderHint(QPainter::TextAntialiasing, true);
+  painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
+}
+
+void LayoutPainter::End() {
+  if (painter_.isActive()) painter_.end();
+}
+
+QRect LayoutPainter::ToImage(const tsl::LocationChange::Rect& rect) const {
+  return DeviceRect(rect).translated(-origin_);
+}
+
+std::int32_t LayoutPainter::PreviewPicture(const tsl::PhotoRecord& photo, void*,
+                                           const tsl::PicturePlacement& placement,
+                                           std::int32_t* value) {
+  return Picture(photo, placement, value, true);
+}
+
+std::int32_t LayoutPainter::PreviewLine(void*, const tsl::LineRecord& line) { return Line(line); }
+
+std::int32_t LayoutPainter::PreviewString(void*, const tsl::StringRecord& string) {
+  return String(string);
+}
+
+std::int32_t LayoutPainter::PrintPicture(const tsl::PhotoRecord& photo, void*,
+                                         const tsl::PicturePlacement& placement,
+                                         std::int32_t* value, const tsl::PageRecord*,
+                                         const tsl::BandRecord*, std::uint8_t completes) {
+  return Picture(photo, placement, value, completes != 0);
+}
+
+std::int32_t LayoutPainter::PrintLine(void*, const tsl::LineRecord& line, const tsl::PageRecord*,
+                                      const tsl::BandRecord*) {
+  return Line(line);
+}
+
+std::int32_t LayoutPainter::PrintString(void*, const tsl::StringRecord& string,
+                                        const tsl::PageRecord*, const tsl::BandRecord*) {
+  return String(string);
+}
+
+std::int32_t LayoutPainter::BeginBand(void*, const tsl::BandRecord& band) {
+  if (painter_.isActive()) painter_.setClipRect(ToImage(band.area));
+  return tsl::kOk;
+}
+
+std::int32_t LayoutPainter::EndBand(void*, const tsl::BandRecord&, std::int32_t*) {
+  if (painter_.isActive()) painter_.setClipping(false);
+  return tsl::kOk;
+}
+
+std::int32_t LayoutPainter::BeginPage(void*, const tsl::PageRecord& page) {
+  End();
+  const QRect area = DeviceRect(page.area);
+  if (area.width() < 1 || area.height() < 1) return tsl::kErrArgument;
+  page_image_ = std::make_unique<QImage>(area.size(), QImage::Format_RGB32);
+  if (page_image_->isNull()) return tsl::kErrUnexpected;
+  page_image_->fill(Qt::white);
+  Begin(page_image_.get(), area.topLeft());
+  return tsl::kOk;
+}
+
+std::int32_t LayoutPainter::EndPage(void*, const tsl::PageRecord& page, std::int32_t*) {
+  End();
+  if (page_image_ == nullptr) return tsl::kOk;
+  const bool kept = !sink_ || sink_(page.number, *page_image_);
+  page_image_.reset();
+  return kept ? tsl::kOk : tsl::kErrFile;
+}
+
+std::int32_t LayoutPainter::Picture(const tsl::PhotoRecord& photo,
+                                    const tsl::PicturePlacement& placement, std::int32_t* value,
+                                    bool completes) {
+  if (photo.empty != 0) {
+    prepared_.erase(*value);
+    *value = 0;
+    return tsl::kOk;
+  }
+  auto found = prepared_.find(*value);
+  if (found == prepared_.end()) {
+    Prepared prepared;
+    const std::int32_t code = Prepare(photo, placement, &prepared);
+    if (code != tsl::kOk) return code;
+    found = prepared_.emplace(next_value_++, std::move(prepared)).first;
+  }
+  if (painter_.isActive()) {
+    painter_.drawImage(found->second.destination.translated(-origin_), found->second.image);
+  }
+  if (completes) {
+    prepared_.erase(found);
+    *value = 0;
+  } else {
+    *value = found->first;
+  }
+  return tsl::kOk;
+}
+
+std::int32_t LayoutPainter::Prepare(const tsl::PhotoRecord& photo,
+                                    const tsl::PicturePlacement& placement, Prepared* prepared) {
+  const std::string system_path(Field(photo.path));
+  std::string host_path;
+  auto unreadable = [&] {
+    error_path_ = system_path;
+    return tsl::kErrFile;
+  };
+  if (!platform::ToHostPath(system_path, &host_path)) return unreadable();
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  const bool jpeg = ReadJpegSize(host_path, &width, &height);
+  QImage other;
+  if (!jpeg) {
+    if (!other.load(QString::fromStdString(host_path))) return unreadable();
+    width = other.width();
+    height = other.height();
+  }
+
+  tsl::PlacementRequest request;
+  request.height = height;
+  request.width = width;
+  request.size_policy = tsl::kAlwaysFit;
+  request.frame = placement.rect;
+  request.rotation = placement.codes.orientation <= 3 ? placement.codes.orientation : 0;
+  request.fit = placement.codes.fit;
+  request.anchor = placement.codes.anchor;
+  tsl::PlacementResult result;
+  if (const std::int32_t code = sdk_->PlacePhoto(&request, &result); code != tsl::kOk) {
+    return code;
+  }
+
+  // Only as many pixels as the photo is drawn with.
+  RgbPicture rgb;
+  QImage decoded;
+  if (jpeg) {
+    if (!DecodeJpeg(host_path, result.width, result.height, &rgb)) return unreadable();
+    decoded = QImage(rgb.pixels.data(), rgb.width, rgb.height, rgb.width * 3,
+                     QImage::Format_RGB888);
+  } else {
+    decoded = other;
+  }
+  const double sx = static_cast<double>(decoded.width()) / result.width;
+  const double sy = static_cast<double>(decoded.height()) / result.height;
+  const int left = static_cast<int>(std::floor(result.source.x1 * sx));
+  const int top = static_cast<int>(std::floor(result.source.y1 * sy));
+  const int right = static_cast<int>(std::ceil((result.source.x2 + 1.0) * sx));
+  const int bottom = static_cast<int>(std::ceil((result.source.y2 + 1.0) * sy));
+  QImage part = decoded.copy(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1))
+                                 .intersected(decoded.rect()));
+  if (request.rotation != 0) part = part.transformed(QTransform().rotate(90.0 * request.rotation));
+  prepared->destination = DeviceRect(result.destination);
+  prepared->image = part.scaled(prepared->destination.size(), Qt::IgnoreAspectRatio,
+                                Qt::SmoothTransformation)
+                        .convertToFormat(QImage::Format_RGB32);
+  if (prepared->image.isNull()) return tsl::kErrUnexpected;
+  return tsl::kOk;
+}
+
+std::int32_t LayoutPainter::Line(const tsl::LineRecord& line) {
+  if (!painter_.isActive()) return tsl::kOk;
+  const QRect rect = ToImage(line.rect);
+  const QColor colour = Colour(line.colour);
+  // Straight lines arrive as the area they cover; a slanted one as the box
+  // its two ends span.
+  if (rect.width() <= line.width + 1 || rect.height() <= line.width + 1) {
+    painter_.fillRect(rect, colour);
+  } else {
+    painter_.setPen(QPen(colour, line.width));
+    painter_.drawLine(rect.topLeft(), rect.bottomRight());
+  }
+  return tsl::kOk;
+}
+
+std::int32_t LayoutPainter::String(const tsl::StringRecord& string) {
+  if (!painter_.isActive()) return tsl::kOk;
+  const QString text = QString::fromStdString(CodePageToUtf8(Field(string.text)));
+  if (text.isEmpty()) return tsl::kOk;
+  const QRect rect = ToImage(string.rect);
+  const int turns = string.orientation <= 3 ? string.orientation : 0;
+  // The text box as the text reads it, after turning.
+  const double along = turns % 2 == 0 ? rect.width() : rect.height();
+  const double across = turns % 2 == 0 ? rect.height() : rect.width();
+  QFont font(QString::fromStdString(CodePageToUtf8(Field(string.font))));
+  painter_.save();
+  painter_.translate(rect.x() + rect.width() / 2.0, rect.y() + rect.height() / 2.0);
+  painter_.rotate(90.0 * turns);
+  painter_.setPen(Colour(string.colour));
+  const QRectF box(-along / 2, -across / 2, along, across);
+  if (string.writing_mode == 1) {
+    // Written downwards: one character under the other.
+    const double size = std::max(1.0, std::min(along * kTextFill, across / text.size()));
+    font.setPixelSize(static_cast<int>(size));
+    painter_.setFont(font);
+    for (int i = 0; i < text.size(); ++i) {
+      const QRectF cell(box.left(), box.top() + size * i, along, size);
+      painter_.drawText(cell, Qt::AlignCenter, text.mid(i, 1));
+    }
+  } else {
+    double size = std::max(1.0, across * kTextFill);
+    font.setPixelSize(static_cast<int>(size));
+    const double advance = QFontMetricsF(font).horizontalAdvance(text);
+    if (advance > along && advance > 0) {
+      font.setPixelSize(std::max(1, static_cast<int>(size * along / advance)));
+    }
+    painter_.setFont(font);
+    painter_.drawText(box, Qt::AlignCenter, text);
+  }
+  painter_.restore();
+  return tsl::kOk;
+}
+
+}  // namespace cli
+
+#endif  // LAYOUTDESK_HAVE_QTGUI

@@ -1,0 +1,128 @@
+// layoutdesk-cli render, end to end: a sample layout and generated photos
+// drawn into PNG pictures, checked pixel by pixel where the layout puts
+// things.
+#if LAYOUTDESK_HAVE_QTGUI
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/cli/cli_test_support.h"
+#include "tests/support/jpeg_writer.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using cli_testing::Lines;
+using cli_testing::RunCli;
+using testing_support::TempDir;
+using testing_support::WriteSolidJpeg;
+
+const std::string kSamples = std::string(LAYOUTDESK_SOURCE_DIR) + "/resources/samples/";
+
+// Roll paper 1417 dots across: a photo of automatic height and a red line.
+const char kRollLayout[] =
+    "[HEADER]\r\nHdRevision=2.00\r\nHdPhysicalPaperSize=R100\r\nHdDirection=Vertical\r\n"
+    "HdMargines=0,0,0,0\r\n[PAGE]\r\n"
+    "DrawPicture(\"\",1,0,0,1416,N,0,2,0)\r\n"
+    "DrawLine(0,1800,1416,1800,36,255,0,0)\r\n";
+
+// True when `pixel` is within `tolerance` of (r, g, b) on every component,
+// as JPEG and smoothing allow.
+::testing::AssertionResult Near(QRgb pixel, int r, int g, int b, int tolerance = 24) {
+  if (std::abs(qRed(pixel) - r) <= tolerance && std::abs(qGreen(pixel) - g) <= tolerance &&
+      std::abs(qBlue(pixel) - b) <= tolerance) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "pixel " << qRed(pixel) << "," << qGreen(pixel) << ","
+                                       << qBlue(pixel) << " is not near " << r << "," << g << ","
+                                       << b;
+}
+
+class RenderCommandTest : public ::testing::Test {
+ protected:
+  std::string Photo(const std::string& name, int width, int height, int r, int g, int b) {
+    const std::string path = (dir_.host() / name).string();
+    EXPECT_TRUE(WriteSolidJpeg(path, width, height, r, g, b));
+    return path;
+  }
+  std::string Out(const std::string& name) const { return (dir_.host() / name).string(); }
+
+  TempDir dir_;
+};
+
+// At 36 dpi a layout dot is a tenth of a pixel. The album puts photo 1 at
+// 179,673-1443,1978, photo 2 beside it, and a line 34 dots thick at y 3620
+// in the colour 90,60,40.
+TEST_F(RenderCommandTest, PreviewPutsPhotosInTheirFramesAndTheLineWhereTheLayoutSays) {
+  const std::string red = Photo("red.jpg", 1600, 1200, 220, 20, 20);
+  const std::string blue = Photo("blue.jpg", 1200, 1600, 20, 20, 220);
+  const std::string out = Out("album.png");
+  auto result = RunCli({"render", kSamples + "ALBUM.usd", red, blue, red, "-o", out, "--dpi",
+                        "36", "--json"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "{\"path\":\"" + out + "\",\"width\":297,\"height\":420}\n");
+  QImage image(QString::fromStdString(out));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_TRUE(Near(image.pixel(80, 132), 220, 20, 20));   // inside photo 1's frame
+  EXPECT_TRUE(Near(image.pixel(216, 132), 20, 20, 220));  // inside photo 2's frame
+  EXPECT_TRUE(Near(image.pixel(150, 363), 90, 60, 40, 8));  // on the line
+  EXPECT_TRUE(Near(image.pixel(150, 357), 255, 255, 255, 0));  // above it
+  EXPECT_TRUE(Near(image.pixel(80, 206), 255, 255, 255, 0));   // between the rows
+}
+
+// The roll's photo is 1417 across and, from a 1000 x 2000 photo, 2834 long;
+// at 72 dpi 284 x 568 pixels, cut into pages of at most 250 and at least 100
+// rows: a last page of 68 is too short, so the last two share 318.
+TEST_F(RenderCommandTest, PrintWritesOnePictureAPageOfTheRoll) {
+  const std::string green = Photo("green.jpg", 1000, 2000, 20, 200, 20);
+  dir_.Write("roll.usd", kRollLayout);
+  const std::string out = Out("roll.png");
+  auto result = RunCli({"render", "--print", "--band", "50", "--max-page", "250", "--min-page",
+                        "100", "-o", out, (dir_.host() / "roll.usd").string(), green, "--dpi",
+                        "72"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const auto lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 3u) << result.out;
+  EXPECT_EQ(lines[0], Out("roll-1.png") + ": page 1, 284 x 250");
+  EXPECT_EQ(lines[1], Out("roll-2.png") + ": page 2, 284 x 159");
+  EXPECT_EQ(lines[2], Out("roll-3.png") + ": page 3, 284 x 159");
+  // The line at 1800 dots is row 360: page 2 begins at row 250.
+  QImage page2(QString::fromStdString(Out("roll-2.png")));
+  ASSERT_FALSE(page2.isNull());
+  EXPECT_TRUE(Near(page2.pixel(140, 112), 255, 0, 0, 8));
+  EXPECT_TRUE(Near(page2.pixel(140, 20), 20, 200, 20));
+  QImage page3(QString::fromStdString(Out("roll-3.png")));
+  EXPECT_TRUE(Near(page3.pixel(140, 150), 20, 200, 20));
+}
+
+TEST_F(RenderCommandTest, PrintThatCannotBeCutLeavesNoPages) {
+  const std::string green = Photo("green.jpg", 1000, 2000, 20, 200, 20);
+  dir_.Write("roll.usd", kRollLayout);
+  const std::string out = Out("roll.png");
+  auto result = RunCli({"render", "--print", "--max-page", "300", "--min-page", "290", "-o", out,
+                        (dir_.host() / "roll.usd").string(), green, "--dpi", "72"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("error 6100"), std::string::npos) << result.err;
+  EXPECT_FALSE(std::filesystem::exists(Out("roll-1.png")));
+}
+
+TEST_F(RenderCommandTest, UnreadablePhotoIsAnErrorAndWritesNothing) {
+  const std::string bad = (dir_.Write("bad.jpg", "not a jpeg")).string();
+  const std::string out = Out("album.png");
+  auto result = RunCli({"render", kSamples + "ALBUM.usd", bad, "-o", out});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("bad.jpg: error 6002"), std::string::npos) << result.err;
+  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_EQ(RunCli({"render", kSamples + "ALBUM.usd"}).status, 2);  // no -o
+}
+
+}  // namespace
+
+#endif  // LAYOUTDESK_HAVE_QTGUI

@@ -1,0 +1,63 @@
+// Writes plain JPEG photos for tests and benchmarks that draw them.
+//
+// Header-only so that benchmarks can use it without the test support
+// library; the including target must link libjpeg.
+#ifndef LAYOUTDESK_TESTS_SUPPORT_JPEG_WRITER_H_
+#define LAYOUTDESK_TESTS_SUPPORT_JPEG_WRITER_H_
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace testing_support {
+
+// Colour of pixel (x, y): three bytes R, G, B written to `rgb`.
+using PixelFunction = std::function<void(int x, int y, std::uint8_t* rgb)>;
+
+// Writes a `width` x `height` baseline JPEG of quality 90 to `host_path`.
+// False when the file cannot be created. libjpeg's own errors end the
+// process, which is what a test fixture wants.
+inline bool WriteJpeg(const std::string& host_path, int width, int height,
+                      const PixelFunction& pixel) {
+  std::FILE* file = std::fopen(host_path.c_str(), "wb");
+  if (file == nullptr) return false;
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, file);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 90, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) pixel(x, y, &row[static_cast<std::size_t>(x) * 3]);
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  return std::fclose(file) == 0;
+}
+
+// A photo of one colour.
+inline bool WriteSolidJpeg(const std::string& host_path, int width, int height, std::uint8_t r,
+                           std::uint8_t g, std::uint8_t b) {
+  return WriteJpeg(host_path, width, height, [=](int, int, std::uint8_t* rgb) {
+    rgb[0] = r;
+    rgb[1] = g;
+    rgb[2] = b;
+  });
+}
+
+}  // namespace testing_support
+
+#endif  // LAYOUTDESK_TESTS_SUPPORT_JPEG_WRITER_H_
