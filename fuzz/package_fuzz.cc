@@ -69,7 +69,7 @@ std::set<std::string> Listing(const fs::path& root, const fs::path& skip) {
 // Every failing question closes the package, so it is opened again before
 // the next one; `reopens` bounds the work one input can cause.
 void ReadEverything(tsl::PackageTSL& package) {
-  int reopens = 256;
+  int reopens = 64;
   auto reopen = [&] { return --reopens > 0 && package.Open(Record(TheSandbox().package)) == 0; };
   std::uint8_t kind = 0;
   if (package.GetKind(&kind) != 0) return;

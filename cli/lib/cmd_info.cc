@@ -429,9 +429,9 @@ const Command kInfoCommand = {
     .options = {},
     .summary = "describes layout documents (.usd), layout set documents (.usm) and packages (.fdp)",
     .help =
-        "Reads each FILE (by its extension, .usm for a layout set, anything else as a\n"
-        "layout) and prints its header and drawing objects: in words, or with --json\n"
-        "one object per file on its own line.\n"
+        "Reads each FILE (by its extension, .usm for a layout set, .fdp for a package,\n"
+        "anything else as a layout) and prints its header and drawing objects: in\n"
+        "words, or with --json one object per file on its own line.\n"
         "\n"
         "A layout document gives\n"
         "  {\"kind\":\"layout\", \"path\", \"revision\":{\"major\",\"minor\"}, \"title\",\n"
