@@ -163,6 +163,23 @@ TEST(PackageWriter, SourceThatChangesLengthAfterSizingLeavesNoPackage) {
   }
 }
 
+TEST(PackageWriter, PackageThatWouldNotStayBelow4GiBIsRefusedBeforeWriting) {
+  TempDir dir;
+  // Sparse files: their sizes count, their bytes are never read.
+  dir.Write("huge.jpg", "");
+  std::filesystem::resize_file(dir.host() / "huge.jpg", std::uint64_t{1} << 32);
+  dir.Write("big1.jpg", "");
+  dir.Write("big2.jpg", "");
+  std::filesystem::resize_file(dir.host() / "big1.jpg", std::uint64_t{3} << 30);
+  std::filesystem::resize_file(dir.host() / "big2.jpg", std::uint64_t{3} << 30);
+  dir.Write("a.usd", "A");
+  EXPECT_EQ(Write(dir, {{{Sys(dir, "a.usd")}, {}, {}, {Sys(dir, "huge.jpg")}, {}}}, "one.fdp"), tsl::kErrFile);
+  EXPECT_EQ(Write(dir, {{{Sys(dir, "a.usd")}, {}, {}, {Sys(dir, "big1.jpg"), Sys(dir, "big2.jpg")}, {}}}, "sum.fdp"),
+            tsl::kErrFile);
+  EXPECT_FALSE(std::filesystem::exists(dir.host() / "one.fdp"));
+  EXPECT_FALSE(std::filesystem::exists(dir.host() / "sum.fdp"));
+}
+
 TEST(PackageReader, HeaderThatIsNotThisFormatIsRefused) {
   const std::string good = PackageBytes({{0, "a.usd", "A"}});
   struct Case {
