@@ -39,9 +39,6 @@ class PTSLPackage {
   // package would not stay below 4 GiB, 5000 when memory runs out.
   void Build(const GroupLists& groups);
 
-  // The header and the five group sections as they will be written.
-  const std::vector<unsigned char>& layout() const { return layout_; }
-
   // Writes the package built last to `output_path`, created as a new file.
   // Raises 7000 when anything exists there (it is left untouched), 6002 when
   // the package cannot be created or written or a source cannot be read in

@@ -46,9 +46,6 @@ class PTSLPackageInfo {
   // The path of the opened package; empty when cleared.
   const std::string& path() const { return path_; }
 
-  // The size in bytes the package file had when it was opened.
-  std::uint64_t file_size() const { return file_size_; }
-
   // The number of files of `group`; 0 for a group outside 0-4.
   std::uint32_t FileCount(int group) const;
 
