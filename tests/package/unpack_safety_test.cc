@@ -9,6 +9,7 @@
 #include "sdk/library/tsl_error.h"
 #include "tests/package/package_bytes.h"
 #include "tests/package/package_fixture.h"
+#include "tests/support/scoped_platform.h"
 
 namespace {
 
@@ -138,6 +139,16 @@ TEST(UnpackSafety, FailedWriteRemovesEverythingThisUnpackCreated) {
   dir.Write("out/old.txt", "old");
   EXPECT_EQ(package_test::Unpack(dir, "p.fdp", "out", nullptr), tsl::kErrFile);
   EXPECT_EQ(Tree(dir.host() / "out"), (std::map<std::string, std::string>{{"old.txt", "old"}}));
+}
+
+TEST(UnpackSafety, TrailByteThatLooksLikeABackslashDoesNotSplitAFolder) {
+  testing_support::ScopedCodePage shift_jis(932);
+  TempDir dir;
+  // "\x95\x5C" is one Shift-JIS character whose trail byte is a backslash.
+  dir.Write("p.fdp", ThumbnailPackage("\x95\x5C\\t.jpg", "t.jpg"));
+  fs::create_directory(dir.host() / "out");
+  ASSERT_EQ(package_test::Unpack(dir, "p.fdp", "out", nullptr), 0);
+  EXPECT_EQ(dir.Read("out/\xE8\xA1\xA8/t.jpg"), "THUMB");  // the same character in UTF-8
 }
 
 TEST(UnpackSafety, MissingDestinationFailsBeforeThePackageIsRead) {
