@@ -71,12 +71,16 @@ std::string PagePath(const std::string& out, std::int32_t number) {
   return stem + "-" + std::to_string(number) + extension;
 }
 
+// zlib level 2 in Qt's PNG writer: pictures with photos in them hardly
+// compress further, and the default level took as long as the drawing.
+constexpr int kPngQuality = 80;
+
 // Writes `image` as a PNG through a temporary file, so that a failed write
 // leaves no partial picture.
 bool SavePng(const QImage& image, const std::string& host_path) {
   QSaveFile file(QString::fromStdString(host_path));
   if (!file.open(QIODevice::WriteOnly)) return false;
-  if (!image.save(&file, "PNG")) {
+  if (!image.save(&file, "PNG", kPngQuality)) {
     file.cancelWriting();
     return false;
   }
