@@ -87,7 +87,11 @@ class Recorder : public DrawCallbacks {
                             std::int32_t* value, const PageRecord*, const BandRecord*,
                             std::uint8_t completes) override {
     values_seen.push_back(*value);
-    if (value_to_set != 0) *value = value_to_set;
+    if (photo.empty != 0) {
+      *value = 0;  // released
+    } else if (value_to_set != 0) {
+      *value = value_to_set;
+    }
     return Call("print picture " + RectText(placement.rect) + (photo.empty ? " empty" : "") +
                 " c" + std::to_string(completes));
   }
@@ -341,6 +345,30 @@ TEST_F(DrawAssistTest, FailingCallbackEndsThePrintClosesTheBandAndClearsBusy) {
   EXPECT_EQ(sdk_.IsBusy(), kOk);
   EXPECT_EQ(recorder_.calls.back(), "end band 1/2 @1000 -1--1");
   EXPECT_EQ(Calls("band").size(), 5u);  // nothing after the failing band
+}
+
+// A failed print hands each kept picture value back with an empty photo; the
+// call passes the band test, so it arrives only when the band holds row -1.
+TEST_F(DrawAssistTest, FailedPrintReleasesPictureValuesAndStoresWhatTheCallbackLeaves) {
+  Open(kRoll);
+  recorder_.value_to_set = 9;
+  recorder_.band_shift = [](const BandRecord& band) { return band.number == 1 ? 301 : 0; };
+  recorder_.on_call = [](const std::string& call) {
+    return call.rfind("band 2/", 0) == 0 ? 55 : 0;
+  };
+  PhotoRecord photo = Photo(2100, 1000);
+  PrintSettings settings{300, 1000, 300};
+  EXPECT_EQ(sdk_.Print(1, &photo, nullptr, &settings), 55);
+  const std::vector<std::string> tail = {"band 2/4 @300 -1-298",
+                                         "print picture -1,-1--1,-1 empty c1",
+                                         "end band 2/4 @300 -1--1"};
+  ASSERT_GE(recorder_.calls.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(recorder_.calls.end() - 3, recorder_.calls.end()), tail);
+  EXPECT_EQ(recorder_.values_seen.back(), 9);  // the value kept from band 1
+  recorder_.on_call = nullptr;
+  recorder_.values_seen.clear();
+  ASSERT_EQ(sdk_.DrawAll(1, &photo, nullptr), kOk);
+  EXPECT_EQ(recorder_.values_seen, (std::vector<std::int32_t>{0}));  // released for good
 }
 
 TEST_F(DrawAssistTest, RollThatCannotBeCutIsRefusedBeforeAnythingIsDrawn) {
