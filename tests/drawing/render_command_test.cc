@@ -17,6 +17,10 @@
 #include "tests/support/jpeg_writer.h"
 #include "tests/support/temp_dir.h"
 
+// fontconfig keeps a few blocks for the life of the process, which the leak
+// checker of sanitizer builds would otherwise count against every test here.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 using cli_testing::Lines;
