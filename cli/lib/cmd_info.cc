@@ -10,6 +10,7 @@
 #include "cli/lib/cli_text.h"
 #include "cli/lib/command.h"
 #include "cli/lib/json_writer.h"
+#include "cli/lib/layout_header_json.h"
 #include "cli/lib/package_info.h"
 #include "cli/lib/utf8_text.h"
 #include "sdk/document/tsl_layout_detail.h"
@@ -167,15 +168,6 @@ void PrintSetText(Invocation& inv, const std::string& display_path, const SetFac
   for (const std::string& name : set.filenames) out << "    " << TerminalText(name) << '\n';
 }
 
-// The JSON value of a resolved path: its display path, or null when empty.
-void PathOrNull(JsonWriter& json, const tsl::TSLPath& path) {
-  if (path.empty()) {
-    json.Null();
-  } else {
-    json.String(DisplayPath(path.view()));
-  }
-}
-
 void RectJson(JsonWriter& json, const tsl::LocationChange::Rect& rect) {
   json.BeginArray().Int(rect.x1).Int(rect.y1).Int(rect.x2).Int(rect.y2).EndArray();
 }
@@ -216,7 +208,7 @@ void ObjectJson(JsonWriter& json, const ObjectFacts& object) {
     json.Key("fit").Int(picture->codes.fit).Key("anchor").Int(picture->codes.anchor);
     json.Key("auto_height").Bool(picture->auto_height != 0);
     json.Key("file").String(CodePageToUtf8(object.file)).Key("path");
-    PathOrNull(json, picture->path);
+    WritePathOrNull(json, picture->path);
   } else if (const auto* line = std::get_if<tsl::TSLLineRecord>(&object.record);
              line != nullptr && object.type == tsl::kObjectLine) {
     json.Key("type").String("line").Key("rect");
@@ -233,55 +225,18 @@ void ObjectJson(JsonWriter& json, const ObjectFacts& object) {
     json.Key("writing_mode").Int(string->writing_mode).Key("color");
     ColourJson(json, string->colour);
     json.Key("path");
-    PathOrNull(json, string->path);
+    WritePathOrNull(json, string->path);
   } else {
     json.Key("type").Null();
   }
   json.EndObject();
 }
 
-const char* DirectionName(std::uint8_t direction) {
-  return direction == 0 ? "Vertical" : "Horizontal";
-}
-
 void PrintLayoutJson(Invocation& inv, const std::string& display_path,
                      const tsl::TSLLayoutHeader& h, const std::vector<ObjectFacts>& objects) {
   JsonWriter json;
   json.BeginObject().Key("kind").String("layout").Key("path").String(display_path);
-  json.Key("revision").BeginObject().Key("major").Int(h.revision_major);
-  json.Key("minor").Int(h.revision_minor).EndObject();
-  json.Key("title").String(CodePageToUtf8(h.title));
-  json.Key("author").String(CodePageToUtf8(h.author));
-  json.Key("copyright").String(CodePageToUtf8(h.copyright));
-  json.Key("keyword").String(CodePageToUtf8(h.keyword));
-  json.Key("comment").String(CodePageToUtf8(h.comment));
-  json.Key("application").String(CodePageToUtf8(h.application));
-  json.Key("copy_flag").Bool(h.copy_flag != 0).Key("change_flag").Bool(h.change_flag != 0);
-  json.Key("direction").String(DirectionName(h.direction));
-  json.Key("paper").BeginObject().Key("name").String(CodePageToUtf8(h.paper_name));
-  json.Key("length").Int(h.paper_length).Key("width").Int(h.paper_width).EndObject();
-  json.Key("resolution").Double(h.resolution);
-  json.Key("margins").BeginArray();
-  for (std::int32_t margin : h.margins) json.Int(margin);
-  json.EndArray();
-  json.Key("roll_paper_length").Int(h.roll_paper_length).Key("capacity").Int(h.capacity);
-  json.Key("thumbnail_path");
-  PathOrNull(json, h.thumbnail_path);
-  json.Key("sound_path");
-  PathOrNull(json, h.sound_path);
-  json.Key("counts").BeginObject()
-      .Key("photo_slots").Int(h.photo_slot_count)
-      .Key("photo_pictures").Int(h.photo_picture_count)
-      .Key("fixed_pictures").Int(h.fixed_picture_count)
-      .Key("lines").Int(h.line_count)
-      .Key("strings").Int(h.string_count)
-      .Key("objects").Int(h.object_count)
-      .EndObject();
-  json.Key("flags").BeginObject()
-      .Key("effect").Bool(h.effect != 0)
-      .Key("auto_height").Bool(h.auto_height != 0)
-      .Key("repeated_slot").Bool(h.repeated_slot != 0)
-      .EndObject();
+  WriteLayoutHeaderMembers(json, h);
   json.Key("objects").BeginArray();
   for (const ObjectFacts& object : objects) ObjectJson(json, object);
   json.EndArray().EndObject();

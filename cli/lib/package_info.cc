@@ -10,6 +10,7 @@
 #include "cli/lib/cli_text.h"
 #include "cli/lib/command.h"
 #include "cli/lib/json_writer.h"
+#include "cli/lib/layout_header_json.h"
 #include "cli/lib/utf8_text.h"
 #include "sdk/library/tsl_error.h"
 #include "sdk/package/package_tsl.h"
@@ -86,51 +87,6 @@ const char* KindName(std::uint8_t kind) {
   return kind == 0 ? "package of layouts" : kind == 1 ? "layout set package" : "camera layout set package";
 }
 
-// The header fields of a layout as "info" prints them for a layout document.
-void HeaderJson(JsonWriter& json, const tsl::TSLLayoutHeader& h) {
-  json.BeginObject();
-  json.Key("revision").BeginObject().Key("major").Int(h.revision_major);
-  json.Key("minor").Int(h.revision_minor).EndObject();
-  json.Key("title").String(CodePageToUtf8(h.title));
-  json.Key("author").String(CodePageToUtf8(h.author));
-  json.Key("copyright").String(CodePageToUtf8(h.copyright));
-  json.Key("keyword").String(CodePageToUtf8(h.keyword));
-  json.Key("comment").String(CodePageToUtf8(h.comment));
-  json.Key("application").String(CodePageToUtf8(h.application));
-  json.Key("copy_flag").Bool(h.copy_flag != 0).Key("change_flag").Bool(h.change_flag != 0);
-  json.Key("direction").String(h.direction == 0 ? "Vertical" : "Horizontal");
-  json.Key("paper").BeginObject().Key("name").String(CodePageToUtf8(h.paper_name));
-  json.Key("length").Int(h.paper_length).Key("width").Int(h.paper_width).EndObject();
-  json.Key("resolution").Double(h.resolution);
-  json.Key("margins").BeginArray();
-  for (std::int32_t margin : h.margins) json.Int(margin);
-  json.EndArray();
-  json.Key("roll_paper_length").Int(h.roll_paper_length).Key("capacity").Int(h.capacity);
-  // A layout read from a package has no folder, so its related files have no path.
-  for (const auto& [key, path] : {std::pair{"thumbnail_path", &h.thumbnail_path}, {"sound_path", &h.sound_path}}) {
-    json.Key(key);
-    if (path->empty()) {
-      json.Null();
-    } else {
-      json.String(DisplayPath(path->view()));
-    }
-  }
-  json.Key("counts").BeginObject()
-      .Key("photo_slots").Int(h.photo_slot_count)
-      .Key("photo_pictures").Int(h.photo_picture_count)
-      .Key("fixed_pictures").Int(h.fixed_picture_count)
-      .Key("lines").Int(h.line_count)
-      .Key("strings").Int(h.string_count)
-      .Key("objects").Int(h.object_count)
-      .EndObject();
-  json.Key("flags").BeginObject()
-      .Key("effect").Bool(h.effect != 0)
-      .Key("auto_height").Bool(h.auto_height != 0)
-      .Key("repeated_slot").Bool(h.repeated_slot != 0)
-      .EndObject();
-  json.EndObject();
-}
-
 void PrintJson(Invocation& inv, const std::string& display_path, const PackageFacts& p) {
   JsonWriter json;
   json.BeginObject().Key("kind").String("package").Key("path").String(display_path);
@@ -153,8 +109,9 @@ void PrintJson(Invocation& inv, const std::string& display_path, const PackageFa
   }
   json.Key("layouts").BeginArray();
   for (const LayoutFacts& layout : p.layouts) {
-    json.BeginObject().Key("name").String(CodePageToUtf8(layout.name)).Key("header");
-    HeaderJson(json, layout.header);
+    json.BeginObject().Key("name").String(CodePageToUtf8(layout.name)).Key("header").BeginObject();
+    WriteLayoutHeaderMembers(json, layout.header);
+    json.EndObject();
     json.Key("counts").BeginObject()
         .Key("attachments").Int(layout.counts.attachments)
         .Key("thumbnails").Int(layout.counts.thumbnails)
