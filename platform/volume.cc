@@ -13,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/drive_table.h"
 #include "platform/host_path.h"
 
 namespace platform {
@@ -37,24 +38,6 @@ std::error_code NearestRealPath(std::string_view host_path, std::string* real) {
   }
 }
 
-// Undoes the octal escapes (\040 for a blank, ...) of the mount table.
-std::string Unescape(std::string_view field) {
-  std::string out;
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    if (field[i] == '\\' && i + 3 < field.size()) {
-      const char* digits = field.data() + i + 1;
-      if (digits[0] >= '0' && digits[0] <= '3' && digits[1] >= '0' && digits[1] <= '7' &&
-          digits[2] >= '0' && digits[2] <= '7') {
-        out += static_cast<char>((digits[0] - '0') * 64 + (digits[1] - '0') * 8 + (digits[2] - '0'));
-        i += 3;
-        continue;
-      }
-    }
-    out += field[i];
-  }
-  return out;
-}
-
 bool MountContains(std::string_view mount_point, std::string_view path) {
   if (mount_point == "/") return true;
   if (path.size() < mount_point.size() || path.compare(0, mount_point.size(), mount_point) != 0) {
@@ -63,38 +46,24 @@ bool MountContains(std::string_view mount_point, std::string_view path) {
   return path.size() == mount_point.size() || path[mount_point.size()] == '/';
 }
 
-struct MountEntry {
-  std::string mount_point;
-  std::string type;
-  std::string source;
-  std::string device;  // "major:minor"
-};
+// "major:minor", as the device database and /dev/block name a device.
+std::string DeviceNumber(const MountEntry& mount) {
+  return std::to_string(mount.major) + ":" + std::to_string(mount.minor);
+}
 
 // The mount entry whose mount point is the longest folder prefix of `real`;
 // of equal ones the last, which is the one mounted on top.
 std::error_code FindMount(const std::string& real, MountEntry* found) {
-  std::ifstream table("/proc/self/mountinfo");
+  std::ifstream table("/proc/self/mountinfo", std::ios::binary);
   if (!table) return Errno(errno != 0 ? errno : ENOENT);
+  std::ostringstream text;
+  text << table.rdbuf();
   bool any = false;
-  std::string line;
-  while (std::getline(table, line)) {
-    // id parent major:minor root mount-point options [optional...] - type source super-options
-    std::istringstream fields(line);
-    std::string id, parent, device, root, mount_point, options;
-    if (!(fields >> id >> parent >> device >> root >> mount_point >> options)) continue;
-    std::string field;
-    while (fields >> field && field != "-") {
-    }
-    std::string type, source;
-    if (field != "-" || !(fields >> type >> source)) continue;
-    std::string point = Unescape(mount_point);
-    if (!MountContains(point, real)) continue;
-    if (any && point.size() < found->mount_point.size()) continue;
+  for (MountEntry& mount : ParseMountInfo(text.str())) {
+    if (!MountContains(mount.mount_point, real)) continue;
+    if (any && mount.mount_point.size() < found->mount_point.size()) continue;
     any = true;
-    found->mount_point = point;
-    found->type = type;
-    found->source = Unescape(source);
-    found->device = device;
+    *found = std::move(mount);
   }
   return any ? std::error_code() : Errno(ENOENT);
 }
@@ -138,7 +107,7 @@ std::string BootSectorType(const std::string& device_path) {
 // The file system behind a FUSE mount: the driver's name when it tells, else
 // what the device holds.
 std::string FuseFileSystem(const MountEntry& mount) {
-  std::string_view type = mount.type;
+  std::string_view type = mount.fs_type;
   std::size_t dot = type.find('.');
   if (dot != std::string_view::npos) {
     std::string_view subtype = type.substr(dot + 1);
@@ -146,12 +115,13 @@ std::string FuseFileSystem(const MountEntry& mount) {
     if (subtype == "exfat-fuse") return "exfat";
     if (IsFatFamily(subtype)) return std::string(subtype);
   }
-  if (type.substr(0, 7) != "fuseblk") return mount.type;
-  std::string database = DeviceDatabaseType(mount.device);
+  if (type.substr(0, 7) != "fuseblk") return mount.fs_type;
+  const std::string device = DeviceNumber(mount);
+  std::string database = DeviceDatabaseType(device);
   if (!database.empty()) return database;
   std::string sector = BootSectorType(mount.source);
-  if (sector.empty()) sector = BootSectorType("/dev/block/" + mount.device);
-  return sector.empty() ? mount.type : sector;
+  if (sector.empty()) sector = BootSectorType("/dev/block/" + device);
+  return sector.empty() ? mount.fs_type : sector;
 }
 
 }  // namespace
@@ -173,9 +143,9 @@ std::error_code GetHostVolumeInfo(std::string_view host_path, VolumeInfo* info) 
   MountEntry mount;
   if (std::error_code error = FindMount(real, &mount)) return error;
   info->mount_point = mount.mount_point;
-  info->mount_type = mount.type;
-  bool fuse = mount.type.compare(0, 4, "fuse") == 0;
-  info->fs_type = fuse ? FuseFileSystem(mount) : mount.type;
+  info->mount_type = mount.fs_type;
+  bool fuse = mount.fs_type.compare(0, 4, "fuse") == 0;
+  info->fs_type = fuse ? FuseFileSystem(mount) : mount.fs_type;
   info->keeps_access_rights = !IsFatFamily(info->fs_type);
   return {};
 }
