@@ -24,10 +24,19 @@ namespace {
 // Share of a text box's height a line of text takes.
 constexpr double kTextFill = 0.8;
 
+// A picture larger than this (a frame far beyond any paper) is refused
+// rather than allocated.
+constexpr std::int64_t kMaxPicturePixels = std::int64_t{1} << 28;
+
 QColor Colour(const std::uint8_t (&colour)[3]) { return QColor(colour[0], colour[1], colour[2]); }
 
+// Qt's rectangles compute their extents in int: coordinates are kept to a
+// range whose differences cannot overflow, far beyond any picture drawn.
+constexpr std::int32_t kCoordinateLimit = 1 << 28;
+
 QRect DeviceRect(const tsl::LocationChange::Rect& rect) {
-  return QRect(QPoint(rect.x1, rect.y1), QPoint(rect.x2, rect.y2));
+  auto clamp = [](std::int32_t v) { return std::clamp(v, -kCoordinateLimit, kCoordinateLimit); };
+  return QRect(QPoint(clamp(rect.x1), clamp(rect.y1)), QPoint(clamp(rect.x2), clamp(rect.y2)));
 }
 
 // Text of a fixed-size field up to its terminator.
@@ -218,6 +227,11 @@ std::int32_t LayoutPainter::Prepare(const tsl::PhotoRecord& photo,
                                  .intersected(decoded.rect()));
   if (request.rotation != 0) part = part.transformed(QTransform().rotate(90.0 * request.rotation));
   prepared->destination = DeviceRect(result.destination);
+  if (std::int64_t{prepared->destination.width()} * prepared->destination.height() >
+      kMaxPicturePixels) {
+    error_path_ = system_path;
+    return tsl::kErrArgument;
+  }
   prepared->image = part.scaled(prepared->destination.size(), Qt::IgnoreAspectRatio,
                                 Qt::SmoothTransformation)
                         .convertToFormat(QImage::Format_RGB32);

@@ -12,7 +12,8 @@
 //
 // Needs a QGuiApplication for fonts (EnsureGuiApplication). Callback results
 // are SDK codes: 6002 when a picture cannot be read or a page not written,
-// 5000 when an image cannot be allocated; error_path() names the file.
+// 6100 for a picture too large to draw, 5000 when an image cannot be
+// allocated; error_path() names the picture's file.
 #ifndef LAYOUTDESK_CLI_LIB_LAYOUT_PAINTER_H_
 #define LAYOUTDESK_CLI_LIB_LAYOUT_PAINTER_H_
 
