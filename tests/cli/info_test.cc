@@ -60,7 +60,7 @@ TEST(InfoJson, DescribesEveryFieldAndObjectOfASampleLayout) {
       "{\"type\":\"picture\",\"number\":3,\"sequence\":3,\"rect\":[1533,2147,2797,3451],"
       "\"orientation\":4,\"fit\":1,\"anchor\":4,\"auto_height\":false,\"file\":\"\",\"path\":null},"
       "{\"type\":\"line\",\"rect\":[179,3620,2797,3653],\"width\":34,\"color\":[90,60,40]},"
-      "{\"type\":\"string\",\"photo_number\":3,\"text\":\"%Y-%m-%d\","
+      "{\"type\":\"string\",\"photo_number\":3,\"text\":\"%Y-%L-%D\","
       "\"rect\":[893,3788,2083,3999],\"orientation\":0,\"font\":\"Sans\",\"writing_mode\":0,"
       "\"color\":[140,120,100],\"path\":null},"
       "{\"type\":\"picture\",\"number\":0,\"sequence\":-1,\"rect\":[0,0,300,300],"
