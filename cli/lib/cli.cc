@@ -60,9 +60,9 @@ void PrintCommandHelp(const Command& command, std::ostream& out) {
   out << "  " << command.summary << "\n\n";
   out << "  --json  one JSON object per line instead of words\n";
   for (const Option& option : command.options) {
-    std::string spec = option.name;
-    if (option.value_name != nullptr) spec += std::string(" ") + option.value_name;
-    out << "  " << spec << "  " << option.help << '\n';
+    std::string usage = option.name;
+    if (option.value_name != nullptr) usage += std::string(" ") + option.value_name;
+    out << "  " << usage << "  " << option.help << '\n';
   }
   out << '\n';
   // Indent the help text by two spaces.
