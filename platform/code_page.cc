@@ -183,8 +183,6 @@ bool SetCodePage(int code_page) {
 
 bool IsLeadByte(unsigned char byte) { return LeadByteIn(CodePage(), byte); }
 
-bool IsTrailByte(unsigned char byte) { return TrailByteIn(CodePage(), byte); }
-
 const char* NextChar(const char* text) {
   int code_page = CodePage();
   if (LeadByteIn(code_page, static_cast<unsigned char>(text[0])) &&

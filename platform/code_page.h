@@ -34,11 +34,6 @@ bool SetCodePage(int code_page);
 // page in force. Never true under UTF-8 or a single-byte code page.
 bool IsLeadByte(unsigned char byte);
 
-// True when `byte` can follow a lead byte as the second byte of a double-byte
-// character in the code page in force. Never true under UTF-8 or a
-// single-byte code page, and never for NUL, CR or LF.
-bool IsTrailByte(unsigned char byte);
-
 // Returns a pointer to the character after the one at `text`: two bytes on for
 // a lead byte followed by a valid trail byte, else one. `text` must not point
 // at the terminating NUL.

@@ -151,10 +151,4 @@ std::error_code File::Size(std::uint64_t* size) const {
   return {};
 }
 
-std::error_code File::Sync() {
-  if (fd_ < 0) return Errno(EBADF);
-  if (fsync(fd_) != 0) return Errno(errno);
-  return {};
-}
-
 }  // namespace platform

@@ -53,9 +53,6 @@ class File {
   // The file's size in bytes.
   std::error_code Size(std::uint64_t* size) const;
 
-  // Flushes written data to the device.
-  std::error_code Sync();
-
   // The host descriptor, for platform/ code only; -1 when closed.
   int native_handle() const { return fd_; }
 
