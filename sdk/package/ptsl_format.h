@@ -32,6 +32,8 @@ inline constexpr std::size_t kCopyBlockSize = 1 << 20;
 // Every offset and size is 32 bits: a package stays below 4 GiB.
 inline constexpr std::uint64_t kMaxPackageSize = 0xFFFFFFFFull;
 
+// Numbers in a package are little-endian whatever the host; these write and
+// read them at `out` / `in`, which must hold 2 or 4 bytes.
 inline void PutU16(unsigned char* out, std::uint16_t value) {
   out[0] = static_cast<unsigned char>(value);
   out[1] = static_cast<unsigned char>(value >> 8);
