@@ -2,10 +2,11 @@
 
 #include <csetjmp>
 #include <cstdio>
-#include <memory>
 
 // libjpeg's header needs the size_t and FILE it uses declared first.
 #include <jpeglib.h>
+
+#include "platform/stdio_file.h"
 
 namespace cli {
 namespace {
@@ -21,10 +22,6 @@ struct ErrorManager {
 
 // Warnings of damaged data: the decoder goes on, and so do we, silently.
 void IgnoreMessage(j_common_ptr) {}
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 // One decompression of an open file. Every libjpeg call that can fail runs
 // between setjmp and the end of the function that called it, with nothing
@@ -82,14 +79,10 @@ class Decompressor {
   ErrorManager errors_{};
 };
 
-std::unique_ptr<std::FILE, FileCloser> Open(const std::string& host_path) {
-  return std::unique_ptr<std::FILE, FileCloser>(std::fopen(host_path.c_str(), "rb"));
-}
-
 }  // namespace
 
 bool ReadJpegSize(const std::string& host_path, std::int32_t* width, std::int32_t* height) {
-  auto file = Open(host_path);
+  platform::StdioFile file = platform::OpenStdioForReading(host_path);
   if (!file) return false;
   Decompressor decompressor(file.get());
   if (!decompressor.ReadHeader()) return false;
@@ -112,7 +105,7 @@ int JpegScaleFor(std::int32_t width, std::int32_t height, std::int32_t min_width
 bool DecodeJpeg(const std::string& host_path, std::int32_t min_width, std::int32_t min_height,
                 RgbPicture* picture) {
   *picture = RgbPicture{};
-  auto file = Open(host_path);
+  platform::StdioFile file = platform::OpenStdioForReading(host_path);
   if (!file) return false;
   Decompressor decompressor(file.get());
   if (!decompressor.ReadHeader()) return false;
