@@ -26,7 +26,7 @@
 //
 // Inside `run`:
 // - Operands are host paths (UTF-8, relative to the working folder). Turn each
-//   into a system path with ArgumentToSystemPath() (cli_paths.h); print system
+//   into a system path with OperandToSystemPath() (cli_paths.h); print system
 //   paths back with DisplayPath(), which gives the host path where the drive
 //   table maps it.
 // - Text from documents is in the system's code page: pass it through
