@@ -13,6 +13,7 @@
 #include "cli/lib/layout_header_json.h"
 #include "cli/lib/package_info.h"
 #include "cli/lib/utf8_text.h"
+#include "sdk/document/layout_values.h"
 #include "sdk/document/tsl_layout_detail.h"
 #include "sdk/document/tsl_picture_object.h"
 #include "sdk/document/usm_parser.h"
@@ -308,7 +309,7 @@ void PrintLayoutText(Invocation& inv, const std::string& display_path,
       << "  paper: " << TerminalText(h.paper_name) << ", " << h.paper_length << " x "
       << h.paper_width << " dots at " << h.resolution << " dpi";
   if (h.paper_length == 0) out << " (roll paper, length " << h.roll_paper_length << ")";
-  out << ", " << DirectionName(h.direction) << '\n'
+  out << ", " << tsl::DirectionText(h.direction) << '\n'
       << "  margins: " << h.margins[0] << "," << h.margins[1] << "," << h.margins[2] << ","
       << h.margins[3] << "; capacity " << h.capacity << '\n'
       << "  thumbnail: " << PathText(h.thumbnail_path) << '\n'

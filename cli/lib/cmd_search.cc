@@ -11,6 +11,7 @@
 #include "cli/lib/command.h"
 #include "cli/lib/json_writer.h"
 #include "cli/lib/utf8_text.h"
+#include "sdk/document/layout_values.h"
 #include "sdk/document/paper_table.h"
 #include "sdk/library/library_folder.h"
 #include "sdk/library/tsl_error.h"
@@ -32,10 +33,6 @@ std::optional<int> ParsePaper(const std::string& text) {
     if (text == paper.name) return paper.id;
   }
   return std::nullopt;
-}
-
-const char* DirectionName(std::uint8_t direction) {
-  return direction == 1 ? "Horizontal" : "Vertical";
 }
 
 void PrintJson(Invocation& inv, const std::string& folder, const std::optional<int>& paper,
@@ -64,7 +61,7 @@ void PrintJson(Invocation& inv, const std::string& folder, const std::optional<i
       json.String(DisplayPath(r.thumbnail_path.view()));
     }
     json.Key("paper").String(CodePageToUtf8(r.paper_name))
-        .Key("direction").String(DirectionName(r.direction))
+        .Key("direction").String(tsl::DirectionText(r.direction))
         .Key("margins").BeginArray();
     for (std::int32_t margin : r.margins) json.Int(margin);
     json.EndArray().EndObject();
@@ -78,7 +75,7 @@ void PrintText(Invocation& inv, const std::string& folder, const std::vector<tsl
       << TerminalTextFromUtf8(folder) << '\n';
   for (std::size_t i = 0; i < found.size(); ++i) {
     const tsl::TSLSearchResult& r = found[i];
-    out << i << "  " << TerminalText(r.paper_name) << ' ' << DirectionName(r.direction) << ' '
+    out << i << "  " << TerminalText(r.paper_name) << ' ' << tsl::DirectionText(r.direction) << ' '
         << r.margins[0] << ',' << r.margins[1] << ',' << r.margins[2] << ',' << r.margins[3]
         << "  \"" << TerminalText(r.title) << "\"  "
         << TerminalTextFromUtf8(DisplayPath(r.layout_path.view())) << '\n';

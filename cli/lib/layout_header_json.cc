@@ -2,12 +2,9 @@
 
 #include "cli/lib/cli_paths.h"
 #include "cli/lib/cli_text.h"
+#include "sdk/document/layout_values.h"
 
 namespace cli {
-
-const char* DirectionName(std::uint8_t direction) {
-  return direction == 0 ? "Vertical" : "Horizontal";
-}
 
 void WritePathOrNull(JsonWriter& json, const tsl::TSLPath& path) {
   if (path.empty()) {
@@ -27,7 +24,7 @@ void WriteLayoutHeaderMembers(JsonWriter& json, const tsl::TSLLayoutHeader& h) {
   json.Key("comment").String(CodePageToUtf8(h.comment));
   json.Key("application").String(CodePageToUtf8(h.application));
   json.Key("copy_flag").Bool(h.copy_flag != 0).Key("change_flag").Bool(h.change_flag != 0);
-  json.Key("direction").String(DirectionName(h.direction));
+  json.Key("direction").String(tsl::DirectionText(h.direction));
   json.Key("paper").BeginObject().Key("name").String(CodePageToUtf8(h.paper_name));
   json.Key("length").Int(h.paper_length).Key("width").Int(h.paper_width).EndObject();
   json.Key("resolution").Double(h.resolution);

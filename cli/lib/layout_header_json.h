@@ -6,8 +6,6 @@
 #ifndef LAYOUTDESK_CLI_LIB_LAYOUT_HEADER_JSON_H_
 #define LAYOUTDESK_CLI_LIB_LAYOUT_HEADER_JSON_H_
 
-#include <cstdint>
-
 #include "cli/lib/json_writer.h"
 #include "sdk/document/tsl_layout_detail.h"
 
@@ -21,10 +19,6 @@ void WriteLayoutHeaderMembers(JsonWriter& json, const tsl::TSLLayoutHeader& head
 
 // Writes the display path of `path` (cli_paths.h), or null when it is empty.
 void WritePathOrNull(JsonWriter& json, const tsl::TSLPath& path);
-
-// The name of a layout's direction as "info" prints it: "Vertical" for 0,
-// else "Horizontal".
-const char* DirectionName(std::uint8_t direction);
 
 }  // namespace cli
 

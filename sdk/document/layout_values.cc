@@ -72,6 +72,10 @@ bool DirectionValue(const char* text, std::uint8_t* direction) {
   return true;
 }
 
+const char* DirectionText(std::uint8_t direction) {
+  return direction == kDirectionHorizontal ? "Horizontal" : "Vertical";
+}
+
 bool MarginValues(const char* text, std::int32_t margins[4]) {
   if (text == nullptr || margins == nullptr) return false;
   std::size_t length = BoundedLength(text, kMarginsValueLength);

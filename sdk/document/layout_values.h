@@ -40,6 +40,10 @@ std::int32_t DecimalValue(const char* text);
 // looked at). False for any other text.
 bool DirectionValue(const char* text, std::uint8_t* direction);
 
+// The text a layout writes for `direction`: "Horizontal" for 1, "Vertical"
+// for 0 (and for any other byte, which DirectionValue never gives).
+const char* DirectionText(std::uint8_t direction);
+
 // The four comma-separated numbers of a margins value (first 30 characters
 // looked at) into margins[0..3]: spaces are skipped, missing numbers read as
 // 0 ("10" gives 10,0,0,0; "" gives 0,0,0,0), text after the fourth number's
