@@ -105,8 +105,8 @@ std::vector<Drive> DrivesFromMounts(const std::vector<MountEntry>& mounts,
                                     const std::function<std::string(const MountEntry&)>& label_of);
 
 // True when the host path `sysfs_device_path` (a resolved /sys/devices/...
-// path of a block device) runs through a hot-plug bus: USB, MMC/SD, Memory
-// Stick or FireWire.
+// path of a block device) runs through a hot-plug bus: USB, MMC/SD, the
+// kernel's memstick card bus or IEEE 1394.
 bool IsHotPlugSysfsPath(std::string_view sysfs_device_path);
 
 }  // namespace platform
