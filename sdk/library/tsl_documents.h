@@ -31,6 +31,8 @@ class TSLDocuments {
   TSLDocuments(const TSLDocuments&) = delete;
   TSLDocuments& operator=(const TSLDocuments&) = delete;
 
+  // The interface object this holder serves, and the holder's own search and
+  // detail: never null, owned by the holder and alive as long as it is.
   TSL_SDK* owner() const { return owner_; }
   TSLLayoutSearch* GetSearch() { return search_.get(); }
   TSLLayoutDetail* GetDetail() { return detail_.get(); }
@@ -49,6 +51,7 @@ class TSLDocuments {
   // the holder.
   void DropLocationChange() { location_change_.reset(); }
 
+  // The drawing assistant of the loaded layout: never null, owned by the holder.
   DrawAssist* GetDrawAssist() { return draw_assist_.get(); }
 
   // True while a drawing is in progress.
