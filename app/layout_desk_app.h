@@ -83,6 +83,10 @@ class CLayoutDeskApp {
 
   // --- Run-wide settings ---
 
+  // The sort mode of the layout lists (kSortBy...), the target new layouts
+  // go to (kTarget...) and whether a rename asks for confirmation. Held for
+  // the run; LoadAllSettings and SaveAllSettings move them to and from the
+  // settings store. The setters store what they are given unchecked.
   std::int32_t GetSortMode() const { return sort_mode_; }
   void SetSortMode(std::int32_t mode) { sort_mode_ = mode; }
   std::int32_t GetTargetKind() const { return target_kind_; }
