@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need.
-# Idempotent: asks apt only for what is missing.
+# Installs the Debian packages the build, the tests, the benchmarks and the
+# fuzz targets need. Idempotent: asks apt only for what is missing.
 set -euo pipefail
 packages=(
+  # compilers and build tools; clang with its sanitizer and libFuzzer runtimes
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg-dev qt6-base-dev
+  # the Exif benchmark's reference reader
   exiv2
+  # the tests check the trash against trash-cli and mount FAT, exFAT and ext4 images
   trash-cli dosfstools exfatprogs exfat-fuse fusefat e2fsprogs
 )
 missing=()
