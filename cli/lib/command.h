@@ -77,6 +77,8 @@ class Invocation {
   // The operands, in order.
   const std::vector<std::string>& operands() const { return operands_; }
 
+  // The streams results and errors go to (standard output and standard error
+  // when run as the tool); not owned.
   std::ostream& out() { return out_; }
   std::ostream& err() { return err_; }
 
