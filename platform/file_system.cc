@@ -28,13 +28,6 @@ std::string_view BaseName(std::string_view host_path) {
   return slash == std::string_view::npos ? host_path : host_path.substr(slash + 1);
 }
 
-std::string JoinHost(const std::string& folder, std::string_view name) {
-  std::string path = folder;
-  if (path.empty() || path.back() != '/') path += '/';
-  path += name;
-  return path;
-}
-
 std::string DirName(std::string_view host_path) {
   std::size_t slash = host_path.rfind('/');
   if (slash == std::string_view::npos) return ".";
@@ -128,7 +121,7 @@ std::error_code ResolveTarget(std::string_view system_path, Target* target) {
     // On a host file system that ignores case the name as written opens the
     // entry too; the entry keeps its own name.
     std::string folder = DirName(target->host);
-    target->host = JoinHost(folder, internal::StoredName(folder, BaseName(target->host)));
+    target->host = internal::JoinHost(folder, internal::StoredName(folder, BaseName(target->host)));
   } else if (errno != ENOENT) {
     return Errno(errno);
   }
@@ -187,7 +180,7 @@ int CreateTempFile(const std::string& folder, std::string* name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     unsigned char random[8];
     if (getentropy(random, sizeof(random)) != 0) return -1;
-    *name = JoinHost(folder, ".layoutdesk-copy-");
+    *name = internal::JoinHost(folder, ".layoutdesk-copy-");
     for (unsigned char byte : random) *name += kDigits[byte % 36];
     int fd = open(name->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -346,7 +339,7 @@ std::error_code MoveFile(std::string_view from, std::string_view to) {
     if (stored_from != internal::StoredPath(target.host) || BaseName(stored_from) == target.written_last) {
       return Errno(EEXIST);
     }
-    std::string renamed = JoinHost(DirName(target.host), target.written_last);
+    std::string renamed = internal::JoinHost(DirName(target.host), target.written_last);
     if (rename(from_host.c_str(), renamed.c_str()) != 0) return Errno(errno);
     KeepWriteTime(renamed, from_st);
     return {};

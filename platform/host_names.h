@@ -38,6 +38,10 @@ bool SameNameNoCase(std::string_view a, std::string_view b);
 bool ResolveHostPath(std::string_view system_path, std::string* host_path,
                      std::string* written_last);
 
+// The host path of the entry `name` in host folder `folder`: the two joined
+// by one '/' (none added when `folder` already ends with one).
+std::string JoinHost(const std::string& folder, std::string_view name);
+
 // The name under which the entry `name` of host folder `folder` is stored:
 // `name` itself when the folder lists it so, else the entry equal to it
 // without regard to case (first in byte order), else `name`. On a host file

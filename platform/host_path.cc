@@ -69,14 +69,14 @@ struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
 
+}  // namespace
+
 std::string JoinHost(const std::string& folder, std::string_view name) {
   std::string path = folder;
   if (path.empty() || path.back() != '/') path += '/';
   path += name;
   return path;
 }
-
-}  // namespace
 
 std::string StoredName(const std::string& folder, std::string_view name) {
   std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
