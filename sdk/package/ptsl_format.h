@@ -17,6 +17,13 @@ inline constexpr std::uint8_t kVersionMajor = 1;
 inline constexpr std::uint8_t kVersionMinor = 0;
 inline constexpr std::size_t kHeaderSize = 12;
 inline constexpr int kGroupCount = 5;
+// The groups in the order they are stored: layout documents, their
+// attachments (layout set document, camera thumbnail, sounds), thumbnails and
+// pictures; the fifth group is reserved.
+inline constexpr int kLayoutGroup = 0;
+inline constexpr int kAttachmentGroup = 1;
+inline constexpr int kThumbnailGroup = 2;
+inline constexpr int kPictureGroup = 3;
 inline constexpr std::size_t kDirectorySize = 66;
 inline constexpr std::uint16_t kDirectoryEntries = 5;
 inline constexpr std::uint16_t kValueTypeU32 = 4;

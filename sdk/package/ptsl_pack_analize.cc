@@ -16,10 +16,10 @@ namespace tsl {
 
 namespace {
 
-constexpr int kLayoutGroup = 0;
-constexpr int kAttachmentGroup = 1;
-constexpr int kThumbnailGroup = 2;
-constexpr int kPictureGroup = 3;
+using package_format::kAttachmentGroup;
+using package_format::kLayoutGroup;
+using package_format::kPictureGroup;
+using package_format::kThumbnailGroup;
 
 // `path` with everything after its last backslash replaced by the file-name
 // part of `value`, so the stored name is spelled as the layout writes it.

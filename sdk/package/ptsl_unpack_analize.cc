@@ -3,6 +3,7 @@
 #include "sdk/document/usm_parser.h"
 #include "sdk/library/tsl_error.h"
 #include "sdk/library/tsl_path_util.h"
+#include "sdk/package/ptsl_format.h"
 #include "sdk/package/ptsl_layout_facts.h"
 #include "sdk/package/ptsl_names.h"
 
@@ -10,8 +11,8 @@ namespace tsl {
 
 namespace {
 
-constexpr int kAttachmentGroup = 1;
-constexpr int kLayoutGroup = 0;
+using package_format::kAttachmentGroup;
+using package_format::kLayoutGroup;
 
 }  // namespace
 
