@@ -39,6 +39,8 @@ constexpr Option kRenderOptions[] = {
     {"--min-page", "M", "printing: shortest page in device dots (default: the band height)"},
 };
 
+#if LAYOUTDESK_HAVE_QTGUI
+
 constexpr std::int32_t kDefaultDpi = 100;
 constexpr std::int32_t kMaxDpi = 1440;
 // Larger pictures than this are refused rather than attempted.
@@ -58,8 +60,6 @@ bool IntOption(Invocation& inv, const char* name, std::int32_t low, std::int32_t
   }
   return true;
 }
-
-#if LAYOUTDESK_HAVE_QTGUI
 
 // OUT.png -> OUT-3.png
 std::string PagePath(const std::string& out, std::int32_t number) {
