@@ -6,6 +6,7 @@
 #include <limits>
 #include <variant>
 
+#include "sdk/document/int_clamp.h"
 #include "sdk/document/text_stamp.h"
 #include "sdk/library/tsl_documents.h"
 #include "sdk/library/tsl_error.h"
@@ -19,11 +20,6 @@ constexpr LocationChange::Rect kNoRect{-1, -1, -1, -1};
 
 void Check(std::int32_t code) {
   if (code != kOk) Raise(code);
-}
-
-std::int32_t ClampToInt(std::int64_t value) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 std::int64_t TruncMargin(double value) {

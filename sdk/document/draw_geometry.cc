@@ -6,25 +6,14 @@
 #include <limits>
 #include <utility>
 
+#include "sdk/document/int_clamp.h"
 #include "sdk/library/tsl_error.h"
 
 namespace tsl {
 namespace {
 
-constexpr std::int64_t kIntMin = std::numeric_limits<std::int32_t>::min();
-constexpr std::int64_t kIntMax = std::numeric_limits<std::int32_t>::max();
-
-std::int32_t ClampToInt(std::int64_t value) {
-  return static_cast<std::int32_t>(std::clamp(value, kIntMin, kIntMax));
-}
-
 // Truncates toward zero, clamping what does not fit an int.
-std::int64_t Trunc(double value) {
-  if (std::isnan(value)) return 0;
-  if (value <= static_cast<double>(kIntMin)) return kIntMin;
-  if (value >= static_cast<double>(kIntMax)) return kIntMax;
-  return static_cast<std::int64_t>(value);
-}
+std::int64_t Trunc(double value) { return TruncToInt(value); }
 
 std::int64_t Round(double value) { return Trunc(value + 0.5); }
 

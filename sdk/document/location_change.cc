@@ -6,24 +6,10 @@
 #include <limits>
 #include <utility>
 
+#include "sdk/document/int_clamp.h"
+
 namespace tsl {
 namespace {
-
-constexpr std::int64_t kIntMin = std::numeric_limits<std::int32_t>::min();
-constexpr std::int64_t kIntMax = std::numeric_limits<std::int32_t>::max();
-
-std::int32_t ClampToInt(std::int64_t value) {
-  return static_cast<std::int32_t>(std::clamp(value, kIntMin, kIntMax));
-}
-
-// Truncates toward zero; a value beyond the int range (or not a number, from
-// a nonsensical record) is clamped instead of being undefined.
-std::int32_t TruncToInt(double value) {
-  if (std::isnan(value)) return 0;
-  if (value <= static_cast<double>(kIntMin)) return static_cast<std::int32_t>(kIntMin);
-  if (value >= static_cast<double>(kIntMax)) return static_cast<std::int32_t>(kIntMax);
-  return static_cast<std::int32_t>(value);
-}
 
 // Quarter turn of the orientation code (4, automatic, stays) and of the
 // anchor grid; the second table of each pair undoes the first.
