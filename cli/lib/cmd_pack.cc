@@ -4,6 +4,7 @@
 
 #include "cli/lib/cli_paths.h"
 #include "cli/lib/command.h"
+#include "cli/lib/error_message.h"
 #include "cli/lib/json_writer.h"
 #include "sdk/package/package_tsl.h"
 
@@ -14,7 +15,7 @@ namespace {
 // Prints the outcome of writing the package `output` from `sources`.
 int Report(Invocation& inv, const std::string& output, const std::vector<std::string>& sources, std::int32_t code) {
   if (code != 0) {
-    inv.FileError(DisplayPath(output), code);
+    inv.FileError(DisplayPath(output), code, PackageErrorMessage(PackageStep::kPack, code));
     return inv.ExitStatus();
   }
   if (inv.json()) {

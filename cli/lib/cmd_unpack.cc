@@ -3,6 +3,7 @@
 
 #include "cli/lib/cli_paths.h"
 #include "cli/lib/command.h"
+#include "cli/lib/error_message.h"
 #include "cli/lib/json_writer.h"
 #include "sdk/library/tsl_error.h"
 #include "sdk/package/package_tsl.h"
@@ -22,7 +23,7 @@ int RunUnpack(Invocation& inv) {
   destination.Assign(destination_path);
   std::int32_t warning = 0;
   if (std::int32_t code = tsl::PackageTSL::Unpack(package, destination, &warning)) {
-    inv.FileError(DisplayPath(package_path), code);
+    inv.FileError(DisplayPath(package_path), code, PackageErrorMessage(PackageStep::kUnpack, code));
     return inv.ExitStatus();
   }
   const bool kept = warning == tsl::kWarnFilesKept;

@@ -40,4 +40,29 @@ std::string_view ErrorMessage(std::int32_t code) {
   }
 }
 
+std::string_view PackageErrorMessage(PackageStep step, std::int32_t code) {
+  switch (step) {
+    case PackageStep::kRead:
+      if (code == tsl::kErrFile) return "the package cannot be read in full: it is cut short, damaged or unreadable";
+      break;
+    case PackageStep::kPack:
+      if (code == tsl::kErrFile) {
+        return "a layout's file cannot be read, or the package cannot be written "
+               "(a read-only or full disk?); no package was left behind";
+      }
+      break;
+    case PackageStep::kUnpack:
+      if (code == tsl::kErrFormat) {
+        return "the package is damaged, or names a file or folder outside the destination "
+               "folder; nothing was unpacked";
+      }
+      if (code == tsl::kErrFile) {
+        return "the package cannot be read in full, or a file cannot be written into the "
+               "destination (a read-only or full disk?); nothing the unpack created remains";
+      }
+      break;
+  }
+  return ErrorMessage(code);
+}
+
 }  // namespace cli

@@ -11,6 +11,15 @@ namespace cli {
 // "unknown error" for any other value. The text lives as long as the program.
 std::string_view ErrorMessage(std::int32_t code);
 
+// What a package command was doing when the SDK failed with a code.
+enum class PackageStep { kRead, kPack, kUnpack };
+
+// A sentence for `code` that says what went wrong in `step` and what is left:
+// the general words of ErrorMessage name every kind of file failure at once,
+// which leaves a user guessing whether the package is damaged or the disk is
+// full. Codes without a step-specific text take ErrorMessage's words.
+std::string_view PackageErrorMessage(PackageStep step, std::int32_t code);
+
 }  // namespace cli
 
 #endif  // LAYOUTDESK_CLI_LIB_ERROR_MESSAGE_H_

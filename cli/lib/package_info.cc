@@ -9,6 +9,7 @@
 #include "cli/lib/cli_paths.h"
 #include "cli/lib/cli_text.h"
 #include "cli/lib/command.h"
+#include "cli/lib/error_message.h"
 #include "cli/lib/json_writer.h"
 #include "cli/lib/layout_header_json.h"
 #include "cli/lib/utf8_text.h"
@@ -167,7 +168,7 @@ void DescribePackage(Invocation& inv, const std::string& system_path) {
   const std::string display_path = DisplayPath(system_path);
   PackageFacts facts;
   if (std::int32_t code = ReadPackage(system_path, &facts)) {
-    inv.FileError(display_path, code);
+    inv.FileError(display_path, code, PackageErrorMessage(PackageStep::kRead, code));
     return;
   }
   if (inv.json()) {

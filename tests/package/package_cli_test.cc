@@ -80,3 +80,36 @@ TEST(PackageCli, InfoListsKindSetLayoutsAndEveryPackedFile) {
 }
 
 }  // namespace
+
+// A failed read or unpack says which kind of trouble it was: a damaged package
+// or one that climbs out of the destination must not read as a disk failure,
+// nor as a malformed layout the user could go and mend.
+TEST(PackageCli, FailuresSayWhatWentWrongAndLeaveNothing) {
+  TempDir dir;
+  dir.Write("in/a.usd", LayoutText({"HdThumbnail=..\\X\\t.jpg"}));
+  dir.Write("X/t.jpg", "T");
+  const std::string climbing = (dir.host() / "climb.fdp").string();
+  ASSERT_EQ(RunCli({"pack", climbing, (dir.host() / "in" / "a.usd").string()}).status, 0);
+  std::string bytes = dir.Read("climb.fdp");
+  dir.Write("cut.fdp", bytes.substr(0, bytes.size() / 2));
+  const std::string cut = (dir.host() / "cut.fdp").string();
+  const std::string out = (dir.host() / "out").string();
+  fs::create_directory(out);
+
+  struct Case {
+    std::vector<std::string> args;
+    const char* code;
+    const char* words;
+  } cases[] = {
+      {{"unpack", climbing, out}, "error 6001", "outside the destination folder"},
+      {{"unpack", cut, out}, "error 6002", "cannot be read in full"},
+      {{"info", cut}, "error 6002", "cut short"},
+  };
+  for (const Case& c : cases) {
+    auto result = RunCli(c.args);
+    EXPECT_EQ(result.status, 1) << c.args[0] << " " << c.args[1];
+    EXPECT_NE(result.err.find(c.code), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(c.words), std::string::npos) << result.err;
+    EXPECT_TRUE(fs::is_empty(out)) << result.err;
+  }
+}
