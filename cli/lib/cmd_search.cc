@@ -4,6 +4,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/lib/cli_paths.h"
@@ -102,7 +103,13 @@ int RunSearch(Invocation& inv) {
   if (folder.empty()) {
     tsl::TSLPath library;
     if (std::int32_t code = tsl::FindLibraryFolder(&library); code != tsl::kOk) {
-      inv.FileError(DisplayPath(library.view()), code);
+      // Say what to do: the library folder is where the tool looked, not
+      // something the user named.
+      inv.FileError(DisplayPath(library.view()), code,
+                    code == tsl::kErrLibraryFolder
+                        ? "the layout library folder is missing or not a folder; name a FOLDER "
+                          "to search, or create this one"
+                        : std::string_view{});
       return inv.ExitStatus();
     }
     folder = library.c_str();
@@ -159,7 +166,8 @@ const Command kSearchCommand = {
         "--paper (every paper without it, in paper id order) whose margins fit the\n"
         "type of --margins. With --recursive the layouts of a subfolder come before\n"
         "those of its parent. A layout whose header cannot be read, or whose revision\n"
-        "is not 2, is left out.\n"
+        "is not 2, is left out. The library folder is \"Program Files/Common Files/UDL\"\n"
+        "on the system drive (the host root unless the drive table maps C: elsewhere).\n"
         "\n"
         "Paper ids: 0 HAGAKI, 1 A6, 2 4x6, 3 A4, 4 A3, 5 A3N, 6 R89, 7 R100, 8 RA4,\n"
         "9 RA3N, 10 R5IN, 11 Panoramic, 12 Letter, 13 5x8, 14 5x7, 15 100x150,\n"

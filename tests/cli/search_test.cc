@@ -93,6 +93,7 @@ TEST(SearchCommandLibraryTest, WithoutFolderTheLibraryIsSearched) {
   auto result = RunCli({"search", "--json"});
   EXPECT_EQ(result.status, 1);
   EXPECT_THAT(result.out, HasSubstr(R"("error":6103)"));
+  EXPECT_THAT(result.out, HasSubstr("name a FOLDER to search, or create this one"));
   dir.Write("Program Files/Common Files/UDL/x.usd", Layout("Library", "A6", "0,0,0,0"));
   result = RunCli({"search"});
   EXPECT_EQ(result.status, 0);
