@@ -1,9 +1,11 @@
 // layoutdesk-cli render: a layout filled with photos, drawn into PNG
 // pictures through the SDK's drawing callbacks.
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli/lib/cli_paths.h"
@@ -119,8 +121,12 @@ bool ReadPhotos(Invocation& inv, std::vector<tsl::PhotoRecord>* photos) {
 }
 
 int RunRender(Invocation& inv) {
-  const std::optional<std::string> out = inv.Value("-o");
-  if (!out || out->empty()) return inv.UsageError("missing -o OUT.png");
+  const std::optional<std::string> out_operand = inv.Value("-o");
+  if (!out_operand || out_operand->empty()) return inv.UsageError("missing -o OUT.png");
+  // Absolute, as every other path the tool prints.
+  std::error_code absolute_error;
+  const std::filesystem::path absolute = std::filesystem::absolute(*out_operand, absolute_error);
+  const std::string out = absolute_error ? *out_operand : absolute.lexically_normal().string();
   const bool print = inv.Flag("--print");
   int status = kExitOk;
   std::int32_t dpi = 0, band = 0, max_page = 0, min_page = 0;
@@ -179,11 +185,11 @@ int RunRender(Invocation& inv) {
     const std::int32_t code = sdk.DrawAll(count, photos.data(), nullptr);
     painter.SetCanvas(nullptr);
     if (code != tsl::kOk) return fail(code);
-    if (!SavePng(canvas, *out)) {
-      inv.FileError(*out, tsl::kErrFile, "cannot write the picture");
+    if (!SavePng(canvas, out)) {
+      inv.FileError(out, tsl::kErrFile, "cannot write the picture");
       return inv.ExitStatus();
     }
-    Report(inv, *out, 0, canvas);
+    Report(inv, out, 0, canvas);
     return inv.ExitStatus();
   }
 
@@ -195,7 +201,7 @@ int RunRender(Invocation& inv) {
   settings.min_page_length = min_page;
   std::vector<std::string> written;
   painter.SetPageSink([&](std::int32_t number, const QImage& page) {
-    const std::string path = PagePath(*out, number);
+    const std::string path = PagePath(out, number);
     if (std::int64_t{page.width()} * page.height() > kMaxPixels || !SavePng(page, path)) {
       return false;
     }
@@ -208,7 +214,7 @@ int RunRender(Invocation& inv) {
     // The pages of a failed print are no print: take them away again.
     for (const std::string& path : written) std::remove(path.c_str());
     if (code == tsl::kErrFile && painter.error_path().empty()) {
-      inv.FileError(PagePath(*out, static_cast<std::int32_t>(written.size()) + 1), code,
+      inv.FileError(PagePath(out, static_cast<std::int32_t>(written.size()) + 1), code,
                     "cannot write the page");
       return inv.ExitStatus();
     }

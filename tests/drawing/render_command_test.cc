@@ -127,6 +127,21 @@ TEST_F(RenderCommandTest, UnreadablePhotoIsAnErrorAndWritesNothing) {
   EXPECT_EQ(RunCli({"render", kSamples + "ALBUM.usd"}).status, 2);  // no -o
 }
 
+// A relative -o is reported as the absolute path written, as every other
+// path the tool prints, in words and in JSON alike.
+TEST_F(RenderCommandTest, RelativeOutputIsReportedAsItsAbsolutePath) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.host());
+  auto preview = RunCli({"render", kSamples + "POSTCARD.usd", "-o", "./sub/../p.png", "--dpi", "20"});
+  auto print = RunCli({"render", "--print", "--json", kSamples + "POSTCARD.usd", "-o", "q.png",
+                       "--dpi", "20"});
+  std::filesystem::current_path(before);
+  ASSERT_EQ(preview.status, 0) << preview.err;
+  EXPECT_EQ(preview.out.rfind(Out("p.png") + ": ", 0), 0u) << preview.out;
+  ASSERT_EQ(print.status, 0) << print.err;
+  EXPECT_EQ(print.out.rfind("{\"path\":\"" + Out("q-1.png") + "\"", 0), 0u) << print.out;
+}
+
 }  // namespace
 
 #endif  // LAYOUTDESK_HAVE_QTGUI
