@@ -48,7 +48,7 @@ std::string_view PackageErrorMessage(PackageStep step, std::int32_t code) {
     case PackageStep::kPack:
       if (code == tsl::kErrFile) {
         return "a layout's file cannot be read, or the package cannot be written "
-               "(a read-only or full disk?); no package was left behind";
+               "(a missing folder, a read-only or full disk?); no package was left behind";
       }
       break;
     case PackageStep::kUnpack:
@@ -57,8 +57,9 @@ std::string_view PackageErrorMessage(PackageStep step, std::int32_t code) {
                "folder; nothing was unpacked";
       }
       if (code == tsl::kErrFile) {
-        return "the package cannot be read in full, or a file cannot be written into the "
-               "destination (a read-only or full disk?); nothing the unpack created remains";
+        return "the package cannot be read in full, or the destination cannot take its files "
+               "(read-only, full, or a symbolic link in the way?); nothing the unpack created "
+               "remains";
       }
       break;
   }
