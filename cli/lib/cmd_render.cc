@@ -153,7 +153,17 @@ int RunRender(Invocation& inv) {
   LayoutPainter painter(&sdk);
   auto fail = [&](std::int32_t code) {
     const std::string& path = painter.error_path();
-    inv.FileError(path.empty() ? layout_display : DisplayPath(path), code);
+    if (path.empty()) {
+      inv.FileError(layout_display, code);
+    } else if (code == tsl::kErrArgument) {
+      // The painter refuses a picture only for the size of the frame the
+      // layout gives it: the picture itself may be fine.
+      inv.FileError(DisplayPath(path), code,
+                    "the layout draws this picture in a frame too large to draw (" +
+                        layout_display + ")");
+    } else {
+      inv.FileError(DisplayPath(path), code);
+    }
     return inv.ExitStatus();
   };
   if (std::int32_t code = sdk.OpenLayout(layout.c_str()); code != tsl::kOk) return fail(code);
@@ -256,9 +266,10 @@ const Command kRenderCommand = {
         "to them are left out. Prints one line per picture written:\n"
         "  PATH: [page N, ]WIDTH x HEIGHT\n"
         "or with --json {\"path\", [\"page\",] \"width\", \"height\"}. A layout or photo\n"
-        "that cannot be read, a print that cannot be cut into pages (6100) or a\n"
-        "picture that cannot be written is an error; a failed print leaves none of\n"
-        "its pages behind.\n",
+        "that cannot be read, a print that cannot be cut into pages (6100), a\n"
+        "picture the layout puts in a frame too large to draw (6100) or a picture\n"
+        "that cannot be written is an error; a failed print leaves none of its pages\n"
+        "behind.\n",
     .run = RunRender,
 };
 

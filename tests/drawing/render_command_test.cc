@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/cli/cli_test_support.h"
 #include "tests/support/jpeg_writer.h"
@@ -125,6 +126,28 @@ TEST_F(RenderCommandTest, UnreadablePhotoIsAnErrorAndWritesNothing) {
   EXPECT_NE(result.err.find("bad.jpg: error 6002"), std::string::npos) << result.err;
   EXPECT_FALSE(std::filesystem::exists(out));
   EXPECT_EQ(RunCli({"render", kSamples + "ALBUM.usd"}).status, 2);  // no -o
+}
+
+// A frame hundreds of inches wide is the layout's doing: the error says so
+// rather than leaving the user to suspect the photo, and nothing is written.
+TEST_F(RenderCommandTest, FrameTooLargeToDrawBlamesTheLayoutNotThePhoto) {
+  const std::string red = Photo("red.jpg", 64, 48, 220, 20, 20);
+  dir_.Write("big.usd",
+             "[HEADER]\r\nHdRevision=2.00\r\nHdPhysicalPaperSize=4x6\r\nHdDirection=Vertical\r\n"
+             "HdMargines=0,0,0,0\r\n[PAGE]\r\nDrawPicture(\"\",1,0,0,200000,200000,4,1,4)\r\n");
+  const std::string layout = (dir_.host() / "big.usd").string();
+  for (bool print : {false, true}) {
+    std::vector<std::string> args = {"render", layout, red, "-o", Out("big.png")};
+    if (print) args.push_back("--print");
+    auto result = RunCli(args);
+    EXPECT_EQ(result.status, 1) << print;
+    EXPECT_NE(result.err.find("red.jpg: error 6100: the layout draws this picture in a frame too "
+                              "large to draw (" + layout + ")"),
+              std::string::npos)
+        << result.err;
+    EXPECT_FALSE(std::filesystem::exists(Out("big.png")));
+    EXPECT_FALSE(std::filesystem::exists(Out("big-1.png")));
+  }
 }
 
 // A relative -o is reported as the absolute path written, as every other
