@@ -16,6 +16,7 @@
 #if LAYOUTDESK_HAVE_QTGUI
 #include <QImage>
 #include <QSaveFile>
+#include <QSize>
 #include <QString>
 
 #include <cstdio>
@@ -89,19 +90,26 @@ bool SavePng(const QImage& image, const std::string& host_path) {
   return file.commit();
 }
 
-void Report(Invocation& inv, const std::string& path, std::int32_t page, const QImage& image) {
+void Report(Invocation& inv, const std::string& path, std::int32_t page, QSize size) {
   if (inv.json()) {
     JsonWriter json;
     json.BeginObject().Key("path").String(path);
     if (page > 0) json.Key("page").Int(page);
-    json.Key("width").Int(image.width()).Key("height").Int(image.height()).EndObject();
+    json.Key("width").Int(size.width()).Key("height").Int(size.height()).EndObject();
     inv.PrintJson(json);
     return;
   }
   inv.out() << path << ": ";
   if (page > 0) inv.out() << "page " << page << ", ";
-  inv.out() << image.width() << " x " << image.height() << '\n';
+  inv.out() << size.width() << " x " << size.height() << '\n';
 }
+
+// A page picture written by a print that has not ended yet.
+struct WrittenPage {
+  std::string path;
+  std::int32_t number;
+  QSize size;
+};
 
 // The photo operands as photo records, their sizes read from their headers.
 bool ReadPhotos(Invocation& inv, std::vector<tsl::PhotoRecord>* photos) {
@@ -199,7 +207,7 @@ int RunRender(Invocation& inv) {
       inv.FileError(out, tsl::kErrFile, "cannot write the picture");
       return inv.ExitStatus();
     }
-    Report(inv, out, 0, canvas);
+    Report(inv, out, 0, canvas.size());
     return inv.ExitStatus();
   }
 
@@ -209,20 +217,20 @@ int RunRender(Invocation& inv) {
   settings.band_height = band;
   settings.max_page_length = max_page > 0 ? max_page : int_max;
   settings.min_page_length = min_page;
-  std::vector<std::string> written;
+  std::vector<WrittenPage> written;
   painter.SetPageSink([&](std::int32_t number, const QImage& page) {
     const std::string path = PagePath(out, number);
     if (std::int64_t{page.width()} * page.height() > kMaxPixels || !SavePng(page, path)) {
       return false;
     }
-    written.push_back(path);
-    Report(inv, path, number, page);
+    written.push_back({path, number, page.size()});
     return true;
   });
   const std::int32_t code = sdk.Print(count, photos.data(), nullptr, &settings);
   if (code != tsl::kOk) {
-    // The pages of a failed print are no print: take them away again.
-    for (const std::string& path : written) std::remove(path.c_str());
+    // The pages of a failed print are no print: take them away again, and
+    // report none of them as written.
+    for (const WrittenPage& page : written) std::remove(page.path.c_str());
     if (code == tsl::kErrFile && painter.error_path().empty()) {
       inv.FileError(PagePath(out, static_cast<std::int32_t>(written.size()) + 1), code,
                     "cannot write the page");
@@ -230,6 +238,7 @@ int RunRender(Invocation& inv) {
     }
     return fail(code);
   }
+  for (const WrittenPage& page : written) Report(inv, page.path, page.number, page.size);
   return inv.ExitStatus();
 }
 

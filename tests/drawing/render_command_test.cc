@@ -118,6 +118,25 @@ TEST_F(RenderCommandTest, PrintThatCannotBeCutLeavesNoPages) {
   EXPECT_FALSE(std::filesystem::exists(Out("roll-1.png")));
 }
 
+// Page 2 cannot be written (a folder holds its name): page 1, already
+// written, is taken away again and must not be reported as written either.
+TEST_F(RenderCommandTest, PrintFailingOnALaterPageReportsNoPageAsWritten) {
+  const std::string green = Photo("green.jpg", 1000, 2000, 20, 200, 20);
+  dir_.Write("roll.usd", kRollLayout);
+  std::filesystem::create_directory(Out("roll-2.png"));
+  for (bool json : {false, true}) {
+    std::vector<std::string> args = {"render", "--print", "--max-page", "250", "--min-page",
+                                     "100", "-o", Out("roll.png"),
+                                     (dir_.host() / "roll.usd").string(), green, "--dpi", "72"};
+    if (json) args.push_back("--json");
+    auto result = RunCli(args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out.find("roll-1.png"), std::string::npos) << result.out;
+    EXPECT_NE((result.out + result.err).find("roll-2.png"), std::string::npos) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(Out("roll-1.png")));
+  }
+}
+
 TEST_F(RenderCommandTest, UnreadablePhotoIsAnErrorAndWritesNothing) {
   const std::string bad = (dir_.Write("bad.jpg", "not a jpeg")).string();
   const std::string out = Out("album.png");
