@@ -34,7 +34,10 @@ std::string_view ErrorMessage(std::int32_t code) {
     case tsl::kErrNameClash: return "two different files would be stored under the same name";
     case tsl::kErrNoPackageOpen: return "no package open, or its file has gone";
     case tsl::kErrPackageRequest: return "invalid request: no layouts given or a source file missing";
-    case tsl::kErrNameTooLong: return "a file name is longer than 12 characters";
+    case tsl::kErrNameTooLong:
+      // The limit counts bytes of the code page, and a letter outside ASCII
+      // takes more than one: "Frühling.usd" is 12 letters but 13 bytes.
+      return "a file name is longer than 12 bytes (a letter outside ASCII takes two or more)";
     case tsl::kWarnFilesKept: return "existing files were kept";
     default: return "unknown error";
   }

@@ -95,6 +95,8 @@ TEST(PackageCli, FailuresSayWhatWentWrongAndLeaveNothing) {
   const std::string cut = (dir.host() / "cut.fdp").string();
   const std::string out = (dir.host() / "out").string();
   fs::create_directory(out);
+  dir.Write("Fr\xC3\xBChling.usd", LayoutText({}));  // 12 letters, 13 bytes
+  const std::string never_written = (dir.host() / "long.fdp").string();
 
   struct Case {
     std::vector<std::string> args;
@@ -104,6 +106,8 @@ TEST(PackageCli, FailuresSayWhatWentWrongAndLeaveNothing) {
       {{"unpack", climbing, out}, "error 6001", "outside the destination folder"},
       {{"unpack", cut, out}, "error 6002", "cannot be read in full"},
       {{"info", cut}, "error 6002", "cut short"},
+      {{"pack", never_written, (dir.host() / "Fr\xC3\xBChling.usd").string()}, "error 7018",
+       "longer than 12 bytes"},
   };
   for (const Case& c : cases) {
     auto result = RunCli(c.args);
@@ -112,4 +116,5 @@ TEST(PackageCli, FailuresSayWhatWentWrongAndLeaveNothing) {
     EXPECT_NE(result.err.find(c.words), std::string::npos) << result.err;
     EXPECT_TRUE(fs::is_empty(out)) << result.err;
   }
+  EXPECT_FALSE(fs::exists(never_written));
 }
