@@ -2,6 +2,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <vector>
 
 // libjpeg's header needs the size_t and FILE it uses declared first.
 #include <jpeglib.h>
@@ -51,21 +52,26 @@ class Decompressor {
     if (setjmp(errors_.jump) != 0) return false;
     info_.scale_num = static_cast<unsigned int>(numerator);
     info_.scale_denom = 8;
-    info_.out_color_space = JCS_RGB;
+    // libjpeg turns no four-colour photo into RGB itself; ConvertCmykRow does.
+    cmyk_ = info_.jpeg_color_space == JCS_CMYK || info_.jpeg_color_space == JCS_YCCK;
+    info_.out_color_space = cmyk_ ? JCS_CMYK : JCS_RGB;
     info_.dct_method = JDCT_ISLOW;
     jpeg_calc_output_dimensions(&info_);
     *width = static_cast<std::int32_t>(info_.output_width);
     *height = static_cast<std::int32_t>(info_.output_height);
-    return info_.output_components == 3;
+    if (cmyk_) cmyk_row_.resize(static_cast<std::size_t>(info_.output_width) * 4);
+    return info_.output_components == (cmyk_ ? 4 : 3);
   }
 
-  // Decodes into `pixels`, rows of `stride` bytes sized as Prepare said.
+  // Decodes into `pixels`, RGB rows of `stride` bytes sized as Prepare said.
   bool Decode(std::uint8_t* pixels, std::size_t stride) {
     if (setjmp(errors_.jump) != 0) return false;
     jpeg_start_decompress(&info_);
     while (info_.output_scanline < info_.output_height) {
-      JSAMPROW row = pixels + stride * info_.output_scanline;
+      std::uint8_t* rgb = pixels + stride * info_.output_scanline;
+      JSAMPROW row = cmyk_ ? cmyk_row_.data() : rgb;
       jpeg_read_scanlines(&info_, &row, 1);
+      if (cmyk_) ConvertCmykRow(rgb);
     }
     jpeg_finish_decompress(&info_);
     return true;
@@ -75,8 +81,25 @@ class Decompressor {
   std::int32_t height() const { return static_cast<std::int32_t>(info_.image_height); }
 
  private:
+  // The row just read into cmyk_row_, as RGB into `rgb`. Photo editors that
+  // write an Adobe marker store the inks inverted (0 is full ink), as most
+  // four-colour JPEGs do; without it 255 is full ink.
+  void ConvertCmykRow(std::uint8_t* rgb) const {
+    const bool inverted = info_.saw_Adobe_marker != 0;
+    for (std::size_t i = 0; i < info_.output_width; ++i) {
+      const std::uint8_t* ink = &cmyk_row_[i * 4];
+      const unsigned black = inverted ? ink[3] : 255u - ink[3];
+      for (int c = 0; c < 3; ++c) {
+        const unsigned colour = inverted ? ink[c] : 255u - ink[c];
+        rgb[i * 3 + c] = static_cast<std::uint8_t>(colour * black / 255u);
+      }
+    }
+  }
+
   jpeg_decompress_struct info_{};
   ErrorManager errors_{};
+  bool cmyk_ = false;
+  std::vector<std::uint8_t> cmyk_row_;  // one CMYK row, for four-colour photos
 };
 
 }  // namespace

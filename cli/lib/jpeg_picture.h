@@ -5,7 +5,7 @@
 // pixels; libjpeg can decode at 1/8 to 8/8 of the full size directly, which
 // saves most of the decoding time and all but a fraction of the memory. A
 // damaged or truncated file is a failure, never a crash: libjpeg's errors
-// come back as a false result.
+// come back as a false result. Four-colour (CMYK) photos come out as RGB.
 #ifndef LAYOUTDESK_CLI_LIB_JPEG_PICTURE_H_
 #define LAYOUTDESK_CLI_LIB_JPEG_PICTURE_H_
 

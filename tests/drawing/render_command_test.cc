@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -17,6 +19,8 @@
 #include "tests/cli/cli_test_support.h"
 #include "tests/support/jpeg_writer.h"
 #include "tests/support/temp_dir.h"
+
+#include <jpeglib.h>
 
 // fontconfig keeps a few blocks for the life of the process, which the leak
 // checker of sanitizer builds would otherwise count against every test here.
@@ -145,6 +149,46 @@ TEST_F(RenderCommandTest, UnreadablePhotoIsAnErrorAndWritesNothing) {
   EXPECT_NE(result.err.find("bad.jpg: error 6002"), std::string::npos) << result.err;
   EXPECT_FALSE(std::filesystem::exists(out));
   EXPECT_EQ(RunCli({"render", kSamples + "ALBUM.usd"}).status, 2);  // no -o
+}
+
+// A four-colour JPEG as photo editors write it: an Adobe marker and the inks
+// stored inverted (255 is no ink), here no cyan, full magenta and yellow: red.
+bool WriteRedCmykJpeg(const std::string& host_path) {
+  std::FILE* file = std::fopen(host_path.c_str(), "wb");
+  if (file == nullptr) return false;
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, file);
+  info.image_width = 160;
+  info.image_height = 120;
+  info.input_components = 4;
+  info.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&info);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<std::uint8_t> row(160 * 4);
+  for (std::size_t i = 0; i < row.size(); i += 4) {
+    row[i] = 255, row[i + 1] = 0, row[i + 2] = 0, row[i + 3] = 255;
+  }
+  for (int y = 0; y < 120; ++y) {
+    JSAMPROW line = row.data();
+    jpeg_write_scanlines(&info, &line, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  return std::fclose(file) == 0;
+}
+
+TEST_F(RenderCommandTest, FourColourPhotoIsDrawnInItsColours) {
+  const std::string red = Out("cmyk.jpg");
+  ASSERT_TRUE(WriteRedCmykJpeg(red));
+  const std::string out = Out("album.png");
+  auto result = RunCli({"render", kSamples + "ALBUM.usd", red, "-o", out, "--dpi", "36"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  QImage image(QString::fromStdString(out));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_TRUE(Near(image.pixel(80, 132), 255, 0, 0));  // inside photo 1's frame
 }
 
 // A frame hundreds of inches wide is the layout's doing: the error says so
