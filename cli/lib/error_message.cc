@@ -61,8 +61,8 @@ std::string_view PackageErrorMessage(PackageStep step, std::int32_t code) {
       }
       if (code == tsl::kErrFile) {
         return "the package cannot be read in full, or the destination cannot take its files "
-               "(read-only, full, or a symbolic link in the way?); nothing the unpack created "
-               "remains";
+               "(read-only, full, a path over 260 bytes, or a symbolic link in the way?); "
+               "nothing the unpack created remains";
       }
       break;
   }
