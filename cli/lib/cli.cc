@@ -47,9 +47,9 @@ const Command* FindCommand(std::string_view name) {
 void PrintSynopsis(const Command& command, std::ostream& out) {
   out << "layoutdesk-cli " << command.name << " [--json]";
   for (const Option& option : command.options) {
-    out << " [" << option.name;
+    out << ' ' << (option.required ? "" : "[") << option.name;
     if (option.value_name != nullptr) out << ' ' << option.value_name;
-    out << ']';
+    if (!option.required) out << ']';
   }
   if (command.operands[0] != '\0') out << ' ' << command.operands;
   out << '\n';

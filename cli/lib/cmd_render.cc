@@ -34,7 +34,7 @@ namespace cli {
 namespace {
 
 constexpr Option kRenderOptions[] = {
-    {"-o", "OUT.png", "the picture to write; printing writes OUT-1.png, OUT-2.png, ..."},
+    {"-o", "OUT.png", "the picture to write; printing writes OUT-1.png, OUT-2.png, ...", true},
     {"--dpi", "N", "dots per inch of the drawing (1-1440, default 100)"},
     {"--print", nullptr, "print on output channel 0 in pages and bands instead of previewing"},
     {"--band", "H", "printing: band height in device dots (default 0: no bands)"},

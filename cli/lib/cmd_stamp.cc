@@ -67,7 +67,7 @@ int RunStamp(Invocation& inv) {
 }
 
 constexpr Option kStampOptions[] = {
-    {"--photo", "PHOTO", "the photo whose facts the codes stand for (required)"},
+    {"--photo", "PHOTO", "the photo whose facts the codes stand for (required)", true},
     {"--number", "N", "the photo number %N and %n print (default 1)"},
 };
 

@@ -36,6 +36,7 @@ struct Option {
   const char* name;        // with the leading "--"
   const char* value_name;  // nullptr for a flag
   const char* help;        // one line
+  bool required = false;   // the command refuses to run without it
 };
 
 struct Command {

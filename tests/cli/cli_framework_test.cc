@@ -46,6 +46,11 @@ TEST(CliUsage, HelpDocumentsEveryCommandAndItsJsonFields) {
   EXPECT_EQ(one.status, 0);
   EXPECT_THAT(one.out, HasSubstr("\"camera_thumbnail\""));
   EXPECT_EQ(RunCli({"help", "info"}).out, one.out);
+
+  // An option a command cannot run without is not shown as optional.
+  EXPECT_THAT(RunCli({"help", "stamp"}).out,
+              HasSubstr("layoutdesk-cli stamp [--json] --photo PHOTO [--number N] TEXT"));
+  EXPECT_THAT(RunCli({"help", "render"}).out, HasSubstr("layoutdesk-cli render [--json] -o OUT.png "));
 }
 
 TEST(JsonWriter, PlacesCommasAndEscapesEveryByteSafely) {
