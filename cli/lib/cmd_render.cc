@@ -1,11 +1,9 @@
 // layoutdesk-cli render: a layout filled with photos, drawn into PNG
 // pictures through the SDK's drawing callbacks.
 #include <cstdint>
-#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "cli/lib/cli_paths.h"
@@ -131,10 +129,11 @@ bool ReadPhotos(Invocation& inv, std::vector<tsl::PhotoRecord>* photos) {
 int RunRender(Invocation& inv) {
   const std::optional<std::string> out_operand = inv.Value("-o");
   if (!out_operand || out_operand->empty()) return inv.UsageError("missing -o OUT.png");
-  // Absolute, as every other path the tool prints.
-  std::error_code absolute_error;
-  const std::filesystem::path absolute = std::filesystem::absolute(*out_operand, absolute_error);
-  const std::string out = absolute_error ? *out_operand : absolute.lexically_normal().string();
+  // Through the system path, as every other file the tool names: folders
+  // are found without regard to case, and the path printed is absolute.
+  std::string out_system;
+  if (!OperandToSystemPath(inv, *out_operand, &out_system)) return inv.ExitStatus();
+  const std::string out = DisplayPath(out_system);
   const bool print = inv.Flag("--print");
   int status = kExitOk;
   std::int32_t dpi = 0, band = 0, max_page = 0, min_page = 0;

@@ -213,19 +213,23 @@ TEST_F(RenderCommandTest, FrameTooLargeToDrawBlamesTheLayoutNotThePhoto) {
   }
 }
 
-// A relative -o is reported as the absolute path written, as every other
-// path the tool prints, in words and in JSON alike.
-TEST_F(RenderCommandTest, RelativeOutputIsReportedAsItsAbsolutePath) {
+// -o is found as every other path the tool is given: relative to the working
+// folder, its folders without regard to case; and it is reported as the
+// absolute path written, in words and in JSON alike.
+TEST_F(RenderCommandTest, OutputFolderIsFoundWithoutRegardToCaseAndReportedAbsolute) {
+  std::filesystem::create_directory(dir_.host() / "Pics");
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(dir_.host());
-  auto preview = RunCli({"render", kSamples + "POSTCARD.usd", "-o", "./sub/../p.png", "--dpi", "20"});
-  auto print = RunCli({"render", "--print", "--json", kSamples + "POSTCARD.usd", "-o", "q.png",
-                       "--dpi", "20"});
+  auto preview = RunCli({"render", kSamples + "POSTCARD.usd", "-o", "./sub/../PICS/p.png", "--dpi",
+                         "20"});
+  auto print = RunCli({"render", "--print", "--json", kSamples + "POSTCARD.usd", "-o",
+                       "pics/q.png", "--dpi", "20"});
   std::filesystem::current_path(before);
   ASSERT_EQ(preview.status, 0) << preview.err;
-  EXPECT_EQ(preview.out.rfind(Out("p.png") + ": ", 0), 0u) << preview.out;
+  EXPECT_EQ(preview.out.rfind(Out("Pics/p.png") + ": ", 0), 0u) << preview.out;
   ASSERT_EQ(print.status, 0) << print.err;
-  EXPECT_EQ(print.out.rfind("{\"path\":\"" + Out("q-1.png") + "\"", 0), 0u) << print.out;
+  EXPECT_EQ(print.out.rfind("{\"path\":\"" + Out("Pics/q-1.png") + "\"", 0), 0u) << print.out;
+  EXPECT_TRUE(std::filesystem::exists(Out("Pics/q-1.png")));
 }
 
 }  // namespace
