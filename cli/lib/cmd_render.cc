@@ -117,7 +117,8 @@ bool ReadPhotos(Invocation& inv, std::vector<tsl::PhotoRecord>* photos) {
     if (!OperandToSystemPath(inv, operands[i], &system_path)) return false;
     tsl::PhotoRecord photo;
     std::memcpy(photo.path, system_path.data(), system_path.size());
-    if (!ReadJpegSize(operands[i], &photo.width, &photo.height)) {
+    // The host file the system path finds, names compared without regard to case.
+    if (!ReadJpegSize(DisplayPath(system_path), &photo.width, &photo.height)) {
       inv.FileError(DisplayPath(system_path), tsl::kErrFile, "cannot read the photo as a JPEG");
       return false;
     }

@@ -73,8 +73,10 @@ TEST_F(RenderCommandTest, PreviewPutsPhotosInTheirFramesAndTheLineWhereTheLayout
   const std::string red = Photo("red.jpg", 1600, 1200, 220, 20, 20);
   const std::string blue = Photo("blue.jpg", 1200, 1600, 20, 20, 220);
   const std::string out = Out("album.png");
-  auto result = RunCli({"render", kSamples + "ALBUM.usd", red, blue, red, "-o", out, "--dpi",
-                        "36", "--json"});
+  // The last photo named in other letter case is the same file.
+  const std::string red_upper = Out("RED.JPG");
+  auto result = RunCli({"render", kSamples + "ALBUM.usd", red, blue, red_upper, "-o", out,
+                        "--dpi", "36", "--json"});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "{\"path\":\"" + out + "\",\"width\":297,\"height\":420}\n");
   QImage image(QString::fromStdString(out));
