@@ -1,21 +1,53 @@
 // layoutdesk-cli pack and pack-set: write packages of layouts or of a layout set.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/lib/cli_paths.h"
+#include "cli/lib/cli_text.h"
 #include "cli/lib/command.h"
 #include "cli/lib/error_message.h"
 #include "cli/lib/json_writer.h"
+#include "platform/file_system.h"
+#include "sdk/library/tsl_error.h"
 #include "sdk/package/package_tsl.h"
+#include "sdk/package/ptsl_layout_facts.h"
 
 namespace cli {
 
 namespace {
 
+// Which related file of the layouts at the system paths `layouts` packing
+// misses, in words; empty when none is found. The SDK's 7009 names no file,
+// and a user with several layouts cannot tell which one to mend.
+std::string MissingRelatedFile(const std::vector<std::string>& layouts) {
+  for (const std::string& layout : layouts) {
+    tsl::PTSLLayoutFacts facts;
+    if (tsl::ReturnCode([&] { facts = tsl::ReadLayoutFacts(layout); }) != tsl::kOk) continue;
+    std::vector<std::pair<std::string, std::string>> related = {
+        {facts.thumbnail_value, facts.header.thumbnail_path.c_str()},
+        {facts.sound_value, facts.header.sound_path.c_str()}};
+    for (const tsl::PTSLLayoutFacts::Picture& picture : facts.pictures) {
+      related.emplace_back(picture.name, picture.path);
+    }
+    for (const auto& [value, resolved] : related) {
+      if (value.empty() || (!resolved.empty() && platform::PathExists(resolved))) continue;
+      std::string words = "the related file \"" + CodePageToUtf8(value) + "\" of " +
+                          DisplayPath(layout) + " does not exist";
+      if (!resolved.empty()) words += " (looked for as " + DisplayPath(resolved) + ")";
+      return words + "; no package was written";
+    }
+  }
+  return {};
+}
+
 // Prints the outcome of writing the package `output` from `sources`.
 int Report(Invocation& inv, const std::string& output, const std::vector<std::string>& sources, std::int32_t code) {
   if (code != 0) {
-    inv.FileError(DisplayPath(output), code, PackageErrorMessage(PackageStep::kPack, code));
+    const std::string missing =
+        code == tsl::kErrRelatedFileMissing ? MissingRelatedFile(sources) : std::string();
+    inv.FileError(DisplayPath(output), code,
+                  missing.empty() ? PackageErrorMessage(PackageStep::kPack, code) : missing);
     return inv.ExitStatus();
   }
   if (inv.json()) {

@@ -96,18 +96,25 @@ TEST(PackageCli, FailuresSayWhatWentWrongAndLeaveNothing) {
   const std::string out = (dir.host() / "out").string();
   fs::create_directory(out);
   dir.Write("Fr\xC3\xBChling.usd", LayoutText({}));  // 12 letters, 13 bytes
+  dir.Write("gone.usd", LayoutText({}, {package_test::Picture("G\\p.jpg")}));
   const std::string never_written = (dir.host() / "long.fdp").string();
 
   struct Case {
     std::vector<std::string> args;
     const char* code;
-    const char* words;
+    std::string words;
   } cases[] = {
       {{"unpack", climbing, out}, "error 6001", "outside the destination folder"},
       {{"unpack", cut, out}, "error 6002", "cannot be read in full"},
       {{"info", cut}, "error 6002", "cut short"},
       {{"pack", never_written, (dir.host() / "Fr\xC3\xBChling.usd").string()}, "error 7018",
        "longer than 12 bytes"},
+      // The second layout names a picture that is not there: say which.
+      {{"pack", never_written, (dir.host() / "in" / "a.usd").string(),
+        (dir.host() / "gone.usd").string()},
+       "error 7009",
+       "the related file \"G\\p.jpg\" of " + (dir.host() / "gone.usd").string() +
+           " does not exist (looked for as " + (dir.host() / "G" / "p.jpg").string() + ")"},
   };
   for (const Case& c : cases) {
     auto result = RunCli(c.args);
