@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/symbolic_link.h"
 #include "sdk/library/tsl_error.h"
 #include "sdk/library/tsl_path_util.h"
 
@@ -53,6 +54,10 @@ void TSLFileSearch::Visit(const std::string& folder, bool subfolders) {
       std::string sub = folder + entry.name;
       // A folder whose path no longer fits a record holds no path that does.
       if (sub.size() >= kMaxPathLength) continue;
+      // A linked folder can lead back up the tree, a loop the host refuses
+      // after a few dozen turns, failing the whole search; or list a folder
+      // twice. Only the folders really below are visited.
+      if (platform::IsSymbolicLink(sub)) continue;
       Visit(sub + '\\', true);
     }
   }

@@ -45,6 +45,17 @@ TEST(FileSearchTest, SubfolderLayoutsComeFirstAndFoldersNamedLikeLayoutsAreSkipp
             (std::vector<std::string>{root + "\\b.usd", root + "\\c.USD"}));
 }
 
+// A link back up the tree would be followed until the host gives up on it,
+// failing the whole search; a link elsewhere would list a folder twice.
+TEST(FileSearchTest, LinkedFoldersAreNotVisited) {
+  TempDir dir;
+  dir.Write("Spring/a.usd", "x");
+  std::filesystem::create_directory_symlink("..", dir.host() / "Spring" / "up");
+  std::filesystem::create_directory_symlink("Spring", dir.host() / "Again");
+  const std::string root = dir.system();
+  EXPECT_EQ(ListFiles(root, 1), (std::vector<std::string>{root + "\\Spring\\a.usd"}));
+}
+
 TEST(FileSearchTest, MissingFolderAndIndexOutOfRange) {
   TempDir dir;
   dir.Write("file.usd", "x");
