@@ -148,6 +148,15 @@ int RunRender(Invocation& inv) {
   if (!print && (inv.Value("--band") || inv.Value("--max-page") || inv.Value("--min-page"))) {
     return inv.UsageError("--band, --max-page and --min-page need --print");
   }
+  // Without a maximum the layout prints as one page, which still gets its
+  // page record and so its own picture.
+  tsl::PrintSettings settings;
+  settings.band_height = band;
+  settings.max_page_length = max_page > 0 ? max_page : int_max;
+  settings.min_page_length = min_page;
+  if (print && !tsl::ArePrintSettingsValid(settings)) {
+    return inv.UsageError("--band, --min-page and --max-page need band <= min-page <= max-page");
+  }
 
   std::string layout;
   if (!OperandToSystemPath(inv, inv.operands()[0], &layout)) return inv.ExitStatus();
@@ -211,12 +220,6 @@ int RunRender(Invocation& inv) {
     return inv.ExitStatus();
   }
 
-  // Without a maximum the layout prints as one page, which still gets its
-  // page record and so its own picture.
-  tsl::PrintSettings settings;
-  settings.band_height = band;
-  settings.max_page_length = max_page > 0 ? max_page : int_max;
-  settings.min_page_length = min_page;
   std::vector<WrittenPage> written;
   painter.SetPageSink([&](std::int32_t number, const QImage& page) {
     const std::string path = PagePath(out, number);
@@ -234,6 +237,12 @@ int RunRender(Invocation& inv) {
     if (code == tsl::kErrFile && painter.error_path().empty()) {
       inv.FileError(PagePath(out, static_cast<std::int32_t>(written.size()) + 1), code,
                     "cannot write the page");
+      return inv.ExitStatus();
+    }
+    if (code == tsl::kErrArgument && painter.error_path().empty()) {
+      inv.FileError(layout_display, code,
+                    "the layout cannot be cut into pages of --min-page to --max-page dots "
+                    "(or has no length to print)");
       return inv.ExitStatus();
     }
     return fail(code);

@@ -120,8 +120,29 @@ TEST_F(RenderCommandTest, PrintThatCannotBeCutLeavesNoPages) {
   auto result = RunCli({"render", "--print", "--max-page", "300", "--min-page", "290", "-o", out,
                         (dir_.host() / "roll.usd").string(), green, "--dpi", "72"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.err.find("error 6100"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("error 6100: the layout cannot be cut into pages"), std::string::npos)
+      << result.err;
   EXPECT_FALSE(std::filesystem::exists(Out("roll-1.png")));
+}
+
+// Bounds that no layout could meet are the command line's fault: a usage
+// error, before anything is read, not a file error that blames the layout.
+TEST_F(RenderCommandTest, PageBoundsOutOfOrderAreUsageErrors) {
+  const std::vector<std::vector<std::string>> bounds = {
+      {"--band", "100", "--min-page", "50"},
+      {"--max-page", "10", "--min-page", "100"},
+      {"--band", "300", "--max-page", "200"},
+  };
+  for (const auto& bound : bounds) {
+    std::vector<std::string> args = {"render", "--print", "-o", Out("p.png"),
+                                     kSamples + "POSTCARD.usd"};
+    args.insert(args.end(), bound.begin(), bound.end());
+    auto result = RunCli(args);
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(Lines(result.err).size(), 1u) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(Out("p-1.png")));
+  }
 }
 
 // Page 2 cannot be written (a folder holds its name): page 1, already
