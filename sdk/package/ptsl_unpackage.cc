@@ -132,7 +132,11 @@ void PTSLUnpackage::WriteOne(const PTSLPackageInfo& reader, const Target& target
   auto keep = [&] {
     if (warning != nullptr) *warning = kWarnFilesKept;
   };
-  if (platform::PathExists(path) || platform::IsSymbolicLink(path)) return keep();
+  if (platform::IsSymbolicLink(path)) return keep();
+  // A folder in the file's place is no kept file: the unpacked layout would
+  // go without it while the warning told the user it was there.
+  if (platform::IsFolder(path)) Raise(kErrFile);
+  if (platform::PathExists(path)) return keep();
 
   platform::File out;
   if (std::error_code error = out.Open(path, platform::File::Mode::kCreateNew)) {

@@ -126,6 +126,19 @@ TEST(UnpackSafety, ExistingFilesAreKeptAndOnlyThoseCountAsKept) {
   EXPECT_EQ(dir.Read("out/R/t.jpg"), "mine");
 }
 
+// A folder standing where a file goes is not that file: reporting it as kept
+// would leave the layout without it and the user none the wiser.
+TEST(UnpackSafety, FolderInAFilesPlaceFailsTheUnpack) {
+  TempDir dir;
+  dir.Write("p.fdp", ThumbnailPackage(".\\R\\t.jpg", "t.jpg"));
+  fs::create_directories(dir.host() / "out" / "R" / "t.jpg");
+  std::int32_t warning = -1;
+  EXPECT_EQ(package_test::Unpack(dir, "p.fdp", "out", &warning), tsl::kErrFile);
+  // Nothing of the unpack remains; the folders that were there stay.
+  EXPECT_EQ(Tree(dir.host() / "out"),
+            (std::map<std::string, std::string>{{"R", "<dir>"}, {"R/t.jpg", "<dir>"}}));
+}
+
 TEST(UnpackSafety, FailedWriteRemovesEverythingThisUnpackCreated) {
   TempDir dir;
   std::string bytes = PackageBytes({{0, "a.usd", LayoutText({"HdThumbnail=new\\deeper\\t.jpg"}, {Picture("p.jpg")})},
