@@ -1,5 +1,6 @@
 // layoutdesk-cli pack and pack-set: write packages of layouts or of a layout set.
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -41,13 +42,34 @@ std::string MissingRelatedFile(const std::vector<std::string>& layouts) {
   return {};
 }
 
+// True when one of `paths` ends in `extension` (lower case), compared without
+// regard to case.
+bool AnyHasExtension(const std::vector<std::string>& paths, std::string_view extension) {
+  for (const std::string& path : paths) {
+    if (path.size() < extension.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < extension.size(); ++i) {
+      const char c = path[path.size() - extension.size() + i];
+      same = same && (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == extension[i];
+    }
+    if (same) return true;
+  }
+  return false;
+}
+
 // Prints the outcome of writing the package `output` from `sources`.
 int Report(Invocation& inv, const std::string& output, const std::vector<std::string>& sources, std::int32_t code) {
   if (code != 0) {
-    const std::string missing =
+    std::string words =
         code == tsl::kErrRelatedFileMissing ? MissingRelatedFile(sources) : std::string();
-    inv.FileError(DisplayPath(output), code,
-                  missing.empty() ? PackageErrorMessage(PackageStep::kPack, code) : missing);
+    if (words.empty()) words = PackageErrorMessage(PackageStep::kPack, code);
+    // The usual cause of these two: a set given to pack, a layout to pack-set.
+    if (code == tsl::kErrRevision && AnyHasExtension(sources, ".usm")) {
+      words += "; a layout set (.usm) is packed with pack-set";
+    } else if (code == tsl::kErrSetRevision && AnyHasExtension(sources, ".usd")) {
+      words += "; layouts (.usd) are packed with pack";
+    }
+    inv.FileError(DisplayPath(output), code, words);
     return inv.ExitStatus();
   }
   if (inv.json()) {

@@ -97,6 +97,8 @@ TEST(PackageCli, FailuresSayWhatWentWrongAndLeaveNothing) {
   fs::create_directory(out);
   dir.Write("Fr\xC3\xBChling.usd", LayoutText({}));  // 12 letters, 13 bytes
   dir.Write("gone.usd", LayoutText({}, {package_test::Picture("G\\p.jpg")}));
+  dir.Write("s.USM", "[HEADER]\r\nHdRevision=1.00\r\nHdClassification=00.01\r\nHdCapability=1\r\n"
+                     "HdCount=0\r\n");
   const std::string never_written = (dir.host() / "long.fdp").string();
 
   struct Case {
@@ -109,6 +111,10 @@ TEST(PackageCli, FailuresSayWhatWentWrongAndLeaveNothing) {
       {{"info", cut}, "error 6002", "cut short"},
       {{"pack", never_written, (dir.host() / "Fr\xC3\xBChling.usd").string()}, "error 7018",
        "longer than 12 bytes"},
+      {{"pack", never_written, (dir.host() / "s.USM").string()}, "error 6000",
+       "a layout set (.usm) is packed with pack-set"},
+      {{"pack-set", never_written, (dir.host() / "gone.usd").string()}, "error 7014",
+       "layouts (.usd) are packed with pack"},
       // The second layout names a picture that is not there: say which.
       {{"pack", never_written, (dir.host() / "in" / "a.usd").string(),
         (dir.host() / "gone.usd").string()},
