@@ -56,9 +56,10 @@ const Command kUnpackCommand = {
     .help =
         "Writes the layout documents, layout set document and related files of\n"
         "PACKAGE.fdp into DEST-FOLDER, re-creating the sub-folders the layouts name.\n"
-        "Files that already exist are kept unchanged (warning 7100, still exit 0). A\n"
-        "package that would write outside DEST-FOLDER is refused before anything is\n"
-        "written; after any failure nothing the unpack created remains.\n"
+        "Files that already exist are kept unchanged (warning 7100, still exit 0); a\n"
+        "folder standing where a file goes is an error. A package that would write\n"
+        "outside DEST-FOLDER is refused before anything is written; after any failure\n"
+        "nothing the unpack created remains.\n"
         "\n"
         "Prints \"unpacked PACKAGE into DEST\" (and a line for warning 7100), or with\n"
         "--json\n"
