@@ -22,6 +22,7 @@
 
 #include "cli/lib/jpeg_picture.h"
 #include "cli/lib/layout_painter.h"
+#include "platform/file_system.h"
 #include "sdk/document/photo_record.h"
 #include "sdk/document/print_settings.h"
 #include "sdk/package/tsl_sdk.h"
@@ -178,6 +179,12 @@ int RunRender(Invocation& inv) {
       inv.FileError(DisplayPath(path), code,
                     "the layout draws this picture in a frame too large to draw (" +
                         layout_display + ")");
+    } else if (code == tsl::kErrFile) {
+      // The painter could not read a photo or one of the layout's own pictures.
+      inv.FileError(DisplayPath(path), code,
+                    platform::PathExists(path)
+                        ? "cannot read the picture (not a JPEG or picture format this tool reads?)"
+                        : "the picture does not exist (named by " + layout_display + ")");
     } else {
       inv.FileError(DisplayPath(path), code);
     }

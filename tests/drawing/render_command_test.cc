@@ -164,6 +164,22 @@ TEST_F(RenderCommandTest, PrintFailingOnALaterPageReportsNoPageAsWritten) {
   }
 }
 
+// A fixed picture the layout names but nobody put there: the error says it
+// is missing and which layout wants it, not a riddle about opening files.
+TEST_F(RenderCommandTest, MissingLayoutPictureIsNamedWithItsLayout) {
+  dir_.Write("m.usd",
+             "[HEADER]\r\nHdRevision=2.00\r\nHdPhysicalPaperSize=4x6\r\nHdDirection=Vertical\r\n"
+             "HdMargines=0,0,0,0\r\n[PAGE]\r\nDrawPicture(\".\\M\\gone.jpg\",0,0,0,100,100,0,1,4)\r\n");
+  const std::string layout = (dir_.host() / "m.usd").string();
+  auto result = RunCli({"render", layout, "-o", Out("m.png")});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find((dir_.host() / "M" / "gone.jpg").string() +
+                            ": error 6002: the picture does not exist (named by " + layout + ")"),
+            std::string::npos)
+      << result.err;
+  EXPECT_FALSE(std::filesystem::exists(Out("m.png")));
+}
+
 TEST_F(RenderCommandTest, UnreadablePhotoIsAnErrorAndWritesNothing) {
   const std::string bad = (dir_.Write("bad.jpg", "not a jpeg")).string();
   const std::string out = Out("album.png");
