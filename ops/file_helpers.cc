@@ -8,7 +8,7 @@
 #include "platform/code_page.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
-#include "platform/link.h"
+#include "platform/symbolic_link.h"
 #include "platform/trash.h"
 #include "platform/volume.h"
 
