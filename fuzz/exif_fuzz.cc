@@ -28,6 +28,15 @@ void CheckTerminated(const char (&field)[N]) {
 
 }  // namespace
 
+// The input file is removed at exit, so that runs do not pile their inputs
+// up in the temp folder. Registered after the path is made: a handler
+// registered while it was being made would run after its destruction.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  InputPath();
+  std::atexit([] { platform::DeleteFile(InputPath()); });
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   platform::File file;
   std::size_t done = 0;

@@ -32,10 +32,6 @@ const Sandbox& TheSandbox() {
     Sandbox s;
     fs::remove_all(s.root);
     fs::create_directories(s.destination);
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(TheSandbox().root, ignored);
-    });
     return s;
   }();
   return sandbox;
@@ -98,6 +94,18 @@ void ReadEverything(tsl::PackageTSL& package) {
 }
 
 }  // namespace
+
+// The sandbox is removed at exit. Registered once the sandbox is made: a
+// handler registered while it was being made would run after its
+// destruction and find its paths gone.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  TheSandbox();
+  std::atexit([] {
+    std::error_code ignored;
+    fs::remove_all(TheSandbox().root, ignored);
+  });
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Sandbox& sandbox = TheSandbox();

@@ -45,6 +45,15 @@ const tsl::PhotoRecord& Photo() {
 
 }  // namespace
 
+// The photo is removed at exit, so that runs do not pile photos up in the
+// temp folder. Registered once the photo is made, so that it runs before the
+// record's destruction.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Photo();
+  std::atexit([] { platform::DeleteFile(Photo().path); });
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   const std::size_t buffer_size = 1 + (data[0] & 0x7F);
