@@ -6,6 +6,16 @@
 // throws away all other waiting input (clicks made meanwhile have no effect).
 // The windows implement the interface and install it; without one installed
 // the pump does nothing, which is what tests and the command-line tool want.
+//
+// What a Qt implementation must do: deliver the pending paint events (and
+// the posted events that lead to them, such as layout and update requests),
+// and drop every pending keyboard and mouse event, so that a click made on a
+// button during the operation does not run once the operation is over.
+// QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents) is not
+// enough on its own: it only defers user input to the next full pass of the
+// event loop. Filter the input events out instead (an event filter that
+// swallows them while the pump runs, then one pass of processEvents), or
+// remove them from the queue where the platform allows it.
 #ifndef LAYOUTDESK_OPS_REPAINT_PUMP_H_
 #define LAYOUTDESK_OPS_REPAINT_PUMP_H_
 
@@ -15,7 +25,9 @@ class RepaintPump {
  public:
   virtual ~RepaintPump();
 
-  // Processes pending repaint requests and discards every other pending input.
+  // Processes pending repaint requests and discards all pending keyboard and
+  // mouse input. Called on the user-interface thread; must not start another
+  // operation or show a window.
   virtual void PumpRepaints() = 0;
 };
 
