@@ -11,6 +11,7 @@
 #include "app/layout_desk_app.h"
 #include "platform/named_semaphore.h"
 #include "tests/support/scoped_settings.h"
+#include "tests/support/scripted_presenter.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -20,26 +21,8 @@ using app::MessageButtons;
 using app::MessageIcon;
 using app::MessageResult;
 using app::MessageType;
-
-struct Shown {
-  std::string text;
-  std::string caption;
-  MessageType type;
-};
-
-// Answers message boxes from a script and records what was shown.
-class ScriptedPresenter : public app::MessagePresenter {
- public:
-  explicit ScriptedPresenter(std::function<MessageResult(int)> answer) : answer_(std::move(answer)) {}
-  MessageResult Present(std::string_view text, std::string_view caption, MessageType type) override {
-    shown.push_back({std::string(text), std::string(caption), type});
-    return answer_(static_cast<int>(shown.size()));
-  }
-  std::vector<Shown> shown;
-
- private:
-  std::function<MessageResult(int)> answer_;
-};
+using testing_support::ScriptedPresenter;
+using testing_support::ShownMessage;
 
 // A second process that holds a named semaphore until told to end, then
 // removes it, as the companion application does.
@@ -113,7 +96,7 @@ TEST(CompanionGuardTest, PassesWithoutAMessageWhenNothingIsRunning) {
   EXPECT_TRUE(app.CompanionGuard());  // no companion key at all
   WriteCaption(settings, UniqueCaption());
   EXPECT_TRUE(app.CompanionGuard());  // a name no semaphore has
-  EXPECT_TRUE(presenter.shown.empty());
+  EXPECT_TRUE(presenter.shown().empty());
 }
 
 TEST(CompanionGuardTest, WhileTheCompanionRunsRetryAsksAgainUntilItHasEnded) {
@@ -134,8 +117,8 @@ TEST(CompanionGuardTest, WhileTheCompanionRunsRetryAsksAgainUntilItHasEnded) {
   });
   app.SetMessagePresenter(&presenter);
   EXPECT_TRUE(app.CompanionGuard());
-  ASSERT_EQ(presenter.shown.size(), 3u);
-  for (const Shown& shown : presenter.shown) {
+  ASSERT_EQ(presenter.shown().size(), 3u);
+  for (const ShownMessage& shown : presenter.shown()) {
     EXPECT_EQ(shown.text, "Close the companion\nthen retry");
     EXPECT_EQ(shown.caption, app::kProductName);  // the table has no TITLE_APP
     EXPECT_EQ(shown.type.buttons, MessageButtons::kRetryCancel);
@@ -153,7 +136,7 @@ TEST(CompanionGuardTest, CancelGivesUpAndNothingIsCreated) {
   ScriptedPresenter presenter([](int) { return MessageResult::kCancel; });
   app.SetMessagePresenter(&presenter);
   EXPECT_FALSE(app.CompanionGuard());
-  EXPECT_EQ(presenter.shown.size(), 1u);
+  EXPECT_EQ(presenter.shown().size(), 1u);
   // Without anyone to answer, the box counts as cancelled.
   app.SetMessagePresenter(nullptr);
   EXPECT_FALSE(app.CompanionGuard());
@@ -176,14 +159,14 @@ TEST(MessageBoxTest, IconAndCaptionRules) {
   };
   for (const auto& [buttons, icon] : cases) {
     app.MessageBox("t", {buttons, MessageIcon::kNone});
-    EXPECT_EQ(presenter.shown.back().type.icon, icon);
+    EXPECT_EQ(presenter.shown().back().type.icon, icon);
   }
   app.MessageBox("t", {MessageButtons::kOk, MessageIcon::kStop});
-  EXPECT_EQ(presenter.shown.back().type.icon, MessageIcon::kStop);
-  EXPECT_EQ(presenter.shown.back().caption, app::kProductName);
+  EXPECT_EQ(presenter.shown().back().type.icon, MessageIcon::kStop);
+  EXPECT_EQ(presenter.shown().back().caption, app::kProductName);
   tables.Write("Tool.INI", "[STRING]\nTITLE_APP=Layouts\n");
   app.MessageBox("t", {MessageButtons::kOk, MessageIcon::kStop});
-  EXPECT_EQ(presenter.shown.back().caption, "Layouts");
+  EXPECT_EQ(presenter.shown().back().caption, "Layouts");
   EXPECT_EQ(app::DismissedAnswer(MessageButtons::kYesNo), MessageResult::kNo);
   EXPECT_EQ(app::DismissedAnswer(MessageButtons::kAbortRetryIgnore), MessageResult::kAbort);
 }

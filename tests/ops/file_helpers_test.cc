@@ -11,6 +11,8 @@
 
 #include "ops/repaint_pump.h"
 #include "tests/support/as_user.h"
+#include "tests/support/counting_pump.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/scoped_mount.h"
 #include "tests/support/temp_dir.h"
 
@@ -18,6 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace ops;
+using testing_support::CountingPump;
+using testing_support::ScopedEnv;
 using testing_support::ScopedMount;
 using testing_support::TempDir;
 
@@ -33,17 +37,6 @@ std::string System(const fs::path& host) {
   for (char c : host.string()) path += (c == '/') ? '\\' : c;
   return path;
 }
-
-class CountingPump : public RepaintPump {
- public:
-  CountingPump() { previous_ = SetRepaintPump(this); }
-  ~CountingPump() override { SetRepaintPump(previous_); }
-  void PumpRepaints() override { ++runs; }
-  int runs = 0;
-
- private:
-  RepaintPump* previous_;
-};
 
 TEST(FileHelpersTest, PathTests) {
   TempDir temp;
@@ -61,11 +54,11 @@ TEST(FileHelpersTest, PathTests) {
 
 TEST(FileHelpersTest, TempFolderFollowsTmpdirAndEndsInBackslash) {
   TempDir temp;
-  const char* old = getenv("TMPDIR");
-  std::string saved = old != nullptr ? old : "";
-  setenv("TMPDIR", temp.host().c_str(), 1);
-  std::string folder = SystemTempFolder();
-  if (old != nullptr) setenv("TMPDIR", saved.c_str(), 1); else unsetenv("TMPDIR");
+  std::string folder;
+  {
+    ScopedEnv tmpdir("TMPDIR", temp.host().string());
+    folder = SystemTempFolder();
+  }
   EXPECT_EQ(folder, temp.system() + "\\");
 }
 
@@ -117,7 +110,7 @@ TEST(FileHelpersTest, CopyFolderTreeCopiesEverythingAndListsIt) {
   EXPECT_EQ(copied, (std::vector<std::string>{temp.system() + "\\dst\\a.jpg",
                                               temp.system() + "\\dst\\sub\\b.wav",
                                               temp.system() + "\\dst\\sub\\deeper\\c.jpg"}));
-  EXPECT_EQ(pump.runs, 5);  // after each file and each folder
+  EXPECT_EQ(pump.runs(), 5);  // after each file and each folder
 
   // Copying again overwrites; without the clear flag read-only stays.
   chmod((temp.host() / "src" / "a.jpg").c_str(), 0644);
@@ -176,7 +169,7 @@ TEST(FileHelpersTest, DeletePathRemovesTreesButNeverFollowsLinks) {
   EXPECT_EQ(deleted, (std::vector<std::string>{temp.system() + "\\A\\link",
                                                temp.system() + "\\A\\sub\\ro.jpg",
                                                temp.system() + "\\A\\thumb.jpg"}));
-  EXPECT_EQ(pump.runs, 4);
+  EXPECT_EQ(pump.runs(), 4);
   EXPECT_TRUE(DeletePath(temp.system() + "\\file-link", &deleted));
   EXPECT_FALSE(fs::is_symlink(temp.host() / "file-link"));
   EXPECT_EQ(ModeOf(precious), 0444u) << "the link's target was changed";
@@ -249,14 +242,11 @@ TEST(FileHelpersTest, WriteFileBlockWritesBytesUnchangedAndLeavesNothingOnFailur
 
 TEST(FileHelpersTest, RecycleFilesTakesSystemPaths) {
   TempDir temp;
-  const char* old = getenv("XDG_DATA_HOME");
-  std::string saved = old != nullptr ? old : "";
-  setenv("XDG_DATA_HOME", (temp.host() / "data").c_str(), 1);
+  ScopedEnv data_home("XDG_DATA_HOME", (temp.host() / "data").string());
   temp.Write("work/A.usd", "a");
   temp.Write("work/A/t.jpg", "t");
   int result = RecycleFiles({temp.system() + "\\work\\a.USD", temp.system() + "\\work\\A"});
   int missing = RecycleFiles({temp.system() + "\\work\\gone.usd"});
-  if (old != nullptr) setenv("XDG_DATA_HOME", saved.c_str(), 1); else unsetenv("XDG_DATA_HOME");
   EXPECT_EQ(result, 0);
   EXPECT_TRUE(fs::is_empty(temp.host() / "work"));
   EXPECT_EQ(temp.Read("data/Trash/files/A.usd"), "a");

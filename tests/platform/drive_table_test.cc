@@ -7,6 +7,7 @@
 
 #include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/scoped_platform.h"
 #include "tests/support/temp_dir.h"
 
@@ -16,6 +17,7 @@ using platform::Drive;
 using platform::DriveKind;
 using platform::DriveTable;
 using testing_support::ScopedDrive;
+using testing_support::ScopedEnv;
 using testing_support::TempDir;
 
 TEST(DriveTableTest, CIsTheHostRootAndNoDriveUsesAOrB) {
@@ -90,13 +92,12 @@ TEST(DriveTableTest, RefreshReadsTheConfigurationFile) {
   TempDir dir;
   dir.Write("config/layoutdesk/drives.conf", "P: removable " + (dir.host() / "stick").string() + "\n");
   dir.Write("stick/DCIM/x", "");
-  const char* saved = getenv("XDG_CONFIG_HOME");
-  std::string previous = saved ? saved : "";
-  setenv("XDG_CONFIG_HOME", (dir.host() / "config").c_str(), 1);
-  EXPECT_EQ(platform::DriveConfigPath(), (dir.host() / "config/layoutdesk/drives.conf").string());
-  DriveTable::Instance().Refresh();
-  EXPECT_TRUE(platform::IsFolder("P:\\dcim"));
-  if (saved) setenv("XDG_CONFIG_HOME", previous.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
+  {
+    ScopedEnv config_home("XDG_CONFIG_HOME", (dir.host() / "config").string());
+    EXPECT_EQ(platform::DriveConfigPath(), (dir.host() / "config/layoutdesk/drives.conf").string());
+    DriveTable::Instance().Refresh();
+    EXPECT_TRUE(platform::IsFolder("P:\\dcim"));
+  }
   DriveTable::Instance().Refresh();
   EXPECT_FALSE(platform::IsFolder("P:\\dcim"));
 }

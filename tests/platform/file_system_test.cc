@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "platform/code_page.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/scoped_platform.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using testing_support::ScopedCodePage;
+using testing_support::ScopedEnv;
 using testing_support::TempDir;
 namespace fs = std::filesystem;
 
@@ -165,13 +167,12 @@ TEST(FileSystemTest, CopyKeepsTimeAndLeavesNothingBehindOnFailure) {
 
 TEST(FileSystemTest, TempFolderFollowsTmpdirWhenItExists) {
   TempDir dir;
-  const char* saved = getenv("TMPDIR");
-  std::string previous = saved ? saved : "";
-  setenv("TMPDIR", (dir.host().string() + "/").c_str(), 1);
-  EXPECT_EQ(platform::TempFolder(), dir.system());
-  setenv("TMPDIR", (dir.host() / "missing").c_str(), 1);
+  {
+    ScopedEnv tmpdir("TMPDIR", dir.host().string() + "/");
+    EXPECT_EQ(platform::TempFolder(), dir.system());
+  }
+  ScopedEnv tmpdir("TMPDIR", (dir.host() / "missing").string());
   EXPECT_EQ(platform::TempFolder(), "C:\\tmp");
-  if (saved) setenv("TMPDIR", previous.c_str(), 1); else unsetenv("TMPDIR");
 }
 
 }  // namespace

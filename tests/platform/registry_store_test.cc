@@ -1,7 +1,6 @@
 #include "platform/registry_store.h"
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 
 #include "platform/registry_hive.h"
 #include "tests/support/as_user.h"
+#include "tests/support/scoped_mount.h"
 #include "tests/support/scoped_settings.h"
 #include "tests/support/temp_dir.h"
 
@@ -226,11 +226,10 @@ TEST(RegistryStoreTest, ConcurrentUpdatesFromSeveralProcessesLoseNothing) {
 }
 
 TEST(RegistryStoreTest, AFullDiskLeavesTheStoredFileAsItWas) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a small tmpfs";
   testing_support::ScopedSettings settings;
   std::filesystem::path folder = settings.user_store().parent_path();
-  std::filesystem::create_directories(folder);
-  if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount tmpfs";
+  testing_support::ScopedMount small(testing_support::ScopedMount::Kind::kTmpfs, folder, 64 * 1024);
+  if (!small.ok()) GTEST_SKIP() << small.why_not();
   ASSERT_FALSE(platform::UpdateRegistry(RegistryRoot::kCurrentUser, [](RegistryHive& hive) {
     hive.Set("K", "a", Text("kept"));
     return true;
@@ -247,7 +246,6 @@ TEST(RegistryStoreTest, AFullDiskLeavesTheStoredFileAsItWas) {
     ++entries;
   }
   EXPECT_EQ(entries, 2u);  // the store and its lock file
-  umount(folder.c_str());
 }
 
 }  // namespace

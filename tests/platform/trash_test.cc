@@ -12,12 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/scoped_env.h"
 #include "tests/support/scoped_mount.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ScopedEnv;
 using testing_support::ScopedMount;
 using testing_support::TempDir;
 
@@ -43,27 +45,12 @@ std::string Uid() { return std::to_string(geteuid()); }
 // Points the home trash at a fresh folder for one test.
 class TrashTest : public testing::Test {
  protected:
-  void SetUp() override {
-    const char* old = getenv("XDG_DATA_HOME");
-    had_data_home_ = old != nullptr;
-    if (had_data_home_) old_data_home_ = old;
-    // Not there yet: the trash must make its own folders.
-    data_home_ = temp_.host() / "home" / "data";
-    setenv("XDG_DATA_HOME", data_home_.c_str(), 1);
-  }
-  void TearDown() override {
-    if (had_data_home_) {
-      setenv("XDG_DATA_HOME", old_data_home_.c_str(), 1);
-    } else {
-      unsetenv("XDG_DATA_HOME");
-    }
-  }
   fs::path HomeTrash() const { return data_home_ / "Trash"; }
 
   TempDir temp_;
-  fs::path data_home_;
-  bool had_data_home_ = false;
-  std::string old_data_home_;
+  // Not there yet: the trash must make its own folders.
+  fs::path data_home_ = temp_.host() / "home" / "data";
+  ScopedEnv data_home_env_{"XDG_DATA_HOME", data_home_.string()};
 };
 
 TEST_F(TrashTest, FileOnHomeVolumeGoesToHomeTrashWithEncodedAbsolutePath) {

@@ -5,20 +5,16 @@
 #define LAYOUTDESK_TESTS_SUPPORT_SCOPED_SETTINGS_H_
 
 #include <filesystem>
-#include <optional>
-#include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace testing_support {
 
 class ScopedSettings {
  public:
-  ScopedSettings();
-  ~ScopedSettings();
+  ScopedSettings() = default;
   ScopedSettings(const ScopedSettings&) = delete;
   ScopedSettings& operator=(const ScopedSettings&) = delete;
 
@@ -36,7 +32,9 @@ class ScopedSettings {
 
  private:
   TempDir dir_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  ScopedEnv config_home_{"XDG_CONFIG_HOME", (dir_.host() / "config").string()};
+  ScopedEnv config_dirs_{"XDG_CONFIG_DIRS", (dir_.host() / "etc").string()};
+  ScopedEnv data_home_{"XDG_DATA_HOME", (dir_.host() / "data").string()};
 };
 
 }  // namespace testing_support
