@@ -4,7 +4,8 @@
 set -euo pipefail
 packages=(
   # compilers and build tools; clang with its sanitizer and libFuzzer runtimes
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+  # (libclang-rt-dev follows the default clang, whatever its version)
+  cmake ninja-build g++ clang libclang-rt-dev pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg-dev qt6-base-dev
   # the Exif benchmark's reference reader

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything in the debug preset and runs every test.
+# LAYOUTDESK_WERROR=ON (set by .ci/run) makes compiler warnings errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake --preset debug >/dev/null
+cmake --preset debug -DLAYOUTDESK_WERROR="${LAYOUTDESK_WERROR:-OFF}" >/dev/null
 cmake --build --preset debug
 ctest --preset debug

@@ -11,6 +11,7 @@
 
 #include "ops/repaint_pump.h"
 #include "tests/support/as_user.h"
+#include "tests/support/capability.h"
 #include "tests/support/counting_pump.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scoped_mount.h"
@@ -82,7 +83,7 @@ TEST(FileHelpersTest, CreateFolderPathMakesMissingFoldersSharedOnlyWhenAsked) {
 TEST(FileHelpersTest, SharedFolderOnFatCardIsPlain) {
   TempDir temp;
   ScopedMount card(ScopedMount::Kind::kFatFuse, temp.host() / "card", 8 << 20);
-  if (!card.ok()) GTEST_SKIP() << card.why_not();
+  if (!card.ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(card.why_not());
   std::string root = System(temp.host() / "card");
   EXPECT_FALSE(IsNtfsVolume(root));
   EXPECT_TRUE(IsNtfsVolume(temp.system()));
@@ -138,7 +139,7 @@ TEST(FileHelpersTest, CopyFolderTreeStopsAtTheFirstFailingFolder) {
 TEST(FileHelpersTest, CopyFolderTreeReportsFullDiskAndKeepsWhatWasCopied) {
   TempDir temp;
   ScopedMount card(ScopedMount::Kind::kTmpfs, temp.host() / "card", 96 * 1024);
-  if (!card.ok()) GTEST_SKIP() << card.why_not();
+  if (!card.ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(card.why_not());
   std::string block(40 * 1024, 'x');
   temp.Write("src/1.jpg", block);
   temp.Write("src/2.jpg", block);
@@ -187,7 +188,7 @@ TEST(FileHelpersTest, DeleteFolderTreeGoesOnPastFailures) {
   temp.Write("A/1.jpg", "1");
   fs::create_directories(temp.host() / "A" / "busy");
   ScopedMount busy(ScopedMount::Kind::kTmpfs, temp.host() / "A" / "busy", 64 * 1024);
-  if (!busy.ok()) GTEST_SKIP() << busy.why_not();
+  if (!busy.ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(busy.why_not());
   temp.Write("A/z.jpg", "z");
   std::vector<std::string> deleted;
   EXPECT_FALSE(DeleteFolderTree(temp.system() + "\\A", &deleted));
@@ -218,7 +219,7 @@ TEST(FileHelpersTest, AccessOfAnotherUser) {
         return 0;
       },
       &why_not);
-  if (result < 0) GTEST_SKIP() << why_not;
+  if (result < 0) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(why_not);
   EXPECT_EQ(result, 0) << "check " << result << " failed";
 }
 
@@ -234,7 +235,7 @@ TEST(FileHelpersTest, WriteFileBlockWritesBytesUnchangedAndLeavesNothingOnFailur
   EXPECT_FALSE(WriteFileBlock(path, nullptr, 1));
 
   ScopedMount card(ScopedMount::Kind::kTmpfs, temp.host() / "card", 64 * 1024);
-  if (!card.ok()) GTEST_SKIP() << card.why_not();
+  if (!card.ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(card.why_not());
   std::string big(256 * 1024, 'x');
   EXPECT_FALSE(WriteFileBlock(System(temp.host() / "card" / "big.jpg"), big.data(), big.size()));
   EXPECT_FALSE(fs::exists(temp.host() / "card" / "big.jpg"));

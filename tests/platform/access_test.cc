@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/as_user.h"
+#include "tests/support/capability.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -36,6 +37,8 @@ TEST(AccessTest, SharedFolderLetsEveryoneAddButOnlyOwnersDelete) {
 
 // Rights as another user sees them; root would pass every check.
 TEST(AccessTest, EffectiveRightsOfAnotherUser) {
+  // Giving a file to another group and dropping to another user both need root.
+  if (geteuid() != 0) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY("judging another user's rights needs root");
   TempDir temp;
   ASSERT_EQ(chmod(temp.host().c_str(), 0755), 0);
   auto file = [&](const char* name, mode_t mode) {
@@ -93,7 +96,7 @@ TEST(AccessTest, EffectiveRightsOfAnotherUser) {
         return 0;
       },
       &why_not);
-  if (result < 0) GTEST_SKIP() << why_not;
+  if (result < 0) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(why_not);
   ASSERT_NE(result, 200) << "the other user could not add a file to the shared folder";
   if (result > 0) {
     const Case& failed = cases[static_cast<std::size_t>(result) - 1];

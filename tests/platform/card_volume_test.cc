@@ -7,6 +7,7 @@
 
 #include "platform/file.h"
 #include "platform/file_system.h"
+#include "tests/support/capability.h"
 #include "tests/support/scoped_mount.h"
 #include "tests/support/scoped_platform.h"
 #include "tests/support/temp_dir.h"
@@ -30,7 +31,7 @@ std::vector<std::string> Listing(const std::string& pattern_path) {
 TEST_P(CardVolumeTest, CopyMoveAndAttributesWorkOnTheCard) {
   TempDir dir;
   ScopedMount mount(GetParam(), dir.host() / "card", 16 << 20);
-  if (!mount.ok()) GTEST_SKIP() << mount.why_not();
+  if (!mount.ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(mount.why_not());
   dir.Write("src/Layout.usd", std::string(100000, 'L'));
   ScopedDrive card('R', dir.host() / "card");
   const std::string src = dir.system() + "\\src\\Layout.usd";

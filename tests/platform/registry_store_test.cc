@@ -10,6 +10,7 @@
 
 #include "platform/registry_hive.h"
 #include "tests/support/as_user.h"
+#include "tests/support/capability.h"
 #include "tests/support/scoped_mount.h"
 #include "tests/support/scoped_settings.h"
 #include "tests/support/temp_dir.h"
@@ -178,7 +179,7 @@ TEST(RegistryStoreTest, AStoreThatCannotBeReadIsNeverReplaced) {
   int result = 0;
   if (geteuid() == 0) {
     result = testing_support::RunUnprivileged(check, &why_not);
-    if (result < 0) GTEST_SKIP() << why_not;
+    if (result < 0) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(why_not);
   } else {
     ASSERT_EQ(chmod(settings.user_store().c_str(), 0), 0);
     result = check();
@@ -229,7 +230,7 @@ TEST(RegistryStoreTest, AFullDiskLeavesTheStoredFileAsItWas) {
   testing_support::ScopedSettings settings;
   std::filesystem::path folder = settings.user_store().parent_path();
   testing_support::ScopedMount small(testing_support::ScopedMount::Kind::kTmpfs, folder, 64 * 1024);
-  if (!small.ok()) GTEST_SKIP() << small.why_not();
+  if (!small.ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(small.why_not());
   ASSERT_FALSE(platform::UpdateRegistry(RegistryRoot::kCurrentUser, [](RegistryHive& hive) {
     hive.Set("K", "a", Text("kept"));
     return true;

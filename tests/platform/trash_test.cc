@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/capability.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scoped_mount.h"
 #include "tests/support/temp_dir.h"
@@ -150,7 +151,7 @@ TEST_P(CardTrashTest, FileOnCardGoesToTheCardsTrashWithRelativePath) {
   const CardCase& test = GetParam();
   fs::path card = temp_.host() / "card";
   ScopedMount mount(test.kind, card, 16 << 20);
-  if (!mount.ok()) GTEST_SKIP() << mount.why_not();
+  if (!mount.ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(mount.why_not());
   fs::path elsewhere = temp_.host() / "elsewhere";
   fs::create_directories(elsewhere);
   if (test.shared_trash_mode > 0) {
@@ -204,7 +205,7 @@ bool RestoreFirstIn(const fs::path& folder) {
 // What the program deletes, a trash tool must list and restore: from the
 // home trash, and from a card's trash with its relative paths.
 TEST_F(TrashTest, TrashToolListsAndRestoresFromHomeTrash) {
-  if (!HaveTrashTool()) GTEST_SKIP() << "trash-cli is not installed";
+  if (!HaveTrashTool()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY("trash-cli is not installed");
   fs::path file = temp_.Write("work/Summer 1.usd", "layout");
   std::string original = fs::canonical(file).string();
   ASSERT_FALSE(platform::MoveHostPathsToTrash({file.string()}));
@@ -216,9 +217,9 @@ TEST_F(TrashTest, TrashToolListsAndRestoresFromHomeTrash) {
 }
 
 TEST_F(TrashTest, TrashToolListsAndRestoresFromCard) {
-  if (!HaveTrashTool()) GTEST_SKIP() << "trash-cli is not installed";
+  if (!HaveTrashTool()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY("trash-cli is not installed");
   ScopedMount card(ScopedMount::Kind::kTmpfs, temp_.host() / "card", 1 << 20);
-  if (!card.ok()) GTEST_SKIP() << card.why_not();
+  if (!card.ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(card.why_not());
   fs::create_directories(temp_.host() / "card" / "KDUDL");
   fs::path on_card = temp_.host() / "card" / "KDUDL" / "B 2.usd";
   std::ofstream(on_card) << "card";

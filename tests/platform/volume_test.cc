@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/capability.h"
 #include "tests/support/scoped_mount.h"
 #include "tests/support/temp_dir.h"
 
@@ -36,7 +37,7 @@ TEST_P(VolumeKindTest, MountedCardReportsItsFileSystem) {
   // A blank in the mount point is escaped in the mount table.
   std::filesystem::path point = temp.host() / "card 1";
   ScopedMount mount(GetParam().kind, point, 16 << 20);
-  if (!mount.ok()) GTEST_SKIP() << mount.why_not();
+  if (!mount.ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(mount.why_not());
   platform::VolumeInfo info;
   ASSERT_FALSE(platform::GetHostVolumeInfo((point / "KDUDL" / "A.usd").string(), &info));
   EXPECT_EQ(info.mount_point, point.string());
