@@ -1,0 +1,75 @@
+#include "ops/name_rules.h"
+
+#include <array>
+
+#include "platform/code_page.h"
+
+namespace ops {
+namespace {
+
+bool IsAsciiAlnum(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  }
+  return true;
+}
+
+// Whether the byte `c` may stand in a name. Path structure never may, even
+// when the text table lists it: it would make the name reach outside its
+// folder.
+bool IsPermitted(char c, std::string_view extra) {
+  if (platform::IsLeadByte(static_cast<unsigned char>(c))) return false;
+  if (c == '\\' || c == '/' || c == ':' || c == '\0') return false;
+  return IsAsciiAlnum(c) || extra.find(c) != std::string_view::npos;
+}
+
+// Names a FAT volume (and so a printer or camera) cannot hold as a file name.
+bool IsDeviceName(std::string_view name) {
+  static constexpr std::array<std::string_view, 4> kPlain = {"CON", "PRN", "AUX", "NUL"};
+  for (std::string_view device : kPlain) {
+    if (EqualsNoCase(name, device)) return true;
+  }
+  if (name.size() == 4 && name[3] >= '1' && name[3] <= '9') {
+    return EqualsNoCase(name.substr(0, 3), "COM") || EqualsNoCase(name.substr(0, 3), "LPT");
+  }
+  return false;
+}
+
+bool OnlyDots(std::string_view name) { return name.find_first_not_of('.') == std::string_view::npos; }
+
+}  // namespace
+
+std::string ExtraNameCharacters(const app::CLayoutDeskApp& app) {
+  return app.GetText("ERR_FILE_NAME_CHAR");
+}
+
+int EightCharacterRule(std::string_view name, std::string_view extra) {
+  if (name.empty()) return kNameEmpty;
+  if (name.size() > 8) return kNameLength;
+  for (char c : name) {
+    if (!IsPermitted(c, extra)) return kNameCharacter;
+  }
+  if (OnlyDots(name) || IsDeviceName(name)) return kNameCharacter;
+  if (name.size() == 8 && name[6] == '_' && IsAsciiAlnum(name[7])) return kNameReserved;
+  return kNameOk;
+}
+
+int CameraNameRule(std::string_view name, std::string_view extra) {
+  if (name.empty()) return kNameEmpty;
+  if (name.size() != 8) return kNameLength;
+  if (name[6] != '_' || !IsAsciiAlnum(name[7])) return kNameCharacter;
+  if (EqualsNoCase(name.substr(0, 6), "KLDO00")) return kNameReserved;
+  for (char c : name.substr(0, 6)) {
+    if (!IsPermitted(c, extra)) return kNameCharacter;
+  }
+  return kNameOk;
+}
+
+}  // namespace ops

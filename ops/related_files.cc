@@ -1,0 +1,200 @@
+#include "ops/related_files.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "ops/file_helpers.h"
+#include "ops/set_members.h"
+#include "platform/code_page.h"
+#include "platform/file_system.h"
+#include "platform/ini_reader.h"
+#include "platform/symbolic_link.h"
+#include "sdk/package/tsl_sdk.h"
+
+namespace ops {
+namespace {
+
+enum class Kind { kLayout, kSet, kPackage, kOther };
+
+std::string Upper(std::string text) {
+  platform::UpperSingleByte(text.data(), text.size());
+  return text;
+}
+
+Kind KindOf(std::string_view path) {
+  std::string extension = Upper(ExtensionOf(path));
+  if (extension == ".USD") return Kind::kLayout;
+  if (extension == ".USM") return Kind::kSet;
+  if (extension == ".FDP") return Kind::kPackage;
+  return Kind::kOther;
+}
+
+std::string Child(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  if (path.empty() || path.back() != '\\') path += '\\';
+  path += name;
+  return path;
+}
+
+bool ListFolder(std::string_view folder, std::vector<platform::FileInfo>* entries) {
+  return !platform::FindFiles(Child(folder, "*"), entries);
+}
+
+// Scans the relation folder `folder` for an entry not among `known`.
+int ScanRelationFolder(std::string_view folder, const std::vector<std::string>& known) {
+  std::vector<platform::FileInfo> entries;
+  if (!ListFolder(folder, &entries)) return kRelationUnreadable;
+  for (const platform::FileInfo& entry : entries) {
+    if (entry.is_directory) return kRelationUnknownEntry;
+    if (std::find(known.begin(), known.end(), Upper(Child(folder, entry.name))) == known.end()) {
+      return kRelationUnknownEntry;
+    }
+  }
+  return kRelationClean;
+}
+
+// Size (low 32 bits) plus allowance of the file `path`; false when missing.
+bool FileEstimate(std::string_view path, std::uint32_t allowance, std::uint32_t* bytes) {
+  platform::FileInfo info;
+  if (platform::GetFileInfo(path, &info) || info.is_directory) return false;
+  *bytes = static_cast<std::uint32_t>(info.size) + allowance;
+  return true;
+}
+
+std::uint32_t FolderEstimate(std::string_view folder, std::uint32_t allowance, int depth) {
+  // The depth bound also ends a walk through links that the host reports
+  // as plain folders (bind mounts).
+  std::vector<platform::FileInfo> entries;
+  if (depth > 64 || folder.size() > kMaxPath || !ListFolder(folder, &entries)) return 0;
+  std::uint32_t total = 0;
+  for (const platform::FileInfo& entry : entries) {
+    std::string path = Child(folder, entry.name);
+    if (entry.is_directory) {
+      if (!platform::IsSymbolicLink(path)) total += FolderEstimate(path, allowance, depth + 1);
+    } else {
+      total += static_cast<std::uint32_t>(entry.size) + allowance;
+    }
+  }
+  return total;
+}
+
+// Removes the relation folder `folder`: a link to a folder goes as a link.
+void DeleteRelationFolder(std::string_view folder) {
+  if (platform::IsSymbolicLink(folder) || IsFolder(folder)) DeletePath(folder);
+}
+
+}  // namespace
+
+std::string RelationFolderOf(std::string_view path) {
+  std::string extension = ExtensionOf(path);
+  return std::string(path.substr(0, path.size() - extension.size()));
+}
+
+bool HasRelationFolder(std::string_view path) { return IsFolder(RelationFolderOf(path)); }
+
+bool CollectReferencedFiles(std::string_view path, std::vector<std::string>* files) {
+  tsl::TSLPath record;
+  if (!record.Assign(path)) return false;
+  auto sdk = std::make_unique<tsl::TSL_SDK>();
+  tsl::TSLLayoutHeader header;
+  if (sdk->OpenLayout(record.c_str()) != tsl::kOk || sdk->GetHeader(&header) != tsl::kOk) return false;
+  std::vector<std::string> found;
+  if (!header.thumbnail_path.empty()) found.push_back(Upper(std::string(header.thumbnail_path.view())));
+  if (!header.sound_path.empty()) found.push_back(Upper(std::string(header.sound_path.view())));
+  for (std::int32_t i = 0; i < header.object_count; ++i) {
+    tsl::TSLObjectRecord object;
+    if (sdk->GetObjectInfo(i, &object) != tsl::kOk || object.index() != 0) continue;
+    const tsl::TSLPath& picture = std::get<0>(object).path;
+    if (!picture.empty()) found.push_back(Upper(std::string(picture.view())));
+  }
+  files->insert(files->end(), found.begin(), found.end());
+  return true;
+}
+
+bool CollectSetReferencedFiles(std::string_view path, std::vector<std::string>* files) {
+  std::vector<std::string> found;
+  std::string thumbnail = platform::ReadIniString(path, "HEADER", "HdDSCThumbnail", "", 129);
+  if (thumbnail.compare(0, 2, ".\\") == 0) {
+    std::string folder = PathFolder(path) + "\\";
+    std::string resolved;
+    for (std::size_t i = 0; i < thumbnail.size();) {
+      if (thumbnail.compare(i, 2, ".\\") == 0) {
+        resolved += folder;
+        i += 2;
+      } else {
+        resolved += thumbnail[i++];
+      }
+    }
+    found.push_back(Upper(std::move(resolved)));
+  }
+  for (const std::string& member : SetMemberPaths(path)) {
+    if (IsFile(member) && !CollectReferencedFiles(member, &found)) return false;
+  }
+  files->insert(files->end(), found.begin(), found.end());
+  return true;
+}
+
+int CheckRelationFolder(std::string_view path) {
+  std::vector<std::string> known;
+  switch (KindOf(path)) {
+    case Kind::kLayout:
+      if (!CollectReferencedFiles(path, &known)) return kRelationUnreadable;
+      if (!HasRelationFolder(path)) return kRelationClean;
+      break;
+    case Kind::kSet:
+      if (!CollectSetReferencedFiles(path, &known) || !HasRelationFolder(path)) {
+        return kRelationUnreadable;
+      }
+      break;
+    case Kind::kPackage:
+      return kRelationClean;
+    case Kind::kOther:
+      return kRelationUnreadable;
+  }
+  return ScanRelationFolder(RelationFolderOf(path), known);
+}
+
+std::uint32_t EstimateLayoutSize(std::string_view path, bool allowance) {
+  std::uint32_t extra = allowance ? kClusterAllowance : 0;
+  Kind kind = KindOf(path);
+  if (kind == Kind::kOther) return 0xFFFFFFFFu;
+  std::uint32_t total = 0;
+  if (!FileEstimate(path, extra, &total)) return 0;
+  if (kind == Kind::kPackage) return total;
+  if (kind == Kind::kSet) {
+    for (const std::string& member : SetMemberPaths(path)) {
+      std::uint32_t bytes = 0;
+      if (FileEstimate(member, extra, &bytes)) total += bytes;
+    }
+  }
+  return total + FolderEstimate(RelationFolderOf(path), extra, 0);
+}
+
+bool DeleteLayout(std::string_view path) {
+  Kind kind = KindOf(path);
+  if (kind == Kind::kSet) {
+    for (const std::string& member : SetMemberPaths(path)) {
+      if (IsFile(member)) DeletePath(member);
+    }
+  }
+  if (kind == Kind::kLayout || kind == Kind::kSet) DeleteRelationFolder(RelationFolderOf(path));
+  return DeletePath(path);
+}
+
+bool CheckLayoutAccess(std::string_view path, std::uint32_t mask) {
+  Kind kind = KindOf(path);
+  if (kind == Kind::kSet) {
+    for (const std::string& member : SetMemberPaths(path)) {
+      if (IsFile(member) && !HasAccess(member, mask)) return false;
+    }
+  }
+  if (kind == Kind::kLayout || kind == Kind::kSet) {
+    std::string folder = RelationFolderOf(path);
+    if (IsFolder(folder) && !platform::IsSymbolicLink(folder) && !HasTreeAccess(folder, mask)) {
+      return false;
+    }
+  }
+  return HasAccess(path, mask);
+}
+
+}  // namespace ops

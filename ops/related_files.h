@@ -1,0 +1,82 @@
+// What belongs to a layout, and the operations that treat a layout as a whole.
+//
+// A list entry is one of three kinds, told by its extension (any case):
+//  - a layout document X.usd: its relation folder X beside it, holding the
+//    thumbnail, sound and fixed-picture files the document refers to;
+//  - a layout set document X.usm: its set members (set_members.h), its
+//    relation folder X with the camera thumbnail and every file the members
+//    refer to;
+//  - a package X.fdp: nothing else, it is self-contained.
+// A relation folder holds files only. Every path is a system path; collected
+// paths are upper-cased (single-byte letters) so that they compare without
+// regard to case. None of these shows a message.
+#ifndef LAYOUTDESK_OPS_RELATED_FILES_H_
+#define LAYOUTDESK_OPS_RELATED_FILES_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ops {
+
+// The rights needed on every file of a layout that is moved away, replaced,
+// renamed or deleted: delete, read control, synchronize, read, write and
+// append data, read and write extended attributes and attributes.
+inline constexpr std::uint32_t kLayoutAccessMask = 0x0013019F;
+
+// Added per file by a size estimate made with allowance: a whole cluster of
+// the largest size card volumes use.
+inline constexpr std::uint32_t kClusterAllowance = 32768;
+
+// `path` without its extension (the text before the last "."): the relation
+// folder of an entry. `path` itself when it has no extension.
+std::string RelationFolderOf(std::string_view path);
+
+// True when the relation folder of the entry `path` is a folder.
+bool HasRelationFolder(std::string_view path);
+
+// Opens the layout document `path` and appends the upper-cased full paths of
+// its thumbnail, its sound and every fixed picture, in that order, to
+// `files`. False (nothing appended) when the layout cannot be opened or its
+// header read.
+bool CollectReferencedFiles(std::string_view path, std::vector<std::string>* files);
+
+// For the layout set document `path`: appends its camera thumbnail (only a
+// value beginning with ".\", each ".\" taken as the set's folder) and the
+// referenced files of every member that is a file. False, appending nothing,
+// when a member cannot be read.
+bool CollectSetReferencedFiles(std::string_view path, std::vector<std::string>* files);
+
+// Results of CheckRelationFolder().
+enum : int { kRelationClean = 0, kRelationUnknownEntry = 1, kRelationUnreadable = -1 };
+
+// Examines the relation folder of the entry `path` (not descending):
+// kRelationUnknownEntry when it holds a folder or a file its layout does not
+// refer to; kRelationUnreadable when the layout (or a set member) cannot be
+// read, a layout set has no relation folder, or the extension is none of the
+// three; else kRelationClean (also for a layout document without a relation
+// folder, and for every package).
+int CheckRelationFolder(std::string_view path);
+
+// The bytes the entry `path` takes: its file, a set's members that exist,
+// and every file below its relation folder (linked folders not entered),
+// each file's size plus kClusterAllowance when `allowance` is set. Sizes
+// count their low 32 bits and add modulo 2^32. 0 when the entry's own file
+// is missing; all bits set for an extension that is none of the three.
+std::uint32_t EstimateLayoutSize(std::string_view path, bool allowance);
+
+// Deletes the entry `path` with everything that belongs to it: a set's
+// members, then the relation folder, then the file. A symbolic link is
+// removed, never followed, so nothing outside the relation folder is
+// touched. True when the entry's own file is gone; earlier failures are not
+// reported.
+bool DeleteLayout(std::string_view path);
+
+// True when the current user holds every right of `mask` on every file of
+// the entry `path` (members, relation folder tree, the file itself).
+bool CheckLayoutAccess(std::string_view path, std::uint32_t mask);
+
+}  // namespace ops
+
+#endif  // LAYOUTDESK_OPS_RELATED_FILES_H_
