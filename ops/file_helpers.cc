@@ -3,7 +3,8 @@
 #include <cerrno>
 #include <system_error>
 
-#include "ops/repaint_pump.h"
+#include "app/repaint_pump.h"
+
 #include "platform/access.h"
 #include "platform/code_page.h"
 #include "platform/file.h"
@@ -141,7 +142,7 @@ int CopyFolderTree(std::string_view source, std::string_view destination, bool c
       if (clear_read_only) ClearReadOnly(to);
       if (copied != nullptr) copied->push_back(to);
     }
-    RunRepaintPump();
+    app::RunRepaintPump();
   }
   if (created && !clear_read_only && FolderIsReadOnly(source)) {
     platform::SetReadOnly(destination, true);
@@ -161,7 +162,7 @@ bool DeleteFolderTree(std::string_view folder, std::vector<std::string>* deleted
         if (!link) SetNormalAttributes(path);
         if (!platform::DeleteFile(path) && deleted != nullptr) deleted->push_back(path);
       }
-      RunRepaintPump();
+      app::RunRepaintPump();
     }
   }
   SetNormalAttributes(folder);
@@ -219,7 +220,7 @@ bool HasTreeAccess(std::string_view folder, std::uint32_t mask) {
     std::string path = Child(folder, entry.name);
     bool ok = entry.is_directory ? HasTreeAccess(path, mask) : HasAccess(path, mask);
     if (!ok) return false;
-    RunRepaintPump();
+    app::RunRepaintPump();
   }
   return HasAccess(folder, mask);
 }

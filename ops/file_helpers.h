@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/path_text.h"
+
 namespace ops {
 
 // Access rights as the maintenance operations ask for them (access-mask bits).
@@ -60,23 +62,14 @@ bool IsFile(std::string_view path);
 // True when `path` exists.
 bool PathExists(std::string_view path);
 
-// The last component of `path` (after its last "\", "/" or drive colon), with
-// or without its extension.
-std::string PathFileName(std::string_view path, bool with_extension);
-
-// The extension of the file name of `path` with its leading "." ("" if none).
-std::string ExtensionOf(std::string_view path);
-
-// The drive and folder part of `path` without the trailing "\": "C:\A" for
-// "C:\A\b.usd", "C:" for "C:\b.usd"; "" when `path` has no folder part.
-std::string PathFolder(std::string_view path);
-
-// The full path that `path` names when taken relative to the folder
-// `base_folder`: an absolute `path` stands alone, one starting with "\" takes
-// the drive of the base. "." and ".." are resolved and never climb above the
-// drive root; "/" counts as "\". A pure text operation: no process-wide state
-// is read or changed.
-std::string MakeFullPath(std::string_view base_folder, std::string_view path);
+// The path text helpers (app/path_text.h), under the names the maintenance
+// code has always used; the catalog below ops shares them.
+using app::ExtensionOf;
+using app::MakeFullPath;
+using app::PathFileName;
+using app::PathFolder;
+using app::StripComment;
+using app::StripQuotes;
 
 // Gives the file normal attributes (not read-only; hidden and system have no
 // host form). True on success.
@@ -151,15 +144,6 @@ bool IsNtfsVolume(std::string_view path);
 // for an empty path, no buffer, or any file error, and then no partial file
 // is left at `path`.
 bool WriteFileBlock(std::string_view path, const void* buffer, std::size_t length);
-
-// The text up to (not including) the first ";" outside a quoted part. A
-// double quote opens a quoted part that the next double quote closes, unless
-// an odd number of "%" stand right before it; an unclosed quote keeps the rest.
-std::string StripComment(std::string_view text);
-
-// The text without one leading and one trailing double quote, when it is
-// longer than one character.
-std::string StripQuotes(std::string_view text);
 
 }  // namespace ops
 

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "ops/repaint_pump.h"
 #include "tests/support/as_user.h"
 #include "tests/support/capability.h"
 #include "tests/support/counting_pump.h"

@@ -3,14 +3,14 @@
 #ifndef LAYOUTDESK_TESTS_SUPPORT_COUNTING_PUMP_H_
 #define LAYOUTDESK_TESTS_SUPPORT_COUNTING_PUMP_H_
 
-#include "ops/repaint_pump.h"
+#include "app/repaint_pump.h"
 
 namespace testing_support {
 
-class CountingPump : public ops::RepaintPump {
+class CountingPump : public app::RepaintPump {
  public:
-  CountingPump() : previous_(ops::SetRepaintPump(this)) {}
-  ~CountingPump() override { ops::SetRepaintPump(previous_); }
+  CountingPump() : previous_(app::SetRepaintPump(this)) {}
+  ~CountingPump() override { app::SetRepaintPump(previous_); }
   CountingPump(const CountingPump&) = delete;
   CountingPump& operator=(const CountingPump&) = delete;
 
@@ -20,7 +20,7 @@ class CountingPump : public ops::RepaintPump {
   int runs() const { return runs_; }
 
  private:
-  ops::RepaintPump* previous_;
+  app::RepaintPump* previous_;
   int runs_ = 0;
 };
 

@@ -1,6 +1,6 @@
-#include "ops/repaint_pump.h"
+#include "app/repaint_pump.h"
 
-namespace ops {
+namespace app {
 namespace {
 
 RepaintPump* installed = nullptr;
@@ -19,4 +19,4 @@ void RunRepaintPump() {
   if (installed != nullptr) installed->PumpRepaints();
 }
 
-}  // namespace ops
+}  // namespace app

@@ -16,10 +16,13 @@
 // event loop. Filter the input events out instead (an event filter that
 // swallows them while the pump runs, then one pass of processEvents), or
 // remove them from the queue where the platform allows it.
-#ifndef LAYOUTDESK_OPS_REPAINT_PUMP_H_
-#define LAYOUTDESK_OPS_REPAINT_PUMP_H_
+//
+// It lives in the shell so that every layer that loops over files (the
+// catalog filling a list, the maintenance helpers) runs the one pump.
+#ifndef LAYOUTDESK_APP_REPAINT_PUMP_H_
+#define LAYOUTDESK_APP_REPAINT_PUMP_H_
 
-namespace ops {
+namespace app {
 
 class RepaintPump {
  public:
@@ -38,6 +41,6 @@ RepaintPump* SetRepaintPump(RepaintPump* pump);
 // Runs the installed pump, if any.
 void RunRepaintPump();
 
-}  // namespace ops
+}  // namespace app
 
-#endif  // LAYOUTDESK_OPS_REPAINT_PUMP_H_
+#endif  // LAYOUTDESK_APP_REPAINT_PUMP_H_

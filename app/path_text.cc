@@ -1,12 +1,10 @@
-// The text-only helpers of file_helpers.h: path splitting and resolution and
-// the comment and quote stripping of layout texts. Delimiters count only as
-// single-byte characters, never as the second byte of a double-byte one.
+#include "app/path_text.h"
+
 #include <vector>
 
-#include "ops/file_helpers.h"
 #include "platform/code_page.h"
 
-namespace ops {
+namespace app {
 namespace {
 
 // The length of the character starting at text[i].
@@ -171,4 +169,4 @@ std::string StripQuotes(std::string_view text) {
   return std::string(text);
 }
 
-}  // namespace ops
+}  // namespace app

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "ops/file_helpers.h"
+#include "app/path_text.h"
 #include "platform/code_page.h"
 #include "tests/support/scoped_platform.h"
 
 namespace {
 
-using namespace ops;
+using namespace app;
 
 TEST(PathTextTest, SplitsPaths) {
   struct Case {
