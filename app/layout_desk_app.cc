@@ -20,22 +20,14 @@ constexpr char kCurrentFolderValue[] = "CurrentFolder";
 
 // `text` cut to at most `limit` bytes without splitting a double-byte character.
 std::string CutToFit(std::string_view text, std::size_t limit) {
-  std::size_t end = 0;
-  while (end < text.size()) {
-    std::size_t length =
-        platform::IsLeadByte(static_cast<unsigned char>(text[end])) && end + 1 < text.size() ? 2 : 1;
-    if (end + length > limit) break;
-    end += length;
-  }
-  return std::string(text.substr(0, end));
+  return std::string(text.substr(0, platform::CutLength(text, limit)));
 }
 
 // `path` upper-cased (single-byte letters only) without trailing backslashes.
 std::string ComparablePath(std::string_view path) {
   std::size_t keep = 0;
   for (std::size_t i = 0; i < path.size();) {
-    std::size_t length =
-        platform::IsLeadByte(static_cast<unsigned char>(path[i])) && i + 1 < path.size() ? 2 : 1;
+    std::size_t length = platform::CharLengthAt(path, i);
     i += length;
     if (length == 2 || path[i - 1] != '\\') keep = i;
   }
@@ -190,14 +182,8 @@ std::string CLayoutDeskApp::GetCompanionConfigFolder() const {
   profile.Open(platform::RegistryRoot::kLocalMachine, kCompanionKey, CProfile::Access::kRead);
   std::string program = profile.ReadText(kCompanionSection, kCompanionPathValue, "");
   // Drive and folder: everything up to the last backslash, or the drive.
-  std::size_t folder_end = 0;
-  for (std::size_t i = 0; i < program.size(); ++i) {
-    if (platform::IsLeadByte(static_cast<unsigned char>(program[i])) && i + 1 < program.size()) {
-      ++i;
-    } else if (program[i] == '\\') {
-      folder_end = i + 1;
-    }
-  }
+  std::size_t last = platform::FindLastSingleByte(program, '\\');
+  std::size_t folder_end = last == std::string::npos ? 0 : last + 1;
   if (folder_end == 0 && program.size() >= 2 && program[1] == ':') folder_end = 2;
   return program.substr(0, folder_end) + "Config\\UDL";
 }

@@ -7,11 +7,7 @@
 namespace app {
 namespace {
 
-// The length of the character starting at text[i].
-std::size_t CharLength(std::string_view text, std::size_t i) {
-  bool lead = platform::IsLeadByte(static_cast<unsigned char>(text[i]));
-  return (lead && i + 1 < text.size() && text[i + 1] != '\0') ? 2 : 1;
-}
+using platform::CharLengthAt;
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -25,8 +21,8 @@ bool HasDrive(std::string_view path) {
 template <typename Predicate>
 std::size_t AfterLast(std::string_view text, Predicate is_delimiter) {
   std::size_t after = 0;
-  for (std::size_t i = 0; i < text.size(); i += CharLength(text, i)) {
-    if (CharLength(text, i) == 1 && is_delimiter(text[i])) after = i + 1;
+  for (std::size_t i = 0; i < text.size(); i += CharLengthAt(text, i)) {
+    if (CharLengthAt(text, i) == 1 && is_delimiter(text[i])) after = i + 1;
   }
   return after;
 }
@@ -45,8 +41,8 @@ std::size_t LastDot(std::string_view name) {
 // ".." without climbing above the start.
 void AddComponents(std::string_view path, std::vector<std::string>* components) {
   std::size_t start = 0;
-  for (std::size_t i = 0; i <= path.size(); i = i < path.size() ? i + CharLength(path, i) : i + 1) {
-    if (i < path.size() && !(CharLength(path, i) == 1 && path[i] == '\\')) continue;
+  for (std::size_t i = 0; i <= path.size(); i = i < path.size() ? i + CharLengthAt(path, i) : i + 1) {
+    if (i < path.size() && !(CharLengthAt(path, i) == 1 && path[i] == '\\')) continue;
     std::string_view part = path.substr(start, i - start);
     start = i + 1;
     if (part.empty() || part == ".") continue;
@@ -60,8 +56,8 @@ void AddComponents(std::string_view path, std::vector<std::string>* components) 
 
 std::string WithBackslashes(std::string_view text) {
   std::string out(text);
-  for (std::size_t i = 0; i < out.size(); i += CharLength(out, i)) {
-    if (CharLength(out, i) == 1 && out[i] == '/') out[i] = '\\';
+  for (std::size_t i = 0; i < out.size(); i += CharLengthAt(out, i)) {
+    if (CharLengthAt(out, i) == 1 && out[i] == '/') out[i] = '\\';
   }
   return out;
 }
@@ -141,8 +137,8 @@ std::string MakeFullPath(std::string_view base_folder, std::string_view path) {
 
 std::string StripComment(std::string_view text) {
   bool quoted = false;
-  for (std::size_t i = 0; i < text.size(); i += CharLength(text, i)) {
-    if (CharLength(text, i) != 1) continue;
+  for (std::size_t i = 0; i < text.size(); i += CharLengthAt(text, i)) {
+    if (CharLengthAt(text, i) != 1) continue;
     if (text[i] == ';' && !quoted) return std::string(text.substr(0, i));
     if (text[i] != '"') continue;
     if (!quoted) {
@@ -161,7 +157,7 @@ std::string StripComment(std::string_view text) {
 std::string StripQuotes(std::string_view text) {
   if (text.size() <= 1) return std::string(text);
   std::size_t last = 0;
-  for (std::size_t i = 0; i < text.size(); i += CharLength(text, i)) last = i;
+  for (std::size_t i = 0; i < text.size(); i += CharLengthAt(text, i)) last = i;
   bool trailing = last == text.size() - 1 && text[last] == '"';
   bool leading = text[0] == '"';
   if (trailing) text.remove_suffix(1);

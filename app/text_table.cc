@@ -11,20 +11,6 @@ namespace {
 constexpr std::string_view kSection = "STRING";
 constexpr std::string_view kInstalledFolder = "\\share\\layoutdesk\\";
 
-// Position of the last backslash of `path` that is a character of its own,
-// or npos.
-std::size_t LastSeparator(std::string_view path) {
-  std::size_t last = std::string_view::npos;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    if (platform::IsLeadByte(static_cast<unsigned char>(path[i])) && i + 1 < path.size()) {
-      ++i;
-    } else if (path[i] == '\\') {
-      last = i;
-    }
-  }
-  return last;
-}
-
 bool HasDrive(std::string_view path) {
   return path.size() >= 2 && path[1] == ':' &&
          ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
@@ -36,7 +22,7 @@ std::string ExpandLineBreaks(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (platform::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
+    if (platform::CharLengthAt(text, i) == 2) {
       out.push_back(text[i]);
       out.push_back(text[++i]);
     } else if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
@@ -91,7 +77,7 @@ CTextTable CTextTable::ForRunningProgram() {
 }
 
 std::string CTextTable::TablePathForProgram(std::string_view program_path) {
-  std::size_t separator = LastSeparator(program_path);
+  std::size_t separator = platform::FindLastSingleByte(program_path, '\\');
   if (separator == std::string_view::npos || separator + 1 >= program_path.size()) return std::string();
   std::string_view folder = program_path.substr(0, separator);
   std::string_view name = program_path.substr(separator + 1);
@@ -101,7 +87,7 @@ std::string CTextTable::TablePathForProgram(std::string_view program_path) {
 
   std::string beside = std::string(folder) + "\\" + table_name;
   if (platform::PathExists(beside)) return beside;
-  std::size_t parent_end = LastSeparator(folder);
+  std::size_t parent_end = platform::FindLastSingleByte(folder, '\\');
   if (parent_end != std::string_view::npos) {
     std::string installed = std::string(folder.substr(0, parent_end)) + std::string(kInstalledFolder) + table_name;
     if (platform::PathExists(installed)) return installed;
@@ -145,7 +131,7 @@ std::string CTextTable::ResolveFile(std::string_view text) const {
   if (text.empty() || HasDrive(text)) return std::string(text);
   std::string table = TablePath();
   if (text.front() == '\\') return table.substr(0, HasDrive(table) ? 2 : 0) + std::string(text);
-  std::size_t separator = LastSeparator(table);
+  std::size_t separator = platform::FindLastSingleByte(table, '\\');
   std::string folder = separator == std::string::npos ? std::string() : table.substr(0, separator + 1);
   return folder + std::string(text);
 }

@@ -28,11 +28,7 @@ bool HasDotComponent(std::string_view path) {
   std::size_t start = 0;
   for (std::size_t i = 0; i <= path.size();) {
     bool end = i == path.size();
-    std::size_t step = 1;
-    if (!end && platform::IsLeadByte(static_cast<unsigned char>(path[i])) && i + 1 < path.size() &&
-        path[i + 1] != '\0') {
-      step = 2;
-    }
+    std::size_t step = end ? 1 : platform::CharLengthAt(path, i);
     if (end || (step == 1 && path[i] == '\\')) {
       std::string_view part = path.substr(start, i - start);
       if (part == "." || part == "..") return true;

@@ -23,13 +23,6 @@ std::string_view TakeLine(std::string_view* rest) {
   return line;
 }
 
-// Bytes of the character starting at `text[i]`.
-std::size_t CharLength(std::string_view text, std::size_t i) {
-  return platform::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() && text[i + 1] != '\0'
-             ? 2
-             : 1;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -50,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (value.size() < whole.size()) {
     std::size_t step = 0;
     for (std::size_t i = 0; i <= value.size(); i += step) {
-      step = CharLength(whole, i);
+      step = platform::CharLengthAt(whole, i);
       if (i == value.size()) break;
       if (i + step > value.size()) std::abort();  // a character was split
     }

@@ -93,17 +93,11 @@ bool IsNtfsVolume(std::string_view path) {
 
 bool CreateFolderPath(std::string_view path, bool shared) {
   if (IsFolder(path)) return true;
-  std::string walk(path);
-  walk += '\\';
   bool created = false;
-  for (std::size_t i = 1; i < walk.size(); ++i) {
-    // The second byte of a double-byte character is never a separator.
-    if (platform::IsLeadByte(static_cast<unsigned char>(walk[i])) && i + 1 < walk.size() - 1) {
-      ++i;
-      continue;
-    }
-    if (walk[i] != '\\') continue;
-    std::string prefix = walk.substr(0, i);
+  // Every single-byte backslash of `path`, and its end, closes a folder to make.
+  for (std::size_t i = 0; i <= path.size(); i = i < path.size() ? platform::NextCharIndex(path, i) : i + 1) {
+    if (i == 0 || (i < path.size() && !(path[i] == '\\' && platform::CharLengthAt(path, i) == 1))) continue;
+    std::string prefix(path.substr(0, i));
     if (prefix.size() == 2 && prefix[1] == ':') continue;
     if (IsFolder(prefix)) continue;
     if (shared && IsNt5OrLater() && IsNtfsVolume(prefix)) {

@@ -192,19 +192,50 @@ const char* NextChar(const char* text) {
   return text + 1;
 }
 
-std::size_t NextCharIndex(std::string_view text, std::size_t pos) {
+std::size_t CharLengthAt(std::string_view text, std::size_t pos) {
+  // Lead bytes of every double-byte code page lie at 0x81 and above; the
+  // test keeps the common single-byte text off the code-page lookup.
+  if (static_cast<unsigned char>(text[pos]) < 0x80 || pos + 1 >= text.size()) return 1;
   int code_page = CodePage();
-  if (pos + 1 < text.size() && LeadByteIn(code_page, static_cast<unsigned char>(text[pos])) &&
+  if (LeadByteIn(code_page, static_cast<unsigned char>(text[pos])) &&
       TrailByteIn(code_page, static_cast<unsigned char>(text[pos + 1]))) {
-    return pos + 2;
+    return 2;
   }
-  return pos + 1;
+  return 1;
 }
+
+std::size_t NextCharIndex(std::string_view text, std::size_t pos) { return pos + CharLengthAt(text, pos); }
 
 bool IsSingleByteAt(std::string_view text, std::size_t pos) {
   std::size_t i = 0;
   while (i < pos) i = NextCharIndex(text, i);
-  return i == pos && NextCharIndex(text, pos) == pos + 1;
+  return i == pos && CharLengthAt(text, pos) == 1;
+}
+
+std::size_t FindSingleByte(std::string_view text, char c, std::size_t from) {
+  for (std::size_t i = from; i < text.size(); i = NextCharIndex(text, i)) {
+    if (text[i] == c && CharLengthAt(text, i) == 1) return i;
+  }
+  return std::string_view::npos;
+}
+
+std::size_t FindLastSingleByte(std::string_view text, char c) {
+  std::size_t found = std::string_view::npos;
+  for (std::size_t i = 0; i < text.size(); i = NextCharIndex(text, i)) {
+    if (text[i] == c && CharLengthAt(text, i) == 1) found = i;
+  }
+  return found;
+}
+
+std::size_t CutLength(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return text.size();
+  std::size_t end = 0;
+  while (end < limit) {
+    std::size_t next = NextCharIndex(text, end);
+    if (next > limit) break;
+    end = next;
+  }
+  return end;
 }
 
 void UpperSingleByte(char* text, std::size_t length) {

@@ -34,6 +34,22 @@ bool SetCodePage(int code_page);
 // page in force. Never true under UTF-8 or a single-byte code page.
 bool IsLeadByte(unsigned char byte);
 
+// --- Stepping through text ---
+//
+// One rule for every caller: a lead byte and the byte after it form one
+// double-byte character when that byte lies inside the text and is a valid
+// trail byte of the code page in force; every other byte is a single-byte
+// character. Text is judged from its start. So a delimiter (backslash, line
+// end, quote, bracket, dot) never comes from inside a double-byte character,
+// and a stray lead byte (at the end, before a NUL, a line end or any other
+// byte that cannot trail) stands alone instead of swallowing the byte after
+// it. The layout text scanner (sdk/library/mbcs_text.h) deliberately takes
+// any non-NUL byte after a lead byte as its second byte; it says why.
+
+// The length in bytes (1 or 2) of the character that starts at `text[pos]`.
+// `pos` must be less than `text.size()`.
+std::size_t CharLengthAt(std::string_view text, std::size_t pos);
+
 // Returns a pointer to the character after the one at `text`: two bytes on for
 // a lead byte followed by a valid trail byte, else one. `text` must not point
 // at the terminating NUL.
@@ -47,6 +63,18 @@ std::size_t NextCharIndex(std::string_view text, std::size_t pos);
 // True when `text[pos]` is a single-byte character (not part of a double-byte
 // character), judged by scanning `text` from its start.
 bool IsSingleByteAt(std::string_view text, std::size_t pos);
+
+// The position of the first single-byte character `c` of `text` at or after
+// `from` (a character boundary), or npos.
+std::size_t FindSingleByte(std::string_view text, char c, std::size_t from = 0);
+
+// The position of the last single-byte character `c` of `text`, or npos.
+std::size_t FindLastSingleByte(std::string_view text, char c);
+
+// The length of the longest prefix of `text` of at most `limit` bytes that
+// does not end inside a double-byte character: where text is cut to fit a
+// field, a character is kept whole or not at all.
+std::size_t CutLength(std::string_view text, std::size_t limit);
 
 // Upper-cases the single-byte letters a-z of text[0, length), stepping by
 // character so that trail bytes of double-byte characters are never touched.

@@ -14,32 +14,13 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
-// Bytes of the character at `text[i]`: two for a lead byte followed by a
-// non-NUL byte inside `text`, else one.
-std::size_t CharLength(std::string_view text, std::size_t i) {
-  if (IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() &&
-      text[i + 1] != '\0') {
-    return 2;
-  }
-  return 1;
-}
-
-// Position of the first single-byte character `c` in `text`, or npos; bytes
-// of double-byte characters never count.
-std::size_t FindChar(std::string_view text, char c) {
-  for (std::size_t i = 0; i < text.size(); i += CharLength(text, i)) {
-    if (text[i] == c) return i;
-  }
-  return std::string_view::npos;
-}
-
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Compares two names without regard to the case of single-byte letters.
 bool NamesEqual(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size();) {
-    std::size_t len = CharLength(a, i);
+    std::size_t len = CharLengthAt(a, i);
     if (len == 2) {
       if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
     } else if (UpperAscii(a[i]) != UpperAscii(b[i])) {
@@ -54,14 +35,7 @@ bool NamesEqual(std::string_view a, std::string_view b) {
 // never splitting a double-byte character.
 std::string FitBuffer(std::string_view text, std::size_t buffer_size) {
   if (buffer_size == 0) return std::string();
-  std::size_t limit = buffer_size - 1;
-  std::size_t end = 0;
-  while (end < text.size()) {
-    std::size_t len = CharLength(text, end);
-    if (end + len > limit) break;
-    end += len;
-  }
-  return std::string(text.substr(0, end));
+  return std::string(text.substr(0, CutLength(text, buffer_size - 1)));
 }
 
 std::string_view StripQuotes(std::string_view value) {
@@ -107,7 +81,7 @@ std::string IniValue(std::string_view text, std::string_view section, std::strin
     pos = end + 1;
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[') {
-      std::size_t close = FindChar(line, ']');
+      std::size_t close = FindSingleByte(line, ']');
       if (close == std::string_view::npos) continue;  // not a header: ignored
       if (in_section) break;  // only the first section of the name counts
       in_section = NamesEqual(TrimBlanks(line.substr(1, close - 1)), wanted_section);

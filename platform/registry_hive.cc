@@ -14,10 +14,9 @@ char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 
 // double-byte characters compare exactly.
 bool NamesEqual(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (IsLeadByte(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
+  for (std::size_t i = 0; i < a.size(); i = NextCharIndex(a, i)) {
+    if (CharLengthAt(a, i) == 2) {
       if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
-      ++i;
     } else if (UpperAscii(a[i]) != UpperAscii(b[i])) {
       return false;
     }

@@ -1,15 +1,22 @@
-// Character stepping over text in the system's multibyte code page.
+// Character stepping over layout texts (the layout parser, its keys and
+// drawing commands, text stamps).
 //
 // A delimiter (line end, quote, semicolon, percent sign, backslash) counts
 // only when it is a single-byte character, never when it is the lead or trail
 // byte of a double-byte character. Text is judged from its start: a lead byte
 // (as the code page in force says) and the byte after it form one character,
-// unless that byte is a NUL or lies past the text. This is deliberately wider
-// than platform::NextCharIndex, which also wants a valid trail byte: a byte
-// that follows a lead byte is never taken for a delimiter, so a quote, a
-// semicolon or a percent sign right after a lead byte is text, whatever the
-// code page's trail range. The two agree on every well-formed text. Every
-// function here reads only inside the bounds it is given.
+// unless that byte is a NUL or lies past the text.
+//
+// This deliberately differs from the one rule of the rest of the system
+// (platform::CharLengthAt in platform/code_page.h), which also wants a valid
+// trail byte. In a layout text a byte that follows a lead byte is never taken
+// for a delimiter, so a damaged double-byte character followed by a quote, a
+// semicolon, a percent sign or a line end cannot open a quoted stretch, start
+// a comment, begin a stamp code or end the line: the text around it keeps its
+// meaning, and what the layout shows is the damaged character itself. Paths
+// and names, by contrast, must split exactly as the host path mapping splits
+// them, so they follow the platform rule. The two agree on every well-formed
+// text. Every function here reads only inside the bounds it is given.
 #ifndef LAYOUTDESK_SDK_LIBRARY_MBCS_TEXT_H_
 #define LAYOUTDESK_SDK_LIBRARY_MBCS_TEXT_H_
 
@@ -52,19 +59,6 @@ inline std::size_t CutLength(const char* text, std::size_t length, std::size_t l
     pos += step;
   }
   return pos;
-}
-
-// The position of the last single-byte `c` among text[0, length), or
-// `length` when there is none. Scans from the start so that trail bytes are
-// recognised.
-inline std::size_t FindLastSingleByte(const char* text, std::size_t length, char c) {
-  std::size_t found = length;
-  for (std::size_t pos = 0; pos < length;) {
-    std::size_t step = CharLengthAt(text, length, pos);
-    if (step == 1 && text[pos] == c) found = pos;
-    pos += step;
-  }
-  return found;
 }
 
 }  // namespace tsl

@@ -31,8 +31,8 @@ bool HasDrive(std::string_view text) {
 // Where the file name of `text` starts: after its last single-byte backslash,
 // else after its drive, else at 0.
 std::size_t FileNameStart(std::string_view text) {
-  std::size_t slash = FindLastSingleByte(text.data(), text.size(), '\\');
-  if (slash != text.size()) return slash + 1;
+  std::size_t slash = platform::FindLastSingleByte(text, '\\');
+  if (slash != std::string_view::npos) return slash + 1;
   return HasDrive(text) ? 2 : 0;
 }
 
@@ -42,7 +42,7 @@ void AppendComponents(std::string_view text, std::vector<std::string_view>* comp
   std::size_t start = 0;
   std::size_t pos = 0;
   while (pos < text.size()) {
-    std::size_t step = CharLengthAt(text.data(), text.size(), pos);
+    std::size_t step = platform::CharLengthAt(text, pos);
     if (step == 1 && text[pos] == '\\') {
       if (pos > start) components->push_back(text.substr(start, pos - start));
       start = pos + 1;
@@ -140,8 +140,8 @@ bool HasExtension(const char* extension, const char* path) {
   std::string_view text;
   if (extension == nullptr || !PathText(path, &text)) return false;
   std::string_view name = text.substr(FileNameStart(text));
-  std::size_t dot = FindLastSingleByte(name.data(), name.size(), '.');
-  std::string_view own = dot == name.size() ? std::string_view() : name.substr(dot);
+  std::size_t dot = platform::FindLastSingleByte(name, '.');
+  std::string_view own = dot == std::string_view::npos ? std::string_view() : name.substr(dot);
   return UpperCopy(own) == UpperCopy(extension);
 }
 
@@ -149,7 +149,7 @@ std::int32_t FileNameOf(const char* path, char* out, std::size_t size) {
   std::string_view text;
   if (out == nullptr || size == 0 || !PathText(path, &text)) return kErrArgument;
   std::string_view name = text.substr(FileNameStart(text));
-  std::size_t count = CutLength(name.data(), name.size(), size - 1);
+  std::size_t count = platform::CutLength(name, size - 1);
   std::memset(out, 0, size);
   std::memcpy(out, name.data(), count);
   return kOk;
@@ -158,9 +158,9 @@ std::int32_t FileNameOf(const char* path, char* out, std::size_t size) {
 std::int32_t FolderOf(TSLPath* path) {
   if (path == nullptr || !IsTerminated(path->text, kPathRecordSize)) return kErrArgument;
   std::string_view text = path->view();
-  std::size_t slash = FindLastSingleByte(text.data(), text.size(), '\\');
+  std::size_t slash = platform::FindLastSingleByte(text, '\\');
   std::size_t keep;
-  if (slash == text.size()) {
+  if (slash == std::string_view::npos) {
     keep = HasDrive(text) ? 2 : 0;
   } else if (slash == 0 || (slash == 2 && HasDrive(text))) {
     keep = slash + 1;  // the root keeps its backslash
@@ -186,15 +186,15 @@ bool SplitAtLastBackslash(const char* path, char (&folder)[kNameFieldSize],
   std::string_view text;
   if (!PathText(path, &text)) return false;
   std::size_t scanned = text.size() < kNameFieldSize ? text.size() : kNameFieldSize;
-  std::size_t slash = FindLastSingleByte(text.data(), scanned, '\\');
+  std::size_t slash = platform::FindLastSingleByte(text.substr(0, scanned), '\\');
   std::string_view folder_part = text.substr(0, 0);  // never a null data pointer
   std::string_view name_part = text;
-  if (slash != scanned) {
+  if (slash != std::string_view::npos) {
     folder_part = text.substr(0, slash);
     name_part = text.substr(slash + 1);
   }
   folder_part.copy(folder, folder_part.size());  // the backslash lies below 256
-  name_part.copy(name, CutLength(name_part.data(), name_part.size(), kNameFieldSize - 1));
+  name_part.copy(name, platform::CutLength(name_part, kNameFieldSize - 1));
   return true;
 }
 
@@ -206,8 +206,8 @@ std::int32_t ReplaceFileName(TSLPath* path, const char* name) {
   }
   if (name_text.empty()) return kOk;
   std::string_view text = path->view();
-  std::size_t slash = FindLastSingleByte(text.data(), text.size(), '\\');
-  std::size_t keep = (slash == text.size() || slash == 0) ? 0 : slash + 1;
+  std::size_t slash = platform::FindLastSingleByte(text, '\\');
+  std::size_t keep = (slash == std::string_view::npos || slash == 0) ? 0 : slash + 1;
   if (keep + name_text.size() > kMaxPathLength) return kErrArgument;
   std::string result(text.substr(0, keep));
   result.append(name_text);
@@ -218,8 +218,8 @@ std::int32_t ReplaceFileName(TSLPath* path, const char* name) {
 bool EndsWithBackslash(const char* path) {
   std::string_view text;
   if (!PathText(path, &text) || text.empty()) return false;
-  std::size_t last = FindLastSingleByte(text.data(), text.size(), '\\');
-  return last != text.size() && last + 1 == text.size();
+  std::size_t last = platform::FindLastSingleByte(text, '\\');
+  return last != std::string_view::npos && last + 1 == text.size();
 }
 
 void RemoveTrailingBackslash(TSLPath* path) {
@@ -231,7 +231,7 @@ bool IsTerminated(const char* text, std::size_t size) {
   if (text == nullptr) return false;
   for (std::size_t pos = 0; pos < size;) {
     if (text[pos] == '\0') return true;
-    pos += CharLengthAt(text, size, pos);
+    pos = platform::NextCharIndex(std::string_view(text, size), pos);
   }
   return false;
 }

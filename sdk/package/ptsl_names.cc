@@ -14,15 +14,8 @@ std::vector<std::size_t> Backslashes(std::string_view text) {
   std::vector<std::size_t> found;
   std::size_t i = 0;
   while (i < text.size() && text[i] != '\0') {
-    if (text[i] == '\\') {
-      found.push_back(i);
-      ++i;
-    } else if (platform::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() &&
-               text[i + 1] != '\0') {
-      i += 2;
-    } else {
-      ++i;
-    }
+    if (text[i] == '\\') found.push_back(i);
+    i = platform::NextCharIndex(text, i);
   }
   return found;
 }

@@ -46,6 +46,9 @@ TEST(PathTextTest, SecondByteOfDoubleByteCharacterIsNoSeparator) {
   EXPECT_EQ(PathFolder("C:\\" + hyo), "C:");
   EXPECT_EQ(MakeFullPath("C:\\UDL\\" + hyo, "..\\a.usd"), "C:\\UDL\\a.usd");
   EXPECT_EQ(StripComment("\"" + hyo + "\";x"), "\"" + hyo + "\"");
+  // A stray lead byte before "/" (which cannot trail) leaves it a separator,
+  // as the host path mapping reads it.
+  EXPECT_EQ(PathFileName("C:\\UDL\x83/a.usd", true), "a.usd");
 }
 
 TEST(PathTextTest, MakeFullPathResolvesAgainstTheBaseOnly) {

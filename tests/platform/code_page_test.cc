@@ -70,6 +70,23 @@ TEST(CodePageTest, TrailByte5CIsNotASingleByteBackslash) {
   EXPECT_TRUE(platform::IsSingleByteAt(lead_before_lf, 1));
 }
 
+// Every caller steps by the same rule, so a stray lead byte before a byte that
+// cannot trail (here "/", "." and a NUL) stands alone and never hides it.
+TEST(CodePageTest, StrayLeadByteNeverSwallowsTheDelimiterAfterIt) {
+  ScopedCodePage sjis(platform::kCodePageShiftJis);
+  const std::string text = std::string("a\x95\\b\x83/c\x83.d\x83") + '\0' + "e";
+  EXPECT_EQ(platform::FindSingleByte(text, '\\'), std::string::npos);  // 0x5C trails 0x95
+  EXPECT_EQ(platform::FindSingleByte(text, '/'), 5u);
+  EXPECT_EQ(platform::FindSingleByte(text, '.', 6), 8u);
+  EXPECT_EQ(platform::FindLastSingleByte(text, '.'), 8u);
+  EXPECT_EQ(platform::CharLengthAt(text, 10), 1u);  // before the NUL
+  EXPECT_EQ(platform::FindLastSingleByte(text, 'z'), std::string::npos);
+  // Cutting keeps a double-byte character whole or drops it.
+  EXPECT_EQ(platform::CutLength(text, 2), 1u);
+  EXPECT_EQ(platform::CutLength(text, 3), 3u);
+  EXPECT_EQ(platform::CutLength(text, 100), text.size());
+}
+
 TEST(CodePageTest, UpperCasingLeavesTrailBytesAlone) {
   ScopedCodePage sjis(platform::kCodePageShiftJis);
   // 0x83 0x61 is a katakana whose trail byte is the code of 'a'.
