@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <utility>
@@ -24,7 +25,7 @@
 #include <vector>
 
 #include "cli/lib/cli.h"
-#include "cli/lib/jpeg_picture.h"
+#include "sdk/image/jpeg_decoder.h"
 #include "tests/support/jpeg_writer.h"
 
 namespace {
@@ -139,11 +140,15 @@ void BM_RenderPrint(benchmark::State& state) { RunRenderBenchmark(state, true); 
 // A frame of 1264 x 1600 layout dots at 150 dpi is about 527 x 667 pixels.
 void BM_DecodeJpeg(benchmark::State& state) {
   const bool scaled = state.range(0) == 1;
-  const std::string& photo = TheFixture().photos[0];
-  cli::RgbPicture picture;
+  std::ifstream in(TheFixture().photos[0], std::ios::binary);
+  const std::vector<std::uint8_t> photo((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+  tsl::JpegDecodeRequest request;
+  request.min_width = scaled ? 667 : kPhotoWidth;
+  request.min_height = scaled ? 527 : kPhotoHeight;
+  tsl::RgbPicture picture;
   for (auto _ : state) {
-    if (!cli::DecodeJpeg(photo, scaled ? 667 : kPhotoWidth, scaled ? 527 : kPhotoHeight,
-                         &picture)) {
+    if (tsl::DecodeJpeg(photo, request, &picture) != tsl::JpegStatus::kOk) {
       state.SkipWithError("decode failed");
       return;
     }

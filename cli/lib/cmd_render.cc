@@ -20,11 +20,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cli/lib/jpeg_picture.h"
 #include "cli/lib/layout_painter.h"
+#include "platform/file.h"
 #include "platform/file_system.h"
 #include "sdk/document/photo_record.h"
 #include "sdk/document/print_settings.h"
+#include "sdk/image/jpeg_decoder.h"
 #include "sdk/package/tsl_sdk.h"
 #endif
 
@@ -118,11 +119,17 @@ bool ReadPhotos(Invocation& inv, std::vector<tsl::PhotoRecord>* photos) {
     if (!OperandToSystemPath(inv, operands[i], &system_path)) return false;
     tsl::PhotoRecord photo;
     std::memcpy(photo.path, system_path.data(), system_path.size());
-    // The host file the system path finds, names compared without regard to case.
-    if (!ReadJpegSize(DisplayPath(system_path), &photo.width, &photo.height)) {
+    // The host file the system path finds, names compared without regard to
+    // case; only a regular file opens.
+    platform::File file;
+    tsl::JpegHeader header;
+    if (file.Open(system_path, platform::File::Mode::kRead) ||
+        tsl::ReadJpegHeader(file, &header) != tsl::JpegStatus::kOk) {
       inv.FileError(DisplayPath(system_path), tsl::kErrFile, "cannot read the photo as a JPEG");
       return false;
     }
+    photo.width = header.width;
+    photo.height = header.height;
     photos->push_back(photo);
   }
   return true;

@@ -12,10 +12,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "cli/lib/cli_text.h"
-#include "cli/lib/jpeg_picture.h"
-#include "platform/host_path.h"
+#include "platform/file.h"
+#include "sdk/image/jpeg_decoder.h"
 #include "sdk/library/tsl_error.h"
 
 namespace cli {
@@ -27,6 +28,9 @@ constexpr double kTextFill = 0.8;
 // A picture larger than this (a frame far beyond any paper) is refused
 // rather than allocated.
 constexpr std::int64_t kMaxPicturePixels = std::int64_t{1} << 28;
+
+// Fixed pictures in other formats are read whole; none is near this size.
+constexpr std::uint64_t kMaxPictureFileBytes = std::uint64_t{1} << 30;
 
 QColor Colour(const std::uint8_t (&colour)[3]) { return QColor(colour[0], colour[1], colour[2]); }
 
@@ -175,21 +179,42 @@ std::int32_t LayoutPainter::Picture(const tsl::PhotoRecord& photo,
   return tsl::kOk;
 }
 
+namespace {
+
+// Reads the whole of `file` into `bytes`; false when it cannot be read or
+// is larger than any picture this tool draws.
+bool ReadAll(platform::File& file, std::vector<std::uint8_t>* bytes) {
+  std::uint64_t size = 0;
+  if (file.Size(&size) || size > kMaxPictureFileBytes || file.Seek(0)) return false;
+  bytes->resize(static_cast<std::size_t>(size));
+  std::size_t done = 0;
+  return !file.Read(bytes->data(), bytes->size(), &done) && done == bytes->size();
+}
+
+}  // namespace
+
 std::int32_t LayoutPainter::Prepare(const tsl::PhotoRecord& photo,
                                     const tsl::PicturePlacement& placement, Prepared* prepared) {
   const std::string system_path(Field(photo.path));
-  std::string host_path;
   auto unreadable = [&] {
     error_path_ = system_path;
     return tsl::kErrFile;
   };
-  if (!platform::ToHostPath(system_path, &host_path)) return unreadable();
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  const bool jpeg = ReadJpegSize(host_path, &width, &height);
+  // Through the port layer's open, which takes regular files only: a FIFO
+  // named as a picture must not block the drawing.
+  platform::File file;
+  if (file.Open(system_path, platform::File::Mode::kRead)) return unreadable();
+  tsl::JpegHeader header;
+  const bool jpeg = tsl::ReadJpegHeader(file, &header) == tsl::JpegStatus::kOk;
+  std::int32_t width = header.width;
+  std::int32_t height = header.height;
   QImage other;
   if (!jpeg) {
-    if (!other.load(QString::fromStdString(host_path))) return unreadable();
+    std::vector<std::uint8_t> bytes;
+    if (!ReadAll(file, &bytes) ||
+        !other.loadFromData(bytes.data(), static_cast<int>(bytes.size()))) {
+      return unreadable();
+    }
     width = other.width();
     height = other.height();
   }
@@ -208,10 +233,13 @@ std::int32_t LayoutPainter::Prepare(const tsl::PhotoRecord& photo,
   }
 
   // Only as many pixels as the photo is drawn with.
-  RgbPicture rgb;
+  tsl::RgbPicture rgb;
   QImage decoded;
   if (jpeg) {
-    if (!DecodeJpeg(host_path, result.width, result.height, &rgb)) return unreadable();
+    tsl::JpegDecodeRequest decode;
+    decode.min_width = result.width;
+    decode.min_height = result.height;
+    if (tsl::DecodeJpeg(file, decode, &rgb) != tsl::JpegStatus::kOk) return unreadable();
     decoded = QImage(rgb.pixels.data(), rgb.width, rgb.height, rgb.width * 3,
                      QImage::Format_RGB888);
   } else {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,6 +47,49 @@ inline bool WriteJpeg(const std::string& host_path, int width, int height,
   jpeg_finish_compress(&info);
   jpeg_destroy_compress(&info);
   return std::fclose(file) == 0;
+}
+
+// The kind of JPEG EncodeJpeg writes.
+struct JpegKind {
+  J_COLOR_SPACE input = JCS_RGB;     // JCS_GRAYSCALE (1 sample), JCS_RGB (3) or JCS_CMYK (4)
+  J_COLOR_SPACE stored = JCS_UNKNOWN;  // the colour space in the file; JCS_UNKNOWN: libjpeg's default
+  bool progressive = false;
+};
+
+// Samples of pixel (x, y) in the input colour space of the kind.
+using SampleFunction = std::function<void(int x, int y, std::uint8_t* samples)>;
+
+// A `width` x `height` JPEG of quality 90 in memory.
+inline std::vector<std::uint8_t> EncodeJpeg(int width, int height, const JpegKind& kind,
+                                            const SampleFunction& sample) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  const int components = kind.input == JCS_GRAYSCALE ? 1 : kind.input == JCS_CMYK ? 4 : 3;
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = components;
+  info.in_color_space = kind.input;
+  jpeg_set_defaults(&info);
+  if (kind.stored != JCS_UNKNOWN) jpeg_set_colorspace(&info, kind.stored);
+  jpeg_set_quality(&info, 90, TRUE);
+  if (kind.progressive) jpeg_simple_progression(&info);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * components);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) sample(x, y, &row[static_cast<std::size_t>(x) * components]);
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::vector<std::uint8_t> out(buffer, buffer + size);
+  std::free(buffer);
+  return out;
 }
 
 // A photo of one colour.
