@@ -1,4 +1,7 @@
-// Drawing a 4-photo layout from 12-megapixel JPEGs with layoutdesk-cli render.
+// Profile of drawing a 4-photo layout from 12-megapixel JPEGs, in-process.
+//
+// (The comparison with ImageMagick runs whole processes:
+// compare/render_compare.cc.)
 //
 // The four photos (4000 x 3000, about 3 MB each, a different picture in
 // each) are written once into a temporary folder. BM_RenderPreview and

@@ -1,11 +1,12 @@
-// How fast a typical layout loads, against the cost of reading its bytes.
+// Profile of loading a typical layout, in-process, split into its parts.
 //
 // LoadLayout is the whole job a list or a pack does per layout: read the
 // file, parse it, read the header and build the drawing objects, then copy
-// the header and every object record out. ReadLayoutBytes reads the same
-// file through the same file utility and does nothing else, so the ratio of
-// the two rates says how much the parser and the layout detail add to the
-// I/O. ParseLayoutText and LoadLayoutFromMemory split the rest.
+// the header and every object record out. ReadLayoutBytes is the file
+// utility's part alone (resolving the path, opening, reading), ParseLayoutText
+// the parser's and LoadLayoutFromMemory the layout detail's. How info of many
+// layouts compares with reading them by cat is measured on whole processes:
+// compare/library_compare.cc.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -1,19 +1,13 @@
-// Reading the shooting information of a folder of camera-like JPEGs, beside
-// the exiv2 tool reading the same tags from the same files in the same run.
+// Profile of ReadImageInfo over a folder of camera-like JPEGs, in-process.
 //
 // The folder holds kPhotoCount JPEGs of about 300 KB each: an Exif segment
 // with the usual first-directory tags, a thumbnail, an Exif directory of
 // typical size with a maker note, then tables, a frame header and scan data.
-// BM_Exiv2Folder runs one exiv2 process over the whole folder per iteration;
-// BM_ReadImageInfoFolder calls ReadImageInfo on every file per iteration and
-// reports "vs_exiv2", how many times faster it was.
+// BM_ReadImageInfoFolder calls ReadImageInfo on every file per iteration.
+// The comparison with exiv2 runs whole processes: compare/exif_compare.cc.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,8 +19,6 @@
 #include "platform/host_path.h"
 #include "sdk/image/read_image_info.h"
 #include "tests/support/exif_builder.h"
-
-extern char** environ;
 
 namespace {
 
@@ -116,7 +108,6 @@ struct Folder {
       std::snprintf(name, sizeof name, "IMG_%04d.JPG", i);
       const std::filesystem::path path = host / name;
       std::ofstream(path, std::ios::binary) << PhotoBytes(i);
-      host_paths.push_back(path.string());
       std::string system;
       if (!platform::ToSystemPath(path.string(), &system)) std::abort();
       system_paths.push_back(system);
@@ -127,7 +118,6 @@ struct Folder {
     std::filesystem::remove_all(host, ignored);
   }
   std::filesystem::path host;
-  std::vector<std::string> host_paths;
   std::vector<std::string> system_paths;
 };
 
@@ -136,59 +126,9 @@ Folder& Photos() {
   return folder;
 }
 
-// Seconds per folder of the exiv2 run, for the ratio.
-double exiv2_seconds_per_folder = 0;
-
-// Runs exiv2 once over every photo, printing the same tags ReadImageInfo
-// reads, to /dev/null. Returns false when the tool cannot be run.
-bool RunExiv2(const std::vector<std::string>& paths) {
-  static const char* const kTags[] = {
-      "Exif.Photo.ExposureTime",     "Exif.Photo.FNumber",          "Exif.Photo.ISOSpeedRatings",
-      "Exif.Image.Model",            "Exif.Photo.Flash",            "Exif.Photo.DateTimeOriginal",
-      "Exif.Photo.DateTimeDigitized", "Exif.Image.DateTime",        "Exif.Photo.ExifVersion",
-      "Exif.Photo.ShutterSpeedValue", "Exif.Photo.ApertureValue",
-  };
-  std::vector<std::string> args = {"exiv2", "-q", "-Pv"};
-  for (const char* tag : kTags) {
-    args.push_back("-g");
-    args.push_back(tag);
-  }
-  args.insert(args.end(), paths.begin(), paths.end());
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, "exiv2", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return false;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-void BM_Exiv2Folder(benchmark::State& state) {
-  const Folder& folder = Photos();
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    if (!RunExiv2(folder.host_paths)) {
-      state.SkipWithError("exiv2 could not be run (install Debian's exiv2 package)");
-      return;
-    }
-  }
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  exiv2_seconds_per_folder = elapsed.count() / static_cast<double>(state.iterations());
-  state.counters["files_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kPhotoCount, benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_Exiv2Folder)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 void BM_ReadImageInfoFolder(benchmark::State& state) {
   const Folder& folder = Photos();
   tsl::ImageInfo info;
-  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     for (const std::string& path : folder.system_paths) {
       const std::int32_t code = tsl::ReadImageInfo(path.c_str(), &info);
@@ -199,11 +139,8 @@ void BM_ReadImageInfoFolder(benchmark::State& state) {
       benchmark::DoNotOptimize(info);
     }
   }
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  const double ours = elapsed.count() / static_cast<double>(state.iterations());
   state.counters["files_per_s"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * kPhotoCount, benchmark::Counter::kIsRate);
-  if (exiv2_seconds_per_folder > 0) state.counters["vs_exiv2"] = exiv2_seconds_per_folder / ours;
 }
 BENCHMARK(BM_ReadImageInfoFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
 

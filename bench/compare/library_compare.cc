@@ -1,0 +1,59 @@
+// info and search beside reading the same layouts with cat and find, as
+// whole processes.
+//
+// info: "layoutdesk-cli info" of 100, 1,000 and 10,000 layouts in one folder
+// beside "cat" of the same files. search: "layoutdesk-cli search
+// --recursive" of a folder holding as many layouts, 100 to a subfolder (with
+// their relation folders), beside "find -iname '*.usd'" over it that reads
+// every file found.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/compare/fixtures.h"
+#include "bench/compare/comparison.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using bench::Command;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bench::Settings settings = bench::ParseSettings(argc, argv);
+  bench::PrintHeading("info vs cat, search --recursive vs find plus reading", settings);
+  const std::string work = bench::FixtureFolder(settings, "library-compare");
+  const std::vector<long> sizes = bench::Sizes(100, 10000, settings.max_size);
+
+  std::vector<std::optional<bench::Figures>> infos, searches;
+  for (long count : sizes) {
+    const std::string flat = work + "/flat";
+    const auto layouts = bench::WriteLayouts(flat, count);
+    Command info{{bench::CliPath(), "info"}, flat, {}};
+    Command cat{{"cat"}, flat, {}};
+    for (const bench::LayoutFiles& files : layouts) {
+      info.argv.push_back(files.layout);
+      cat.argv.push_back(files.layout);
+    }
+    const std::string size = std::to_string(count) + " layouts";
+    for (bench::Cache cache : settings.caches) {
+      auto figures = bench::Compare("info", size, cache, info, cat, settings);
+      if (cache == bench::Cache::kWarm) infos.push_back(figures);
+    }
+    fs::remove_all(flat);
+
+    const std::string tree = work + "/tree";
+    bench::WriteLayouts(tree, count, 100);
+    Command search{{bench::CliPath(), "search", "--recursive", tree}, "", {}};
+    Command find{{"find", tree, "-iname", "*.usd", "-exec", "cat", "{}", "+"}, "", {}};
+    for (bench::Cache cache : settings.caches) {
+      auto figures = bench::Compare("search --recursive", size, cache, search, find, settings);
+      if (cache == bench::Cache::kWarm) searches.push_back(figures);
+    }
+    fs::remove_all(tree);
+  }
+  bench::PrintGrowth("info", sizes, infos);
+  bench::PrintGrowth("search --recursive", sizes, searches);
+  return 0;
+}
