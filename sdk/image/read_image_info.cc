@@ -16,6 +16,7 @@ constexpr unsigned char kApp2 = 0xE2;
 constexpr unsigned char kApp6 = 0xE6;
 constexpr unsigned char kApp12 = 0xEC;
 constexpr unsigned char kApp15 = 0xEF;
+constexpr unsigned char kComment = 0xFE;
 
 constexpr std::string_view kJfif = "JFIF";
 constexpr std::string_view kExif = "Exif";
@@ -39,6 +40,12 @@ bool IsAppMarker(const unsigned char* marker) {
   return marker[0] == 0xFF && marker[1] >= kApp0 && marker[1] <= kApp15;
 }
 
+// Comment segments identify nothing; writers put them anywhere among the
+// APP segments.
+bool IsCommentMarker(const unsigned char* marker) {
+  return marker[0] == 0xFF && marker[1] == kComment;
+}
+
 // Reads the marker at the cursor; `*app` gets its second byte. False when the
 // bytes cannot be read or are not an APP marker.
 bool ReadAppMarker(FileCursor& file, unsigned char* app) {
@@ -54,15 +61,29 @@ bool SkipSegment(FileCursor& file) {
   return file.ReadU16(ByteOrder::kBig, &length) && length >= 2 && file.Skip(length - 2u);
 }
 
+// Like ReadAppMarker, passing over any comment segments before the marker.
+bool ReadAppMarkerAfterComments(FileCursor& file, unsigned char* app) {
+  for (;;) {
+    unsigned char marker[2];
+    if (!file.ReadAt(file.position(), marker, sizeof marker)) return false;
+    if (!IsCommentMarker(marker)) return ReadAppMarker(file, app);
+    if (!file.Skip(2) || !SkipSegment(file)) return false;
+  }
+}
+
 // Walks the APP segments after the start marker, noting the kinds that decide
 // how the file is read. An APP0, APP1, APP2 or APP6 segment without its usual
-// identifier ends the walk, as does the first marker of another kind.
+// identifier ends the walk, as does the first marker of another kind;
+// comment segments are passed like APP segments of other kinds.
 SegmentScan ScanAppSegments(FileCursor& file) {
   SegmentScan scan;
   std::uint64_t position = kAfterStartMarker;
   for (;;) {
     unsigned char head[4];
-    if (!file.ReadAt(position, head, sizeof head) || !IsAppMarker(head)) break;
+    if (!file.ReadAt(position, head, sizeof head) ||
+        !(IsAppMarker(head) || IsCommentMarker(head))) {
+      break;
+    }
     const unsigned length = (head[2] << 8) | head[3];
     // A length below its own two bytes would not move the walk forward.
     if (length < 2) break;
@@ -99,16 +120,23 @@ std::int32_t ReadExifSegment(FileCursor& file, ImageInfo* info) {
 // The file's first segments decide how it is read when the scan settled
 // nothing: a JFIF segment may be followed by a picture information block, or
 // an Exif segment comes first (perhaps after an APP0 of another kind).
+// Comment segments after the JFIF segment are passed over.
 std::int32_t ReadLeadingSegments(FileCursor& file, ImageInfo* info) {
   file.Seek(kAfterStartMarker);
   unsigned char app = 0;
   if (!ReadAppMarker(file, &app)) return kImageRead;
   if (app == kApp0) {
     const bool jfif = file.BytesAre(file.position() + 2, kJfif);
-    if (!SkipSegment(file) || !ReadAppMarker(file, &app)) return kImageRead;
-    if (!jfif) return app == kApp1 ? ReadExifSegment(file, info) : kImageRead;
+    if (!SkipSegment(file)) return kImageRead;
+    if (!jfif) {
+      if (!ReadAppMarker(file, &app)) return kImageRead;
+      return app == kApp1 ? ReadExifSegment(file, info) : kImageRead;
+    }
+    if (!ReadAppMarkerAfterComments(file, &app)) return kImageRead;
     if (app == kApp0) {
-      if (!SkipSegment(file) || !ReadAppMarker(file, &app) || app != kApp12) return kImageRead;
+      if (!SkipSegment(file) || !ReadAppMarkerAfterComments(file, &app) || app != kApp12) {
+        return kImageRead;
+      }
     }
     if (app == kApp12) ReadPictureInfoBlock(file, file.position(), info);
     return kImageRead;

@@ -239,6 +239,24 @@ TEST(ReadImageInfo, PictureInfoBlockKeysAndTheirLimits) {
   EXPECT_TRUE(IsCleared(r.info));
 }
 
+// Real camera files carry comment segments between the JFIF segment and
+// the Exif segment or the picture information block.
+TEST(ReadImageInfo, CommentSegmentsAfterJfifAreReadPast) {
+  TempDir dir;
+  const std::string comment = JpegSegment(0xFE, "written by an editor");
+  auto exif = ReadBytes(dir, Jpeg({JfifSegment(), comment, comment, ExifSegment(CameraTiff().Build())}));
+  EXPECT_EQ(exif.code, tsl::kImageRead);
+  ExpectCameraTexts(exif.info);
+  const std::string block = JpegSegment(0xEC, "Type=ZM40\r\nFlash=1\r\n");
+  for (const std::string& file :
+       {Jpeg({JfifSegment(), comment, block}),
+        Jpeg({JfifSegment(), comment, JpegSegment(0xE0, "JFXX\0\x10"), comment, block})}) {
+    auto r = ReadBytes(dir, file);
+    EXPECT_STREQ(r.info.model, "Zoom Compact 40");
+    EXPECT_EQ(r.info.flash, tsl::kFlashFired);
+  }
+}
+
 TEST(ReadImageInfo, PictureInfoBlockNeverReadsPastItsSegment) {
   TempDir dir;
   // A line without its line feed at the end of the segment must not take in
