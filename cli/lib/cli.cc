@@ -80,6 +80,7 @@ void PrintCommandHelp(const Command& command, std::ostream& out) {
 void PrintHelp(std::ostream& out) {
   out << "usage: layoutdesk-cli COMMAND [--json] [OPTIONS] OPERANDS...\n"
          "       layoutdesk-cli --help | help [COMMAND]\n"
+         "       layoutdesk-cli --version | version\n"
          "\n"
          "Describes, packs and draws photo-print layouts. Files are named by host\n"
          "paths; printed paths are host paths wherever a drive maps them.\n"
@@ -90,8 +91,8 @@ void PrintHelp(std::ostream& out) {
          "with --json, or the line \"PATH: error CODE: TEXT\" on standard error, and the\n"
          "command goes on with the other files.\n"
          "\n"
-         "Exit status: 0 success, 1 when some file could not be handled, 2 for a\n"
-         "usage error.\n"
+         "Exit status: 0 success, 1 when some file could not be handled or the\n"
+         "results could not be written, 2 for a usage error.\n"
          "\n"
          "Commands:\n";
   std::size_t width = 0;
@@ -111,11 +112,24 @@ int GeneralUsageError(std::ostream& err, std::string_view what) {
   return kExitUsage;
 }
 
-}  // namespace
+// Ends a run that printed to `out`: what went to it must have reached its
+// file, or the run fails, as a full disk or a closed pipe would otherwise
+// leave a cut result behind an exit status of success.
+int Finish(std::ostream& out, std::ostream& err, int status) {
+  out.flush();
+  if (!out.fail()) return status;
+  err << "layoutdesk-cli: error " << tsl::kErrFile << ": cannot write the results to standard output "
+      << "(a full disk, or a reader that went away?)\n";
+  return kExitFileError;
+}
 
-int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
+int RunTool(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (argc < 2) return GeneralUsageError(err, "missing command");
   std::string_view name = argv[1];
+  if (name == "--version" || name == "version") {
+    out << "layoutdesk-cli " << LAYOUTDESK_VERSION << '\n';
+    return kExitOk;
+  }
   if (name == "--help" || name == "-h" || name == "help") {
     if (name == "help" && argc > 2) {
       const Command* command = FindCommand(argv[2]);
@@ -139,9 +153,7 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     return kExitOk;
   }
   try {
-    int status = command->run(inv);
-    out.flush();
-    return status;
+    return command->run(inv);
   } catch (const std::exception&) {
     // Memory exhaustion and the like: the command's remaining files are lost,
     // so say so rather than end silently.
@@ -149,6 +161,12 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         << ErrorMessage(tsl::kErrUnexpected) << '\n';
     return kExitFileError;
   }
+}
+
+}  // namespace
+
+int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  return Finish(out, err, RunTool(argc, argv, out, err));
 }
 
 int Run(int argc, char** argv) { return Run(argc, argv, std::cout, std::cerr); }

@@ -3,7 +3,8 @@
 // Run() parses the command line, finds the command in the table of cli.cc and
 // runs it. Each command prints to the given streams so tests can run it
 // in-process. Exit status: 0 success, 1 when a file could not be handled (the
-// others are still handled), 2 for a usage error.
+// others are still handled) or the output could not be written, 2 for a usage
+// error.
 //
 // Writing a command
 // -----------------
@@ -48,7 +49,8 @@
 namespace cli {
 
 // Runs the tool with `argv` (argv[0] is the program name), printing results
-// to `out` and diagnostics to `err`. Returns the exit status.
+// to `out` and diagnostics to `err`. Returns the exit status; a failure to
+// write `out` (checked when the run ends) makes it 1, with a line on `err`.
 int Run(int argc, char** argv, std::ostream& out, std::ostream& err);
 
 // Run() on the process's standard streams.

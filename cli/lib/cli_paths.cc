@@ -2,6 +2,7 @@
 
 #include "cli/lib/cli_text.h"
 #include "cli/lib/command.h"
+#include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "sdk/library/tsl_error.h"
 
@@ -22,6 +23,18 @@ bool OperandToSystemPath(Invocation& inv, std::string_view operand, std::string*
   }
   if (system_path->size() > kMaxSystemPath) {
     inv.FileError(operand, tsl::kErrArgument, "the path is longer than 260 bytes");
+    return false;
+  }
+  return true;
+}
+
+bool CheckInputFile(Invocation& inv, const std::string& system_path, std::int32_t code) {
+  if (!platform::PathExists(system_path)) {
+    inv.FileError(DisplayPath(system_path), code, "the file does not exist");
+    return false;
+  }
+  if (platform::IsFolder(system_path)) {
+    inv.FileError(DisplayPath(system_path), code, "a folder, not a file");
     return false;
   }
   return true;

@@ -6,6 +6,7 @@
 #ifndef LAYOUTDESK_CLI_LIB_CLI_PATHS_H_
 #define LAYOUTDESK_CLI_LIB_CLI_PATHS_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,13 @@ class Invocation;
 // system's 260 bytes) reports the operand through inv.FileError with 6100 and
 // returns false.
 bool OperandToSystemPath(Invocation& inv, std::string_view operand, std::string* system_path);
+
+// Checks that the file a command is to read, at `system_path`, is there.
+// When it is missing or is a folder, reports it through inv.FileError with
+// `code` (the SDK's code for this kind of file) and the words every command
+// uses for it, and returns false; true when it is a file. Whether the file is
+// of the right kind is left to the reader.
+bool CheckInputFile(Invocation& inv, const std::string& system_path, std::int32_t code);
 
 // The path to print for `system_path`: the absolute host path (UTF-8) when
 // the drive table maps it, else the system path itself made valid UTF-8.

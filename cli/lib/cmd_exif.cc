@@ -7,7 +7,8 @@
 #include "cli/lib/cli_text.h"
 #include "cli/lib/command.h"
 #include "cli/lib/json_writer.h"
-#include "platform/file_system.h"
+#include "cli/lib/utf8_text.h"
+#include "sdk/image/file_cursor.h"
 #include "sdk/image/read_image_info.h"
 #include "sdk/library/tsl_error.h"
 
@@ -23,9 +24,37 @@ std::string_view FieldText(const char (&field)[N]) {
   return std::string_view(field, length);
 }
 
-void PrintWords(Invocation& inv, const std::string& path, std::int32_t code, const tsl::ImageInfo& info) {
+// The kind of file a photo is, by its first bytes, as the reader tells them.
+enum class PhotoFormat { kJpeg, kTiff, kOther };
+
+const char* FormatName(PhotoFormat format) {
+  switch (format) {
+    case PhotoFormat::kJpeg: return "jpeg";
+    case PhotoFormat::kTiff: return "tiff";
+    case PhotoFormat::kOther: break;
+  }
+  return "other";
+}
+
+PhotoFormat SniffFormat(const std::string& system_path) {
+  tsl::FileCursor file;
+  if (!file.Open(system_path)) return PhotoFormat::kOther;
+  if (file.BytesAre(0, "\xFF\xD8")) return PhotoFormat::kJpeg;
+  if (file.BytesAre(0, std::string_view("II*\0", 4)) || file.BytesAre(0, std::string_view("MM\0*", 4))) {
+    return PhotoFormat::kTiff;
+  }
+  return PhotoFormat::kOther;
+}
+
+void PrintWords(Invocation& inv, const std::string& path, PhotoFormat format, std::int32_t code,
+                const tsl::ImageInfo& info) {
   std::ostream& out = inv.out();
-  out << TerminalText(path) << ": classification " << code << '\n';
+  if (format == PhotoFormat::kOther) {
+    out << TerminalTextFromUtf8(path) << ": neither a JPEG nor a TIFF file, no shooting information\n";
+    return;
+  }
+  out << TerminalTextFromUtf8(path) << ": " << (format == PhotoFormat::kJpeg ? "JPEG" : "TIFF")
+      << ", classification " << code << '\n';
   auto line = [&out](const char* name, std::string_view value) {
     out << "  " << name << ": " << TerminalText(value) << '\n';
   };
@@ -40,12 +69,19 @@ void PrintWords(Invocation& inv, const std::string& path, std::int32_t code, con
   line("exif_version", FieldText(info.exif_version));
 }
 
-void PrintJson(Invocation& inv, const std::string& path, std::int32_t code, const tsl::ImageInfo& info) {
+void PrintJson(Invocation& inv, const std::string& path, PhotoFormat format, std::int32_t code,
+               const tsl::ImageInfo& info) {
   JsonWriter json;
   json.BeginObject()
       .Key("path").String(path)
-      .Key("classification").Int(code)
-      .Key("exposure").String(CodePageToUtf8(FieldText(info.exposure)))
+      .Key("format").String(FormatName(format))
+      .Key("classification").Int(code);
+  if (format == PhotoFormat::kOther) {
+    json.EndObject();
+    inv.PrintJson(json);
+    return;
+  }
+  json.Key("exposure").String(CodePageToUtf8(FieldText(info.exposure)))
       .Key("fnumber").String(CodePageToUtf8(FieldText(info.fnumber)))
       .Key("iso").String(CodePageToUtf8(FieldText(info.iso)))
       .Key("model").String(CodePageToUtf8(FieldText(info.model)))
@@ -61,21 +97,20 @@ void PrintJson(Invocation& inv, const std::string& path, std::int32_t code, cons
 int RunExif(Invocation& inv) {
   for (const std::string& operand : inv.operands()) {
     std::string system_path;
-    if (!OperandToSystemPath(inv, operand, &system_path)) continue;
+    // 100 also classifies readable JPEGs that start oddly; only a file that
+    // is not there (or is a folder) is an error of the command.
+    if (!OperandToSystemPath(inv, operand, &system_path) ||
+        !CheckInputFile(inv, system_path, tsl::kErrFile)) {
+      continue;
+    }
     const std::string display = DisplayPath(system_path);
     tsl::ImageInfo info;
     const std::int32_t code = tsl::ReadImageInfo(system_path.c_str(), &info);
-    // 100 also classifies readable JPEGs that start oddly; only a file that
-    // is not there (or is a folder) is an error of the command.
-    if (code == tsl::kImageUnreadable &&
-        (!platform::PathExists(system_path) || platform::IsFolder(system_path))) {
-      inv.FileError(display, tsl::kErrFile, "cannot open the file");
-      continue;
-    }
+    const PhotoFormat format = SniffFormat(system_path);
     if (inv.json()) {
-      PrintJson(inv, display, code, info);
+      PrintJson(inv, display, format, code, info);
     } else {
-      PrintWords(inv, display, code, info);
+      PrintWords(inv, display, format, code, info);
     }
   }
   return inv.ExitStatus();
@@ -93,11 +128,14 @@ const Command kExifCommand = {
     .summary = "prints the shooting information text stamps take from photos",
     .help =
         "Reads each PHOTO (JPEG or TIFF) as the drawing of text stamps does and prints\n"
-        "its classification code and shooting information; with --json one object per\n"
-        "photo on its own line:\n"
-        "  {\"path\", \"classification\", \"exposure\", \"fnumber\", \"iso\", \"model\",\n"
-        "   \"flash\", \"date_original\", \"date_digitized\", \"date_modified\",\n"
-        "   \"exif_version\"}\n"
+        "its format, classification code and shooting information; with --json one\n"
+        "object per photo on its own line:\n"
+        "  {\"path\", \"format\" (\"jpeg\" or \"tiff\"), \"classification\", \"exposure\",\n"
+        "   \"fnumber\", \"iso\", \"model\", \"flash\", \"date_original\",\n"
+        "   \"date_digitized\", \"date_modified\", \"exif_version\"}\n"
+        "A file that is neither a JPEG nor a TIFF file is said to be so, in words or\n"
+        "as {\"path\", \"format\":\"other\", \"classification\"}; it has no shooting\n"
+        "information for a text stamp.\n"
         "Classification: 0 read (no print-matching data, Exif before 0220 or none),\n"
         "1 print-matching block in the maker note, 2 print-matching segment,\n"
         "3 print-matching tag, 4 Exif 0220 or later, 5 TIFF that is not RGB,\n"

@@ -364,9 +364,13 @@ int RunInfo(Invocation& inv) {
   for (const std::string& operand : inv.operands()) {
     std::string system_path;
     if (!OperandToSystemPath(inv, operand, &system_path)) continue;
+    const bool package = tsl::HasExtension(".fdp", system_path.c_str());
+    if (!CheckInputFile(inv, system_path, package ? tsl::kErrNoPackageFile : tsl::kErrNoLayoutFile)) {
+      continue;
+    }
     if (tsl::HasExtension(".usm", system_path.c_str())) {
       DescribeSet(inv, system_path);
-    } else if (tsl::HasExtension(".fdp", system_path.c_str())) {
+    } else if (package) {
       DescribePackage(inv, system_path);
     } else {
       DescribeLayout(inv, system_path);
@@ -429,8 +433,9 @@ const Command kInfoCommand = {
         "the first layout of a set the camera thumbnail (6) and set document (7).\n"
         "\n"
         "A file that cannot be read (missing, malformed, an unsupported revision)\n"
-        "gives the error object or line with its code, e.g. 6105 missing, 6001\n"
-        "malformed, 6000 revision; the other files are still described.\n",
+        "gives the error object or line with its code, e.g. 6105 missing (7001 for\n"
+        "a package), 6001 malformed, 6000 revision; the other files are still\n"
+        "described.\n",
     .run = RunInfo,
 };
 

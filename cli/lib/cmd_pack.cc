@@ -10,33 +10,107 @@
 #include "cli/lib/error_message.h"
 #include "cli/lib/json_writer.h"
 #include "platform/file_system.h"
+#include "sdk/document/usm_parser.h"
 #include "sdk/library/tsl_error.h"
+#include "sdk/library/tsl_path.h"
+#include "sdk/library/tsl_path_util.h"
 #include "sdk/package/package_tsl.h"
+#include "sdk/package/ptsl_format.h"
 #include "sdk/package/ptsl_layout_facts.h"
+#include "sdk/package/ptsl_names.h"
 
 namespace cli {
 
 namespace {
 
-// Which related file of the layouts at the system paths `layouts` packing
-// misses, in words; empty when none is found. The SDK's 7009 names no file,
-// and a user with several layouts cannot tell which one to mend.
-std::string MissingRelatedFile(const std::vector<std::string>& layouts) {
-  for (const std::string& layout : layouts) {
-    tsl::PTSLLayoutFacts facts;
-    if (tsl::ReturnCode([&] { facts = tsl::ReadLayoutFacts(layout); }) != tsl::kOk) continue;
-    std::vector<std::pair<std::string, std::string>> related = {
-        {facts.thumbnail_value, facts.header.thumbnail_path.c_str()},
-        {facts.sound_value, facts.header.sound_path.c_str()}};
-    for (const tsl::PTSLLayoutFacts::Picture& picture : facts.pictures) {
-      related.emplace_back(picture.name, picture.path);
+// A file packing stores: the name it gets in the package (the file-name
+// part of the value as the document writes it), the file it comes from and,
+// for a related file, the document that names it.
+struct StoredFile {
+  std::string value;     // as written (code page); for a source, its path
+  std::string path;      // system path; empty when the value resolves to nothing
+  std::string named_by;  // system path of the naming document; empty for a source
+
+  std::string_view name() const { return tsl::package_names::FileNamePart(value); }
+};
+
+// The layout at `layout` and its related files, in the order packing takes
+// them. A layout that cannot be read adds only itself.
+void AddLayoutFiles(const std::string& layout, std::vector<StoredFile>* files) {
+  files->push_back({layout, layout, {}});
+  tsl::PTSLLayoutFacts facts;
+  if (tsl::ReturnCode([&] { facts = tsl::ReadLayoutFacts(layout); }) != tsl::kOk) return;
+  std::vector<std::pair<std::string, std::string>> related = {
+      {facts.thumbnail_value, facts.header.thumbnail_path.c_str()},
+      {facts.sound_value, facts.header.sound_path.c_str()}};
+  for (const tsl::PTSLLayoutFacts::Picture& picture : facts.pictures) {
+    related.emplace_back(picture.name, picture.path);
+  }
+  for (const auto& [value, resolved] : related) {
+    if (value.empty()) continue;
+    files->push_back({value, resolved, layout});
+  }
+}
+
+// The files packing the layout set at `set` stores: the set, its camera
+// thumbnail and each listed layout with its related files.
+std::vector<StoredFile> SetFiles(const std::string& set) {
+  std::vector<StoredFile> files = {{set, set, {}}};
+  tsl::USMParser parser(set.c_str());
+  if (parser.Load() != tsl::kOk) return files;
+  tsl::TSLPath folder;
+  folder.Assign(set);
+  if (tsl::FolderOf(&folder) != tsl::kOk) return files;
+  char value[256] = {};
+  if (parser.GetValue("HEADER", "HdDSCThumbnail", value, sizeof value, -1, true) && value[0] != '\0') {
+    tsl::TSLPath resolved;
+    if (tsl::ResolvePath(value, folder.c_str(), &resolved) == tsl::kOk) {
+      files.push_back({value, std::string(resolved.view()), set});
     }
-    for (const auto& [value, resolved] : related) {
-      if (value.empty() || (!resolved.empty() && platform::PathExists(resolved))) continue;
-      std::string words = "the related file \"" + CodePageToUtf8(value) + "\" of " +
-                          DisplayPath(layout) + " does not exist";
-      if (!resolved.empty()) words += " (looked for as " + DisplayPath(resolved) + ")";
-      return words + "; no package was written";
+  }
+  std::int32_t count = 0;
+  if (parser.GetCount(&count) != tsl::kOk) return files;
+  for (std::int32_t i = 0; i < count; ++i) {
+    char name[256] = {};
+    if (parser.GetFilename(i, name, sizeof name) != tsl::kOk) break;
+    // Beside the set, as packing looks for them.
+    const std::size_t cut = tsl::package_names::LastBackslash(set);
+    AddLayoutFiles(set.substr(0, cut == std::string::npos ? 0 : cut + 1) + name, &files);
+  }
+  return files;
+}
+
+std::string Described(const StoredFile& file) {
+  std::string words = file.path.empty() ? "\"" + CodePageToUtf8(file.value) + "\"" : DisplayPath(file.path);
+  if (!file.named_by.empty()) words += " (named by " + DisplayPath(file.named_by) + ")";
+  return words;
+}
+
+// The files at fault for the packing failure `code`, in words; empty when
+// they are not found. The SDK's codes name no file, and a user with several
+// layouts cannot tell which one to mend.
+std::string FilesAtFault(const std::vector<StoredFile>& files, std::int32_t code) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const StoredFile& file = files[i];
+    if (code == tsl::kErrRelatedFileMissing && !file.named_by.empty() &&
+        (file.path.empty() || !platform::PathExists(file.path))) {
+      std::string words = "the related file \"" + CodePageToUtf8(file.value) + "\" of " +
+                          DisplayPath(file.named_by) + " does not exist";
+      if (!file.path.empty()) words += " (looked for as " + DisplayPath(file.path) + ")";
+      return words;
+    }
+    if (code == tsl::kErrNameTooLong && file.name().size() > tsl::package_format::kMaxNameLength) {
+      return "the name \"" + CodePageToUtf8(file.name()) + "\" of " + Described(file) + " is longer than " +
+             std::to_string(tsl::package_format::kMaxNameLength) +
+             " bytes (a letter outside ASCII takes two or more)";
+    }
+    if (code != tsl::kErrNameClash) continue;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (tsl::package_names::SameNameNoCase(files[j].name(), file.name()) &&
+          !tsl::package_names::SameNameNoCase(files[j].path, file.path)) {
+        return Described(files[j]) + " and " + Described(file) + " would both be stored as \"" +
+               CodePageToUtf8(file.name()) + "\"";
+      }
     }
   }
   return {};
@@ -57,11 +131,13 @@ bool AnyHasExtension(const std::vector<std::string>& paths, std::string_view ext
   return false;
 }
 
-// Prints the outcome of writing the package `output` from `sources`.
-int Report(Invocation& inv, const std::string& output, const std::vector<std::string>& sources, std::int32_t code) {
+// Prints the outcome of writing the package `output` from `sources`, which
+// packing stores as `stored`.
+int Report(Invocation& inv, const std::string& output, const std::vector<std::string>& sources,
+           const std::vector<StoredFile>& stored, std::int32_t code) {
   if (code != 0) {
-    std::string words =
-        code == tsl::kErrRelatedFileMissing ? MissingRelatedFile(sources) : std::string();
+    std::string words = FilesAtFault(stored, code);
+    if (!words.empty()) words += "; no package was written";
     if (words.empty()) words = PackageErrorMessage(PackageStep::kPack, code);
     // The usual cause of these two: a set given to pack, a layout to pack-set.
     if (code == tsl::kErrRevision && AnyHasExtension(sources, ".usm")) {
@@ -95,25 +171,41 @@ bool SystemPaths(Invocation& inv, std::vector<std::string>* paths) {
   return true;
 }
 
+// True when every source (all paths but the first, the output) is a file;
+// else reports each one that is not, under its own path.
+bool CheckSources(Invocation& inv, const std::vector<std::string>& paths) {
+  bool all = true;
+  for (std::size_t i = 1; i < paths.size(); ++i) {
+    all = CheckInputFile(inv, paths[i], tsl::kErrPackageRequest) && all;
+  }
+  return all;
+}
+
 int RunPack(Invocation& inv) {
   std::vector<std::string> paths;
-  if (!SystemPaths(inv, &paths)) return inv.ExitStatus();
+  if (!SystemPaths(inv, &paths) || !CheckSources(inv, paths)) return inv.ExitStatus();
   std::vector<tsl::TSLPath> layouts(paths.size() - 1);
   tsl::TSLPath output{};
   output.Assign(paths[0]);
   for (std::size_t i = 1; i < paths.size(); ++i) layouts[i - 1].Assign(paths[i]);
   std::int32_t code =
       tsl::PackageTSL::PackLayouts(static_cast<std::int32_t>(layouts.size()), layouts.data(), output);
-  return Report(inv, paths[0], {paths.begin() + 1, paths.end()}, code);
+  std::vector<StoredFile> stored;
+  if (code != tsl::kOk) {
+    for (std::size_t i = 1; i < paths.size(); ++i) AddLayoutFiles(paths[i], &stored);
+  }
+  return Report(inv, paths[0], {paths.begin() + 1, paths.end()}, stored, code);
 }
 
 int RunPackSet(Invocation& inv) {
   std::vector<std::string> paths;
-  if (!SystemPaths(inv, &paths)) return inv.ExitStatus();
+  if (!SystemPaths(inv, &paths) || !CheckSources(inv, paths)) return inv.ExitStatus();
   tsl::TSLPath output{}, set{};
   output.Assign(paths[0]);
   set.Assign(paths[1]);
-  return Report(inv, paths[0], {paths[1]}, tsl::PackageTSL::PackLayoutSet(set, output));
+  const std::int32_t code = tsl::PackageTSL::PackLayoutSet(set, output);
+  return Report(inv, paths[0], {paths[1]}, code != tsl::kOk ? SetFiles(paths[1]) : std::vector<StoredFile>{},
+                code);
 }
 
 }  // namespace

@@ -116,7 +116,10 @@ bool ReadPhotos(Invocation& inv, std::vector<tsl::PhotoRecord>* photos) {
   const std::vector<std::string>& operands = inv.operands();
   for (std::size_t i = 1; i < operands.size(); ++i) {
     std::string system_path;
-    if (!OperandToSystemPath(inv, operands[i], &system_path)) return false;
+    if (!OperandToSystemPath(inv, operands[i], &system_path) ||
+        !CheckInputFile(inv, system_path, tsl::kErrFile)) {
+      return false;
+    }
     tsl::PhotoRecord photo;
     std::memcpy(photo.path, system_path.data(), system_path.size());
     // The host file the system path finds, names compared without regard to

@@ -87,7 +87,14 @@ int RunSearch(Invocation& inv) {
   std::optional<int> paper;
   if (const auto text = inv.Value("--paper")) {
     paper = ParsePaper(*text);
-    if (!paper) return inv.UsageError("--paper needs a paper id 0-22 or a paper name");
+    if (!paper) {
+      std::string names;
+      for (const tsl::TSLPaperSize& known : tsl::PaperTable()) {
+        names += (names.empty() ? "" : ", ") + std::string(known.name);
+      }
+      return inv.UsageError("unknown paper '" + *text + "': --paper needs a paper id 0-" +
+                            std::to_string(tsl::kPaperCount - 1) + " or one of the names " + names);
+    }
   }
   std::int32_t margin_type = 0;
   if (const auto text = inv.Value("--margins");

@@ -8,7 +8,6 @@
 #include "cli/lib/command.h"
 #include "cli/lib/json_writer.h"
 #include "platform/code_page.h"
-#include "platform/file_system.h"
 #include "sdk/document/photo_record.h"
 #include "sdk/document/text_stamp.h"
 #include "sdk/library/tsl_error.h"
@@ -33,11 +32,8 @@ int RunStamp(Invocation& inv) {
   }
   std::string system_path;
   if (!OperandToSystemPath(inv, *photo_operand, &system_path)) return inv.ExitStatus();
+  if (!CheckInputFile(inv, system_path, tsl::kErrFile)) return inv.ExitStatus();
   const std::string display = DisplayPath(system_path);
-  if (!platform::PathExists(system_path) || platform::IsFolder(system_path)) {
-    inv.FileError(display, tsl::kErrFile, "cannot open the photo");
-    return inv.ExitStatus();
-  }
 
   tsl::PhotoRecord photo;
   std::memcpy(photo.path, system_path.data(), system_path.size());
@@ -58,10 +54,9 @@ int RunStamp(Invocation& inv) {
     inv.PrintJson(json);
   } else {
     inv.out() << TerminalText(out) << '\n';
-    if (code == tsl::kErrTextOverflow) {
-      inv.err() << "layoutdesk-cli stamp: the expansion was cut to " << kStampBuffer - 1 << " bytes (" << code
-                << ")\n";
-    }
+  }
+  if (code == tsl::kErrTextOverflow) {
+    inv.Warning(code, "the expansion was cut to " + std::to_string(kStampBuffer - 1) + " bytes");
   }
   return inv.ExitStatus();
 }
@@ -84,7 +79,7 @@ const Command kStampCommand = {
     .help =
         "Prints TEXT with its % codes expanded for PHOTO and photo number N, into the\n"
         "64-byte buffer the drawing of a layout uses: at most 63 bytes are kept. A cut\n"
-        "text is still printed, and noted on standard error (code 6201); with --json:\n"
+        "text is still printed, and noted on standard error (warning 6201); with --json:\n"
         "  {\"photo\", \"number\", \"text\", \"code\" (0 or 6201), \"cut\"}\n"
         "Codes: %Y %y year, %L %l month number, %G %g month name, %D %d day, %W %w\n"
         "day of the week, %H %h hour (0-23, 1-12), %T %t AM/PM, %M %m minute, %S %s\n"

@@ -18,6 +18,7 @@ int RunUnpack(Invocation& inv) {
       !OperandToSystemPath(inv, inv.operands()[1], &destination_path)) {
     return inv.ExitStatus();
   }
+  if (!CheckInputFile(inv, package_path, tsl::kErrNoPackageFile)) return inv.ExitStatus();
   tsl::TSLPath package{}, destination{};
   package.Assign(package_path);
   destination.Assign(destination_path);
@@ -38,8 +39,8 @@ int RunUnpack(Invocation& inv) {
     inv.PrintJson(json);
   } else {
     inv.out() << "unpacked " << DisplayPath(package_path) << " into " << DisplayPath(destination_path) << '\n';
-    if (kept) inv.out() << "warning 7100: files that already existed were kept unchanged\n";
   }
+  if (kept) inv.Warning(warning, "files that already existed were kept unchanged");
   return inv.ExitStatus();
 }
 
@@ -61,10 +62,10 @@ const Command kUnpackCommand = {
         "outside DEST-FOLDER is refused before anything is written; after any failure\n"
         "nothing the unpack created remains.\n"
         "\n"
-        "Prints \"unpacked PACKAGE into DEST\" (and a line for warning 7100), or with\n"
-        "--json\n"
+        "Prints \"unpacked PACKAGE into DEST\", or with --json\n"
         "  {\"path\":PACKAGE, \"destination\":DEST, \"warning\":0 or 7100,\n"
-        "   \"kept_existing\":true or false}\n",
+        "   \"kept_existing\":true or false}\n"
+        "Warning 7100 is also noted on standard error.\n",
     .run = RunUnpack,
 };
 

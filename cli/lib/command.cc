@@ -110,6 +110,13 @@ void Invocation::FileError(std::string_view display_path, std::int32_t code,
   err_.flush();
 }
 
+void Invocation::Warning(std::int32_t code, std::string_view words) {
+  out_.flush();  // after the result it belongs to
+  err_ << "layoutdesk-cli " << command_.name << ": warning " << code << ": "
+       << TerminalTextFromUtf8(words) << '\n';
+  err_.flush();
+}
+
 int Invocation::UsageError(std::string_view what) {
   err_ << "layoutdesk-cli " << command_.name << ": " << TerminalTextFromUtf8(what)
        << " (try 'layoutdesk-cli " << command_.name << " --help')\n";

@@ -91,6 +91,11 @@ class Invocation {
   // empty `message` takes ErrorMessage(code). Makes ExitStatus() 1.
   void FileError(std::string_view display_path, std::int32_t code, std::string_view message = {});
 
+  // Notes the SDK warning `code` in `words` (UTF-8): a line "layoutdesk-cli
+  // NAME: warning CODE: WORDS" on the error stream, in words and with --json
+  // alike, so that standard output holds only results. Leaves ExitStatus().
+  void Warning(std::int32_t code, std::string_view words);
+
   // Prints a one-line usage error naming the command and pointing at its
   // help; returns kExitUsage for the command to return.
   int UsageError(std::string_view what);

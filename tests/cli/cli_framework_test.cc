@@ -3,11 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <ostream>
+#include <sstream>
+
 #include "cli/lib/cli_text.h"
 #include "cli/lib/json_writer.h"
 #include "cli/lib/utf8_text.h"
 #include "platform/code_page.h"
 #include "tests/cli/cli_test_support.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -51,6 +56,70 @@ TEST(CliUsage, HelpDocumentsEveryCommandAndItsJsonFields) {
   EXPECT_THAT(RunCli({"help", "stamp"}).out,
               HasSubstr("layoutdesk-cli stamp [--json] --photo PHOTO [--number N] TEXT"));
   EXPECT_THAT(RunCli({"help", "render"}).out, HasSubstr("layoutdesk-cli render [--json] -o OUT.png "));
+}
+
+TEST(CliUsage, VersionComesFromTheProject) {
+  for (const char* spelling : {"--version", "version"}) {
+    auto result = RunCli({spelling});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "layoutdesk-cli " LAYOUTDESK_TEST_VERSION "\n");
+  }
+}
+
+TEST(CliOutput, ResultsThatCannotBeWrittenFailTheRun) {
+  const std::string samples = LAYOUTDESK_SOURCE_DIR "/resources/samples/";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"info", samples + "POSTCARD.usd"},
+        {"info", "--json", samples + "TRAVEL_1.usm"},
+        {"search", samples},
+        {"--help"},
+        {"version"}}) {
+    std::vector<std::string> argv_text = {"layoutdesk-cli"};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : argv_text) argv.push_back(arg.data());
+    std::ostream broken(nullptr);  // every write fails
+    std::ostringstream err;
+    SCOPED_TRACE(::testing::PrintToString(args));
+    EXPECT_EQ(cli::Run(static_cast<int>(argv.size()), argv.data(), broken, err), 1);
+    EXPECT_THAT(err.str(), HasSubstr("cannot write the results"));
+  }
+}
+
+// Every command says the same of an input file that is not there, under the
+// missing file's own path; only a file that exists can be "not a JPEG".
+TEST(CliInputFiles, AMissingFileHasOneMessageInEveryCommand) {
+  testing_support::TempDir dir;
+  const std::string layout = LAYOUTDESK_SOURCE_DIR "/resources/samples/POSTCARD.usd";
+  const std::string text = dir.Write("text.jpg", "not a photo").string();
+  auto missing = [&](const char* name) { return (dir.host() / name).string(); };
+  const std::string out_fdp = missing("out.fdp");
+  struct Case {
+    std::vector<std::string> args;
+    std::string path;
+    int code;
+  } cases[] = {
+      {{"info", missing("a.usd")}, missing("a.usd"), 6105},
+      {{"info", missing("a.usm")}, missing("a.usm"), 6105},
+      {{"info", missing("a.fdp")}, missing("a.fdp"), 7001},
+      {{"exif", missing("a.jpg")}, missing("a.jpg"), 6002},
+      {{"stamp", "--photo", missing("a.jpg"), "%Y"}, missing("a.jpg"), 6002},
+      {{"render", layout, missing("a.jpg"), "-o", missing("o.png")}, missing("a.jpg"), 6002},
+      {{"render", missing("a.usd"), "-o", missing("o.png")}, missing("a.usd"), 6105},
+      {{"pack", out_fdp, layout, missing("a.usd")}, missing("a.usd"), 7017},
+      {{"pack-set", out_fdp, missing("a.usm")}, missing("a.usm"), 7017},
+      {{"unpack", missing("a.fdp"), dir.host().string()}, missing("a.fdp"), 7001},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    auto result = RunCli(c.args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, c.path + ": error " + std::to_string(c.code) + ": the file does not exist\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(out_fdp));
+  auto not_jpeg = RunCli({"render", layout, text, "-o", missing("o.png")});
+  EXPECT_EQ(not_jpeg.status, 1);
+  EXPECT_THAT(not_jpeg.err, HasSubstr(text + ": error 6002: cannot read the photo as a JPEG"));
 }
 
 TEST(JsonWriter, PlacesCommasAndEscapesEveryByteSafely) {

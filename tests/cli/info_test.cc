@@ -149,14 +149,19 @@ TEST(InfoJson, PathsPrintAsHostPathsWhereADriveMapsThem) {
 
 // The installed tool, not only the library: exit statuses reach the shell.
 TEST(InfoErrors, TheToolExitsOneForAnUnreadableFileAndTwoForAUsageError) {
-  auto exit_status = [](const std::string& args) {
-    std::string command = std::string(LAYOUTDESK_CLI_PATH) + " " + args + " >/dev/null 2>&1";
+  auto exit_status = [](const std::string& args, const char* output = "/dev/null") {
+    std::string command = std::string(LAYOUTDESK_CLI_PATH) + " " + args + " >" + output + " 2>/dev/null";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   };
   EXPECT_EQ(exit_status("info /nonexistent/none.usd " + kSamples + "/POSTCARD.usd"), 1);
   EXPECT_EQ(exit_status("info --json"), 2);
   EXPECT_EQ(exit_status("info --json " + kSamples + "/POSTCARD.usd " + kSamples + "/TRAVEL_1.usm"), 0);
+  // Results that cannot be written are a failure, not a success.
+  if (std::filesystem::exists("/dev/full")) {
+    EXPECT_EQ(exit_status("info " + kSamples + "/POSTCARD.usd", "/dev/full"), 1);
+    EXPECT_EQ(exit_status("--help", "/dev/full"), 1);
+  }
 }
 
 }  // namespace

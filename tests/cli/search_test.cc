@@ -83,6 +83,10 @@ TEST_F(SearchCommandTest, BadConditionsAreUsageErrors) {
     EXPECT_EQ(result.status, 2) << ::testing::PrintToString(args);
     EXPECT_EQ(result.out, "");
   }
+  // An unknown paper name is answered with the names there are.
+  EXPECT_THAT(RunCli({"search", "--paper", "a4", Host()}).err,
+              HasSubstr("unknown paper 'a4': --paper needs a paper id 0-22 or one of the names "
+                        "HAGAKI, A6, 4x6, A4, A3,"));
 }
 
 // Without a folder the library folder is searched; a C: standing for a

@@ -38,8 +38,9 @@ TEST(StampCommand, SaysWhenTheExpansionWasCut) {
   auto result = RunCli({"stamp", "--photo", photo, text});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, std::string(60, 'a') + "200\n");
-  EXPECT_THAT(result.err, HasSubstr("6201"));
+  EXPECT_THAT(result.err, HasSubstr("warning 6201"));
   result = RunCli({"stamp", "--json", "--photo", photo, text});
+  EXPECT_THAT(result.err, HasSubstr("warning 6201"));
   EXPECT_EQ(result.out, "{\"photo\":\"" + photo + "\",\"number\":1,\"text\":\"" + std::string(60, 'a') +
                             "200\",\"code\":6201,\"cut\":true}\n");
 }

@@ -35,7 +35,7 @@ TEST(ExifCommand, JsonRecordPerPhotoAndAnErrorForAMissingOneWithoutStopping) {
   auto result = RunCli({"exif", "--json", photo, missing, photo});
   EXPECT_EQ(result.status, 1);
   const std::string record = "{\"path\":\"" + photo +
-                             "\",\"classification\":4,\"exposure\":\"1/250s\",\"fnumber\":\"F2.8\","
+                             "\",\"format\":\"jpeg\",\"classification\":4,\"exposure\":\"1/250s\",\"fnumber\":\"F2.8\","
                              "\"iso\":\"ISO200\",\"model\":\"Model \\\"Q\\\"\",\"flash\":2,"
                              "\"date_original\":\"2003:05:07 12:00:00\",\"date_digitized\":\"\","
                              "\"date_modified\":\"2004:01:02 03:04:05\",\"exif_version\":\"0220\"}";
@@ -46,19 +46,21 @@ TEST(ExifCommand, JsonRecordPerPhotoAndAnErrorForAMissingOneWithoutStopping) {
   EXPECT_EQ(lines[2], record);
 }
 
-TEST(ExifCommand, WordsAndClassificationOfOtherFiles) {
+TEST(ExifCommand, AFileNeitherJpegNorTiffIsSaidToBeSo) {
   TempDir dir;
   const std::string photo = dir.Write("a.jpg", Photo()).string();
   const std::string text = dir.Write("b.txt", "plain text").string();
   auto result = RunCli({"exif", photo, text});
   EXPECT_EQ(result.status, 0);
   const auto lines = Lines(result.out);
-  ASSERT_EQ(lines.size(), 20u);
-  EXPECT_EQ(lines[0], photo + ": classification 4");
+  ASSERT_EQ(lines.size(), 11u);
+  EXPECT_EQ(lines[0], photo + ": JPEG, classification 4");
   EXPECT_EQ(lines[1], "  exposure: 1/250s");
   EXPECT_EQ(lines[5], "  flash: 2");
-  EXPECT_EQ(lines[10], text + ": classification 0");
-  EXPECT_EQ(lines[11], "  exposure: ");
+  EXPECT_EQ(lines[10], text + ": neither a JPEG nor a TIFF file, no shooting information");
+
+  result = RunCli({"exif", "--json", text});
+  EXPECT_EQ(result.out, "{\"path\":\"" + text + "\",\"format\":\"other\",\"classification\":0}\n");
 }
 
 }  // namespace

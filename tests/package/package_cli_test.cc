@@ -33,7 +33,8 @@ TEST(PackageCli, PackUnpackAndKeptFilesInWordsAndJson) {
 
   auto again = RunCli({"unpack", package, out});
   EXPECT_EQ(again.status, 0);
-  EXPECT_NE(again.out.find("warning 7100"), std::string::npos) << again.out;
+  EXPECT_EQ(again.out, "unpacked " + package + " into " + out + "\n");  // results only
+  EXPECT_NE(again.err.find("warning 7100"), std::string::npos) << again.err;
 
   // The package exists now: packing again is refused with its code.
   auto refused = RunCli({"pack", "--json", package, (dir.host() / "a.usd").string()});
@@ -97,6 +98,10 @@ TEST(PackageCli, FailuresSayWhatWentWrongAndLeaveNothing) {
   fs::create_directory(out);
   dir.Write("Fr\xC3\xBChling.usd", LayoutText({}));  // 12 letters, 13 bytes
   dir.Write("gone.usd", LayoutText({}, {package_test::Picture("G\\p.jpg")}));
+  dir.Write("x1.usd", LayoutText({}, {package_test::Picture("A\\p.jpg")}));
+  dir.Write("x2.usd", LayoutText({}, {package_test::Picture("B\\p.jpg")}));
+  dir.Write("A/p.jpg", "1");
+  dir.Write("B/p.jpg", "2");
   dir.Write("s.USM", "[HEADER]\r\nHdRevision=1.00\r\nHdClassification=00.01\r\nHdCapability=1\r\n"
                      "HdCount=0\r\n");
   const std::string never_written = (dir.host() / "long.fdp").string();
@@ -110,7 +115,14 @@ TEST(PackageCli, FailuresSayWhatWentWrongAndLeaveNothing) {
       {{"unpack", cut, out}, "error 6002", "cannot be read in full"},
       {{"info", cut}, "error 6002", "cut short"},
       {{"pack", never_written, (dir.host() / "Fr\xC3\xBChling.usd").string()}, "error 7018",
-       "longer than 12 bytes"},
+       "the name \"Fr\xC3\xBChling.usd\" of " + (dir.host() / "Fr\xC3\xBChling.usd").string() +
+           " is longer than 12 bytes"},
+      // Two layouts name different pictures of one name: both are named.
+      {{"pack", never_written, (dir.host() / "x1.usd").string(), (dir.host() / "x2.usd").string()},
+       "error 7015",
+       (dir.host() / "A" / "p.jpg").string() + " (named by " + (dir.host() / "x1.usd").string() +
+           ") and " + (dir.host() / "B" / "p.jpg").string() + " (named by " +
+           (dir.host() / "x2.usd").string() + ") would both be stored as \"p.jpg\""},
       {{"pack", never_written, (dir.host() / "s.USM").string()}, "error 6000",
        "a layout set (.usm) is packed with pack-set"},
       {{"pack-set", never_written, (dir.host() / "gone.usd").string()}, "error 7014",
