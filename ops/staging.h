@@ -1,0 +1,82 @@
+// Replacing and removing layouts so that no failure or crash loses one.
+//
+// A layout is several entries of one folder (document, relation folder, set
+// members, or a package file), and no file system replaces several entries
+// at once. A Staging is a private folder ".ldstage-XXXXXX" inside the folder
+// where layouts change, so on the same volume, where entries move by
+// renaming:
+//  - new entries are built complete in its "new" folder first;
+//  - Commit() writes a journal naming the entries, then moves the entries
+//    being replaced into its "old" folder and the new ones into place, and
+//    deletes the old ones only when all of them are in place; a failure puts
+//    everything back as it was;
+//  - Remove() moves the entries of a layout into it, then deletes it, so a
+//    source is never left half deleted under its name.
+// A staging folder holds an owner lock while its process works. One left by
+// a killed run is finished by RecoverStagings() of its folder, which every
+// command runs first on the folders it touches: without a journal the new
+// entries were not complete and are dropped (the old layout never moved);
+// with one, the moves are completed, so every layout is whole in its old
+// place or its new one. Names are file names inside the staged folder.
+#ifndef LAYOUTDESK_OPS_STAGING_H_
+#define LAYOUTDESK_OPS_STAGING_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/owner_lock.h"
+
+namespace ops {
+
+inline constexpr char kStagingPrefix[] = ".ldstage-";
+
+class Staging {
+ public:
+  Staging() = default;
+  // Discards what was not committed: drops the new entries, leaves the
+  // folder's entries as they are.
+  ~Staging();
+  Staging(const Staging&) = delete;
+  Staging& operator=(const Staging&) = delete;
+
+  // Makes a new staging folder in `folder` (no trailing "\"). False when it
+  // cannot be made (the disk is full, the folder is read-only).
+  bool Open(std::string_view folder);
+
+  // The folder in which the new entries are to be built, complete, under
+  // their final names ("" before Open).
+  std::string NewFolder() const;
+
+  // Puts every entry of NewFolder() in place in the folder, replacing the
+  // entries named `replaced` (any of them may be missing; the names of new
+  // entries are replaced implicitly). True when all are in place and the
+  // replaced ones deleted; false when a move failed, and then the folder is
+  // as before. The staging folder is gone afterwards either way.
+  bool Commit(const std::vector<std::string>& replaced);
+
+  // Deletes the entries named `names` of the folder as one: they are moved
+  // into the staging folder, which is then deleted. True when none is left.
+  bool Remove(const std::vector<std::string>& names);
+
+  // Drops the staging folder and whatever it holds.
+  void Discard();
+
+ private:
+  std::string folder_;
+  std::string path_;
+  platform::OwnerLock lock_;
+};
+
+// Finishes or drops every staging folder in `folder` that no running copy
+// owns, as described above.
+void RecoverStagings(std::string_view folder);
+
+// The names of the entries of `folder` that belong to the layout, set or
+// package `path` there: its set members that are files, its relation folder
+// (or a link of that name) and its own file, in that order.
+std::vector<std::string> LayoutEntryNames(std::string_view path);
+
+}  // namespace ops
+
+#endif  // LAYOUTDESK_OPS_STAGING_H_

@@ -1,0 +1,59 @@
+#include "ops/work_folder.h"
+
+#include <vector>
+
+#include "ops/file_helpers.h"
+#include "platform/file_system.h"
+
+namespace ops {
+
+WorkFolder::~WorkFolder() { Remove(); }
+
+bool WorkFolder::Create() {
+  Remove();
+  RemoveStaleWorkFolders();
+  std::string temp = SystemTempFolder();
+  std::string folder;
+  if (platform::CreatePrivateFolder(temp, kWorkFolderPrefix, &folder)) return false;
+  if (!TakeFolderOwnership(folder, &lock_)) {
+    DeleteFolderTree(folder);
+    return false;
+  }
+  path_ = folder;
+  return true;
+}
+
+void WorkFolder::Remove() {
+  if (path_.empty()) return;
+  DeleteFolderTree(path_);
+  lock_.Release();
+  path_.clear();
+}
+
+void RemoveStaleWorkFolders() {
+  std::string temp = SystemTempFolder();
+  std::vector<platform::FileInfo> entries;
+  if (platform::FindFiles(temp + kWorkFolderPrefix + "*", &entries)) return;
+  for (const platform::FileInfo& entry : entries) {
+    std::string folder = temp + entry.name;
+    platform::OwnerLock lock;
+    if (entry.is_directory && platform::IsOwnPlainFolder(folder) && IsAbandonedFolder(folder, &lock)) {
+      DeleteFolderTree(folder);
+    }
+  }
+}
+
+bool TakeFolderOwnership(const std::string& folder, platform::OwnerLock* lock) {
+  std::string pending = folder + "\\" + kOwnerLockPendingName;
+  bool held = false;
+  return !lock->TryAcquire(pending, &held) && held &&
+         !platform::MoveFile(pending, folder + "\\" + kOwnerLockName);
+}
+
+bool IsAbandonedFolder(const std::string& folder, platform::OwnerLock* lock) {
+  std::string name = folder + "\\" + kOwnerLockName;
+  bool held = false;
+  return IsFile(name) && !lock->TryAcquire(name, &held) && held;
+}
+
+}  // namespace ops

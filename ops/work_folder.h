@@ -1,0 +1,69 @@
+// The private temporary work folder in which packages are unpacked and
+// packed on their way to and from a target.
+//
+// Each use gets a new folder "TSLToolTemp-XXXXXX" in the system's temporary
+// folder, made fresh with mode 0700 so that no other user can plant a link
+// or a file in it and no second copy of the program (the command-line tool
+// beside the windows) shares it. The folder holds an owner lock for as long
+// as the WorkFolder lives and is removed with everything in it when the
+// object goes. A folder left by a killed run is removed the next time any
+// copy makes a work folder, once no running copy holds its lock.
+#ifndef LAYOUTDESK_OPS_WORK_FOLDER_H_
+#define LAYOUTDESK_OPS_WORK_FOLDER_H_
+
+#include <string>
+
+#include "platform/owner_lock.h"
+
+namespace ops {
+
+// The name every work folder begins with.
+inline constexpr char kWorkFolderPrefix[] = "TSLToolTemp-";
+
+class WorkFolder {
+ public:
+  WorkFolder() = default;
+  // Removes the folder, if one was made.
+  ~WorkFolder();
+  WorkFolder(const WorkFolder&) = delete;
+  WorkFolder& operator=(const WorkFolder&) = delete;
+
+  // Removes stale work folders (RemoveStaleWorkFolders), then makes a new,
+  // empty one, dropping the one this object held before. False when it
+  // cannot be made; the object then holds none.
+  bool Create();
+
+  // Removes the folder with everything in it; does nothing without one.
+  void Remove();
+
+  // The folder's system path without a trailing "\"; empty without one.
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  platform::OwnerLock lock_;
+};
+
+// Removes every work folder in the system's temporary folder that belongs
+// to the current user, is a folder itself (not a link) and whose owner lock
+// no running process holds.
+void RemoveStaleWorkFolders();
+
+// The owner lock file inside a work or staging folder, and the name it has
+// while its maker takes the lock (so that a lock file under the final name is
+// always held by a live owner, or by none).
+inline constexpr char kOwnerLockName[] = ".owner";
+inline constexpr char kOwnerLockPendingName[] = ".owner-new";
+
+// Makes the owner lock of the new folder `folder` (held in `lock`). False
+// when it cannot be made.
+bool TakeFolderOwnership(const std::string& folder, platform::OwnerLock* lock);
+
+// True when `folder` has an owner lock file that no running process holds
+// (taking it into `lock` then, so that no other copy removes the folder at
+// the same time).
+bool IsAbandonedFolder(const std::string& folder, platform::OwnerLock* lock);
+
+}  // namespace ops
+
+#endif  // LAYOUTDESK_OPS_WORK_FOLDER_H_

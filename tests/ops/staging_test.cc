@@ -1,0 +1,184 @@
+#include "ops/staging.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "ops/buttons.h"
+#include "ops/work_folder.h"
+#include "platform/owner_lock.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace ops;
+using testing_support::TempDir;
+
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(WorkFolderTest, PrivateNewFolderRemovedAfterUseAndAfterAKilledRun) {
+  TempDir temp;
+  testing_support::ScopedEnv tmpdir("TMPDIR", temp.host().string());
+  // Left by a killed run: a lock file nobody holds.
+  temp.Write("TSLToolTemp-dead01/.owner", "");
+  temp.Write("TSLToolTemp-dead01/part.usd", "x");
+  // Held by a running copy (another descriptor holds the lock).
+  temp.Write("TSLToolTemp-live01/.owner", "");
+  platform::OwnerLock live;
+  bool held = false;
+  ASSERT_FALSE(live.TryAcquire(temp.system() + "\\TSLToolTemp-live01\\.owner", &held));
+  ASSERT_TRUE(held);
+  // Planted by someone else: a link to a folder that looks abandoned.
+  TempDir victim;
+  victim.Write(".owner", "");
+  victim.Write("keep.txt", "k");
+  fs::create_directory_symlink(victim.host(), temp.host() / "TSLToolTemp-link01");
+
+  std::string path;
+  {
+    WorkFolder work;
+    ASSERT_TRUE(work.Create());
+    path = work.path();
+    fs::path host = temp.host() / path.substr(path.rfind('\\') + 1);
+    EXPECT_EQ(host.filename().string().rfind("TSLToolTemp-", 0), 0u);
+    struct stat st;
+    ASSERT_EQ(lstat(host.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_FALSE(fs::exists(temp.host() / "TSLToolTemp-dead01"));
+    EXPECT_TRUE(fs::exists(temp.host() / "TSLToolTemp-live01/.owner"));
+    EXPECT_TRUE(fs::exists(victim.host() / "keep.txt"));
+    // A second copy beside this one keeps its hands off this folder.
+    WorkFolder other;
+    ASSERT_TRUE(other.Create());
+    EXPECT_NE(other.path(), path);
+    EXPECT_TRUE(fs::exists(host));
+    temp.Write(host.filename().string() + "/unpacked.usd", "u");
+  }
+  EXPECT_FALSE(fs::exists(temp.host() / path.substr(path.rfind('\\') + 1)));
+}
+
+class StagingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    temp_.Write("SPRING.usd", "old doc");
+    temp_.Write("SPRING/a.jpg", "old a");
+    temp_.Write("SPRING.fdp", "old package");
+    temp_.Write("OTHER.usd", "other");
+  }
+  std::string Sys(const std::string& name = "") const {
+    return name.empty() ? temp_.system() : temp_.system() + "\\" + name;
+  }
+  fs::path Staged() const {
+    for (const auto& entry : fs::directory_iterator(temp_.host())) {
+      if (entry.path().filename().string().rfind(".ldstage-", 0) == 0) return entry.path();
+    }
+    return {};
+  }
+  TempDir temp_;
+};
+
+TEST_F(StagingTest, CommitReplacesTheOldLayoutOnlyOnceTheNewOneIsInPlace) {
+  Staging staging;
+  ASSERT_TRUE(staging.Open(Sys()));
+  ASSERT_FALSE(staging.NewFolder().empty());
+  fs::path host_new = Staged() / "new";
+  temp_.Write(fs::relative(host_new / "SPRING.fdp", temp_.host()).string(), "new package");
+  // Until the commit, the folder shows the old layout only.
+  EXPECT_EQ(temp_.Read("SPRING.usd"), "old doc");
+  ASSERT_TRUE(staging.Commit(LayoutEntryNames(Sys("SPRING.usd"))));
+  EXPECT_EQ(Names(temp_.host()), (std::vector<std::string>{"OTHER.usd", "SPRING.fdp"}));
+  EXPECT_EQ(temp_.Read("SPRING.fdp"), "new package");
+}
+
+TEST_F(StagingTest, RemoveTakesTheWholeLayout) {
+  Staging staging;
+  ASSERT_TRUE(staging.Open(Sys()));
+  EXPECT_TRUE(staging.Remove(LayoutEntryNames(Sys("SPRING.usd"))));
+  EXPECT_EQ(Names(temp_.host()), (std::vector<std::string>{"OTHER.usd", "SPRING.fdp"}));
+}
+
+// The states a killed run can leave, and what the next command finds.
+TEST_F(StagingTest, RecoveryFinishesAJournalledCommitAndDropsAnUnfinishedBuild) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // below the staging folder
+    std::vector<std::string> moved_out;                      // old entries already in "old"
+    std::vector<std::string> expected;
+    std::string spring;  // contents of SPRING.usd afterwards
+  };
+  const Case cases[] = {
+      {"build not finished", {{"new/SPRING.usd", "half"}}, {},
+       {"OTHER.usd", "SPRING", "SPRING.fdp", "SPRING.usd"}, "old doc"},
+      {"journal written, nothing moved",
+       {{"journal", "commit\nreplaced SPRING\nreplaced SPRING.usd\nnew SPRING.usd\n"},
+        {"new/SPRING.usd", "new doc"}},
+       {}, {"OTHER.usd", "SPRING.fdp", "SPRING.usd"}, "new doc"},
+      {"old moved aside, new not yet in",
+       {{"journal", "commit\nreplaced SPRING\nreplaced SPRING.usd\nnew SPRING.usd\n"},
+        {"new/SPRING.usd", "new doc"}},
+       {"SPRING", "SPRING.usd"}, {"OTHER.usd", "SPRING.fdp", "SPRING.usd"}, "new doc"},
+      {"removal half done", {{"journal", "remove\nreplaced SPRING\nreplaced SPRING.usd\n"}}, {"SPRING"},
+       {"OTHER.usd", "SPRING.fdp"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir temp;
+    temp.Write("SPRING.usd", "old doc");
+    temp.Write("SPRING/a.jpg", "old a");
+    temp.Write("SPRING.fdp", "old package");
+    temp.Write("OTHER.usd", "other");
+    fs::path staging = temp.host() / ".ldstage-Ab12Cd";
+    temp.Write(".ldstage-Ab12Cd/.owner", "");
+    fs::create_directories(staging / "old");
+    fs::create_directories(staging / "new");
+    for (const auto& [name, text] : c.files) temp.Write(".ldstage-Ab12Cd/" + name, text);
+    for (const std::string& name : c.moved_out) fs::rename(temp.host() / name, staging / "old" / name);
+    RecoverStagings(temp.system());
+    EXPECT_EQ(Names(temp.host()), c.expected);
+    if (!c.spring.empty()) {
+      EXPECT_EQ(temp.Read("SPRING.usd"), c.spring);
+    }
+  }
+}
+
+TEST_F(StagingTest, RecoveryLeavesAStagingFolderItsOwnerStillUses) {
+  Staging staging;
+  ASSERT_TRUE(staging.Open(Sys()));
+  RecoverStagings(Sys());
+  EXPECT_FALSE(Staged().empty());
+}
+
+TEST(ButtonsTest, EnablingFollowsFocusSelectionAndTree) {
+  struct Case {
+    FocusedList focus;
+    std::size_t selected;
+    bool tree;
+    ButtonState expected;  // move, add, copy, delete, rename
+  };
+  const Case cases[] = {
+      {FocusedList::kNone, 3, true, {false, false, false, false, false}},
+      {FocusedList::kLocal, 0, true, {false, false, false, false, false}},
+      {FocusedList::kLocal, 1, false, {false, true, true, true, true}},
+      {FocusedList::kLocal, 2, false, {false, true, true, true, false}},
+      {FocusedList::kTarget, 1, false, {false, false, false, true, true}},
+      {FocusedList::kTarget, 2, true, {true, false, true, true, false}},
+  };
+  for (const Case& c : cases) {
+    ButtonState state = UpdateButtons(c.focus, c.selected, c.tree);
+    EXPECT_EQ((std::vector<bool>{state.move, state.add, state.copy, state.remove, state.rename}),
+              (std::vector<bool>{c.expected.move, c.expected.add, c.expected.copy, c.expected.remove,
+                                 c.expected.rename}))
+        << static_cast<int>(c.focus) << " " << c.selected << " " << c.tree;
+  }
+}
+
+}  // namespace
