@@ -5,6 +5,7 @@
 #include "app/profile.h"
 #include "platform/code_page.h"
 #include "platform/named_semaphore.h"
+#include "platform/path_limits.h"
 #include "platform/shell_folders.h"
 #include "platform/system_folders.h"
 
@@ -14,8 +15,6 @@ namespace {
 CLayoutDeskApp* running_app = nullptr;
 
 constexpr std::size_t kCardDriveLength = 3;
-// A path field: 260 bytes and the terminating NUL.
-constexpr std::size_t kPathFieldSize = 261;
 constexpr char kCurrentFolderValue[] = "CurrentFolder";
 
 // `text` cut to at most `limit` bytes without splitting a double-byte character.
@@ -138,7 +137,7 @@ std::string CLayoutDeskApp::ReadCurrentFolder() const {
   // Size first, then the bytes, as the folder tree always did.
   std::size_t size = 0;
   profile.ReadBytes(kSettingSection, kCurrentFolderValue, nullptr, &size);
-  if (size == 0 || size > kPathFieldSize) return std::string();
+  if (size == 0 || size > platform::kPathFieldSize) return std::string();
   std::string bytes(size, '\0');
   if (profile.ReadBytes(kSettingSection, kCurrentFolderValue, bytes.data(), &size) == nullptr) {
     return std::string();
@@ -170,11 +169,8 @@ std::string CLayoutDeskApp::GetLayoutLibraryFolder() const {
 }
 
 std::string CLayoutDeskApp::GetOlderLibraryFolder() const {
-  // The drive of the system directory, as the layout search finds it too.
-  std::string system;
-  std::string drive = "C:";
-  if (platform::SystemDirectory(&system) && system.size() >= 2 && system[1] == ':') drive = system.substr(0, 2);
-  return drive + "\\Program Files\\Common Files\\UDL";
+  // The folder the layout search takes for the library, too.
+  return platform::SystemLibraryFolder();
 }
 
 std::string CLayoutDeskApp::GetCompanionConfigFolder() const {

@@ -184,16 +184,10 @@ int RecycleFiles(const std::vector<std::string>& paths) {
 }
 
 std::uint64_t FreeBytes(std::string_view path) {
-  // The path's own volume first: on this host one drive letter may span
-  // several volumes. A path about to be made is judged by its folder.
-  std::string probe(path);
+  // The port layer judges the path by its own volume (its nearest existing
+  // folder); the drive root stands in for a path it cannot map.
   std::uint64_t bytes = 0;
-  while (!probe.empty()) {
-    if (!platform::FreeBytes(probe, &bytes)) return bytes;
-    std::string up = PathFolder(probe);
-    if (up == probe) break;
-    probe = std::move(up);
-  }
+  if (!platform::FreeBytes(path, &bytes)) return bytes;
   if (path.size() >= 2 && path[1] == ':') {
     std::string root = std::string(path.substr(0, 2)) + "\\";
     if (!platform::FreeBytes(root, &bytes)) return bytes;

@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/path_limits.h"
+
 #include "app/path_text.h"
 
 namespace ops {
@@ -51,7 +53,7 @@ enum : std::uint32_t {
 enum : int { kCopyDone = 0, kCopyDiskFull = 1, kCopyFailed = -1 };
 
 // The longest path the system handles, without its terminator.
-inline constexpr std::size_t kMaxPath = 260;
+inline constexpr std::size_t kMaxPath = platform::kMaxPathLength;
 
 // True when `path` exists and is a folder.
 bool IsFolder(std::string_view path);

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/host_files.h"
 #include "platform/host_path.h"
 
 namespace platform {
@@ -56,14 +57,14 @@ bool HasEffectiveAccess(std::string_view system_path, unsigned rights) {
 
 std::error_code CreateSharedFolder(std::string_view system_path) {
   std::string host;
-  if (!ToHostPath(system_path, &host)) return std::error_code(EINVAL, std::generic_category());
+  if (!ToHostPath(system_path, &host)) return internal::Errno(EINVAL);
   // Created private first and widened afterwards: the umask cannot strip the
   // shared mode, and a folder whose mode cannot be set never appears shared.
-  if (mkdir(host.c_str(), 0700) != 0) return std::error_code(errno, std::generic_category());
+  if (mkdir(host.c_str(), 0700) != 0) return internal::LastErrno();
   if (chmod(host.c_str(), S_ISVTX | S_IRWXU | S_IRWXG | S_IRWXO) != 0) {
     int error = errno;
     rmdir(host.c_str());
-    return std::error_code(error, std::generic_category());
+    return internal::Errno(error);
   }
   return {};
 }

@@ -8,13 +8,14 @@
 #include <limits>
 #include <string>
 
+#include "platform/host_files.h"
 #include "platform/host_path.h"
 
 namespace platform {
 
 namespace {
 
-std::error_code Errno(int value) { return std::error_code(value, std::generic_category()); }
+using internal::Errno;
 
 // Only regular files are opened: reading a FIFO or device named in a layout
 // could block or never end.

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/code_page.h"
+#include "platform/host_files.h"
 #include "platform/host_names.h"
 #include "platform/host_path.h"
 
@@ -21,7 +22,7 @@ namespace platform {
 
 namespace {
 
-std::error_code Errno(int value) { return std::error_code(value, std::generic_category()); }
+using internal::Errno;
 
 std::string_view BaseName(std::string_view host_path) {
   std::size_t slash = host_path.rfind('/');
@@ -148,28 +149,6 @@ int SetWriteTime(const std::string& host, const struct timespec& write_time, boo
 // copy.
 void KeepWriteTime(const std::string& host, const struct stat& before) {
   SetWriteTime(host, before.st_mtim, false);
-}
-
-// Renames without ever replacing an existing `to`. File systems without
-// RENAME_NOREPLACE get a hard link and unlink (atomic too); where neither
-// exists, a check just before the rename is the best the host offers.
-int RenameNoReplace(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
-  struct stat st;
-  if (lstat(from.c_str(), &st) != 0) return errno;
-  if (!S_ISDIR(st.st_mode)) {
-    if (link(from.c_str(), to.c_str()) == 0) {
-      if (unlink(from.c_str()) == 0) return 0;
-      int error = errno;
-      unlink(to.c_str());
-      return error;
-    }
-    if (errno == EEXIST || errno == ENOENT || errno == ENOSPC || errno == EACCES) return errno;
-  }
-  if (lstat(to.c_str(), &st) == 0) return EEXIST;
-  if (rename(from.c_str(), to.c_str()) != 0) return errno;
-  return 0;
 }
 
 // Creates a new, empty file with a name of its own in `folder`, with the
@@ -344,8 +323,8 @@ std::error_code MoveFile(std::string_view from, std::string_view to) {
     KeepWriteTime(renamed, from_st);
     return {};
   }
-  int error = RenameNoReplace(from_host, target.host);
-  if (error == 0) {
+  std::error_code error = internal::RenameNoReplace(from_host, target.host);
+  if (!error) {
     KeepWriteTime(target.host, from_st);
     return {};
   }
@@ -353,7 +332,7 @@ std::error_code MoveFile(std::string_view from, std::string_view to) {
   bool same_drive = internal::SplitSystemPath(from, &from_parts) &&
                     internal::SplitSystemPath(to, &to_parts) && from_parts.letter == to_parts.letter;
   // One drive may span several host volumes; a file then moves as a copy.
-  if (error == EXDEV && same_drive && S_ISREG(from_st.st_mode)) {
+  if (error.value() == EXDEV && same_drive && S_ISREG(from_st.st_mode)) {
     if (std::error_code copy_error = CopyFile(from, to, true)) return copy_error;
     if (unlink(from_host.c_str()) != 0) {
       int unlink_error = errno;
@@ -362,7 +341,7 @@ std::error_code MoveFile(std::string_view from, std::string_view to) {
     }
     return {};
   }
-  return Errno(error);
+  return error;
 }
 
 std::error_code CopyFile(std::string_view from, std::string_view to, bool fail_if_exists) {
@@ -392,15 +371,15 @@ std::error_code CopyFile(std::string_view from, std::string_view to, bool fail_i
   if (!error) error = CopyToTemp(in, source, DirName(target.host), &temp);
   close(in);
   if (error) return error;
-  int placed = 0;
+  std::error_code placed;
   if (fail_if_exists) {
-    placed = RenameNoReplace(temp, target.host);
+    placed = internal::RenameNoReplace(temp, target.host);
   } else if (rename(temp.c_str(), target.host.c_str()) != 0) {
-    placed = errno;
+    placed = internal::LastErrno();
   }
-  if (placed != 0) {
+  if (placed) {
     unlink(temp.c_str());
-    return Errno(placed);
+    return placed;
   }
   KeepWriteTime(target.host, source);
   return {};
@@ -437,8 +416,10 @@ std::error_code FreeBytes(std::string_view system_path, std::uint64_t* bytes) {
   *bytes = 0;
   std::string host;
   if (!ToHostPath(system_path, &host)) return Errno(ENOENT);
+  std::string existing;
+  if (std::error_code error = internal::NearestExisting(host, &existing)) return error;
   struct statvfs st;
-  if (statvfs(host.c_str(), &st) != 0) return Errno(errno);
+  if (statvfs(existing.c_str(), &st) != 0) return Errno(errno);
   std::uint64_t blocks = st.f_bavail, size = st.f_frsize;
   *bytes = (size != 0 && blocks > std::numeric_limits<std::uint64_t>::max() / size)
                ? std::numeric_limits<std::uint64_t>::max()

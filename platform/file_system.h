@@ -79,7 +79,11 @@ std::error_code SetReadOnly(std::string_view system_path, bool read_only);
 // Sets the last-write time.
 std::error_code SetLastWriteTime(std::string_view system_path, UnixTime time);
 
-// Bytes free for the current user on the volume holding `system_path`.
+// Bytes free for the current user on the volume holding `system_path`, or,
+// when that does not exist (yet), its nearest existing folder: one drive may
+// span several host volumes, and a path about to be made lands on the volume
+// of the folder it is made in. Sets `*bytes` to 0 and fails with ENOENT when
+// the path has no host form, else with the errno of the walk or of statvfs.
 std::error_code FreeBytes(std::string_view system_path, std::uint64_t* bytes);
 
 // The temporary folder as a system path, without a trailing backslash:

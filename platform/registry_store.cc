@@ -10,6 +10,7 @@
 
 #include <string_view>
 
+#include "platform/host_files.h"
 #include "platform/xdg_dirs.h"
 
 namespace platform {
@@ -20,43 +21,25 @@ constexpr std::string_view kUserFile = "/user.reg";
 constexpr std::string_view kMachineFile = "/machine.reg";
 constexpr int kMaxDamagedCopies = 10;
 
-std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
+using internal::LastErrno;
+using internal::OwnedFd;
+using internal::RenameNoReplace;
 
 // Closes a descriptor when it goes out of scope.
-class FdCloser {
- public:
-  explicit FdCloser(int fd) : fd_(fd) {}
-  ~FdCloser() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FdCloser(const FdCloser&) = delete;
-  FdCloser& operator=(const FdCloser&) = delete;
-  int get() const { return fd_; }
-  // Closes now, reporting the error of the close.
-  std::error_code Close() {
-    int fd = fd_;
-    fd_ = -1;
-    return close(fd) == 0 ? std::error_code() : LastError();
-  }
-
- private:
-  int fd_;
-};
-
 // Reads the whole regular file `path` into `*text`. ENOENT when it is
 // missing; bad_message when it is not a regular file or too large.
 std::error_code ReadStoreFile(const std::string& path, std::string* text) {
   text->clear();
-  FdCloser file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));  // a FIFO must not block
-  if (file.get() < 0) return LastError();
+  OwnedFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));  // a FIFO must not block
+  if (file.get() < 0) return LastErrno();
   struct stat info;
-  if (fstat(file.get(), &info) != 0) return LastError();
+  if (fstat(file.get(), &info) != 0) return LastErrno();
   if (!S_ISREG(info.st_mode)) return std::make_error_code(std::errc::bad_message);
   char buffer[65536];
   while (true) {
     ssize_t got = read(file.get(), buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return LastError();
+    if (got < 0) return LastErrno();
     if (got == 0) return std::error_code();
     if (text->size() + static_cast<std::size_t>(got) > kMaxRegistryFileBytes) {
       text->clear();
@@ -83,24 +66,12 @@ std::error_code LoadFile(const std::string& path, RegistryRoot root, RegistryHiv
 std::error_code MakeFolders(const std::string& folder) {
   for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
     std::string part = folder.substr(0, slash);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return LastError();
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return LastErrno();
     if (slash == std::string::npos) break;
   }
   struct stat info;
-  if (stat(folder.c_str(), &info) != 0) return LastError();
+  if (stat(folder.c_str(), &info) != 0) return LastErrno();
   return S_ISDIR(info.st_mode) ? std::error_code() : std::make_error_code(std::errc::not_a_directory);
-}
-
-// Renames `from` to `to` unless something exists at `to` (EEXIST then).
-std::error_code RenameNoReplace(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-    return std::error_code();
-  }
-  if (errno != EINVAL) return LastError();
-  // File systems without RENAME_NOREPLACE: a hard link never replaces.
-  if (link(from.c_str(), to.c_str()) != 0) return LastError();
-  unlink(from.c_str());
-  return std::error_code();
 }
 
 // Keeps a damaged store file under a name of its own.
@@ -126,22 +97,22 @@ void SyncFolder(const std::string& folder) {
 std::error_code ReplaceFile(const std::string& path, std::string_view text) {
   std::string folder = path.substr(0, path.rfind('/'));
   std::string temp = folder + "/.new-" + path.substr(path.rfind('/') + 1) + ".XXXXXX";
-  FdCloser file(mkostemp(temp.data(), O_CLOEXEC));
-  if (file.get() < 0) return LastError();
+  OwnedFd file(mkostemp(temp.data(), O_CLOEXEC));
+  if (file.get() < 0) return LastErrno();
   std::error_code error;
   for (std::size_t done = 0; done < text.size() && !error;) {
     ssize_t wrote = write(file.get(), text.data() + done, text.size() - done);
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote < 0) {
-      error = LastError();
+      error = LastErrno();
     } else {
       done += static_cast<std::size_t>(wrote);
     }
   }
-  if (!error && fsync(file.get()) != 0) error = LastError();
+  if (!error && fsync(file.get()) != 0) error = LastErrno();
   std::error_code close_error = file.Close();
   if (!error) error = close_error;
-  if (!error && rename(temp.c_str(), path.c_str()) != 0) error = LastError();
+  if (!error && rename(temp.c_str(), path.c_str()) != 0) error = LastErrno();
   if (error) {
     unlink(temp.c_str());
     return error;
@@ -199,10 +170,10 @@ std::error_code UpdateRegistry(RegistryRoot root, const std::function<bool(Regis
   if (std::error_code error = MakeFolders(path.substr(0, path.rfind('/')))) return error;
 
   std::string lock_path = path + ".lock";
-  FdCloser lock(open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-  if (lock.get() < 0) return LastError();
+  OwnedFd lock(open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  if (lock.get() < 0) return LastErrno();
   while (flock(lock.get(), LOCK_EX) != 0) {
-    if (errno != EINTR) return LastError();
+    if (errno != EINTR) return LastErrno();
   }
 
   RegistryHive hive;

@@ -13,12 +13,14 @@
 
 #include <cstring>
 
+#include "platform/host_files.h"
+
 namespace platform {
 namespace {
 
 constexpr char kAcknowledgement[] = "OK\n";
 
-std::error_code Errno(int value) { return std::error_code(value, std::generic_category()); }
+using internal::Errno;
 
 std::string FileStem(std::string_view name) {
   std::string stem;

@@ -6,6 +6,8 @@ namespace platform {
 namespace {
 
 constexpr char kHostSystemDirectory[] = "/usr/lib";
+constexpr char kFallbackDrive[] = "c:";
+constexpr char kLibraryFolderBelowDrive[] = "\\Program Files\\Common Files\\UDL";
 
 }  // namespace
 
@@ -15,5 +17,13 @@ bool SystemDirectory(std::string* system_path) {
   system_path->clear();
   return false;
 }
+
+std::string SystemDrive() {
+  std::string system;
+  if (SystemDirectory(&system) && system.size() >= 2 && system[1] == ':') return system.substr(0, 2);
+  return kFallbackDrive;
+}
+
+std::string SystemLibraryFolder() { return SystemDrive() + kLibraryFolderBelowDrive; }
 
 }  // namespace platform

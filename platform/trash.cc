@@ -15,6 +15,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/host_files.h"
 #include "platform/host_path.h"
 #include "platform/volume.h"
 
@@ -23,45 +24,23 @@ namespace {
 
 constexpr std::string_view kInfoSuffix = ".trashinfo";
 
-std::error_code Errno(int value) { return std::error_code(value, std::generic_category()); }
-
-// An owned descriptor.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) {
-      if (fd_ >= 0) close(fd_);
-      fd_ = other.fd_;
-      other.fd_ = -1;
-    }
-    return *this;
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
+using internal::Errno;
+using internal::RenameNoReplace;
+using internal::OwnedFd;
 
 // One trash: the descriptors of its "files" and "info" folders.
 struct TrashFolder {
-  Fd files;
-  Fd info;
+  OwnedFd files;
+  OwnedFd info;
   std::string top;  // volume top the info paths are relative to; empty: absolute paths
 };
 
 // Opens folder `name` in `parent`, making it (private) when missing. Never
 // goes through a symbolic link; with `check_owner`, refuses a folder that
 // belongs to someone else, who could read or plant what we trash.
-std::error_code OpenOrMakeFolder(int parent, const char* name, bool check_owner, Fd* out) {
+std::error_code OpenOrMakeFolder(int parent, const char* name, bool check_owner, OwnedFd* out) {
   if (mkdirat(parent, name, 0700) != 0 && errno != EEXIST) return Errno(errno);
-  Fd folder(openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  OwnedFd folder(openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (folder.get() < 0) return Errno(errno);
   if (check_owner) {
     struct stat st;
@@ -73,7 +52,7 @@ std::error_code OpenOrMakeFolder(int parent, const char* name, bool check_owner,
 }
 
 std::error_code OpenTrash(int parent, const char* name, bool check_owner, TrashFolder* trash) {
-  Fd base;
+  OwnedFd base;
   if (std::error_code error = OpenOrMakeFolder(parent, name, check_owner, &base)) return error;
   if (std::error_code error = OpenOrMakeFolder(base.get(), "files", check_owner, &trash->files)) {
     return error;
@@ -105,25 +84,22 @@ std::error_code HomeTrashPath(std::string* path) {
 }
 
 // The device of `path`, or of its nearest existing ancestor.
-dev_t NearestDevice(std::string path) {
+dev_t NearestDevice(const std::string& path) {
+  std::string existing;
   struct stat st;
-  while (stat(path.c_str(), &st) != 0) {
-    std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos || path == "/") return 0;
-    path.erase(slash == 0 ? 1 : slash);
-  }
+  if (internal::NearestExisting(path, &existing) || stat(existing.c_str(), &st) != 0) return 0;
   return st.st_dev;
 }
 
 // Makes every missing folder of the absolute `path` (private, as the trash
 // and the data folder above it are the user's own) and opens the last.
-std::error_code MakeFolders(const std::string& path, Fd* out) {
+std::error_code MakeFolders(const std::string& path, OwnedFd* out) {
   for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
     std::string prefix = path.substr(0, slash);
     if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return Errno(errno);
     if (slash == std::string::npos) break;
   }
-  Fd folder(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  OwnedFd folder(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() < 0) return Errno(errno);
   *out = std::move(folder);
   return {};
@@ -131,7 +107,7 @@ std::error_code MakeFolders(const std::string& path, Fd* out) {
 
 std::error_code OpenHomeTrash(const std::string& path, TrashFolder* trash) {
   std::size_t slash = path.find_last_of('/');
-  Fd data;
+  OwnedFd data;
   if (std::error_code error = MakeFolders(path.substr(0, slash == 0 ? 1 : slash), &data)) {
     return error;
   }
@@ -139,7 +115,7 @@ std::error_code OpenHomeTrash(const std::string& path, TrashFolder* trash) {
 }
 
 std::error_code OpenVolumeTrash(const VolumeInfo& volume, TrashFolder* trash) {
-  Fd top(open(volume.mount_point.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  OwnedFd top(open(volume.mount_point.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (top.get() < 0) return Errno(errno);
   bool check_owner = volume.keeps_access_rights;
   std::string uid = std::to_string(geteuid());
@@ -149,7 +125,7 @@ std::error_code OpenVolumeTrash(const VolumeInfo& volume, TrashFolder* trash) {
   struct stat st;
   if (fstatat(top.get(), ".Trash", &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
       (st.st_mode & S_ISVTX) != 0) {
-    Fd shared(openat(top.get(), ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    OwnedFd shared(openat(top.get(), ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (shared.get() >= 0 && !OpenTrash(shared.get(), uid.c_str(), check_owner, trash)) return {};
   }
   return OpenTrash(top.get(), (".Trash-" + uid).c_str(), check_owner, trash);
@@ -215,25 +191,11 @@ std::error_code WriteAll(int fd, std::string_view text) {
   return {};
 }
 
-// Renames without ever replacing what exists at the destination.
-std::error_code RenameNoReplace(int from_dir, const char* from, int to_dir, const char* to) {
-  if (renameat2(from_dir, from, to_dir, to, RENAME_NOREPLACE) == 0) return {};
-  if (errno != EINVAL) return Errno(errno);
-  // Some file systems (FUSE drivers among them) do not take the flag. The
-  // destination is our own private trash folder, so a check just before the
-  // plain rename is as good.
-  struct stat st;
-  if (fstatat(to_dir, to, &st, AT_SYMLINK_NOFOLLOW) == 0) return Errno(EEXIST);
-  if (errno != ENOENT) return Errno(errno);
-  if (renameat(from_dir, from, to_dir, to) != 0) return Errno(errno);
-  return {};
-}
-
 struct Item {
   std::string original;  // real folder + "/" + name
   std::string real_folder;
   std::string name;
-  Fd folder;             // the folder holding the entry
+  OwnedFd folder;             // the folder holding the entry
   std::string trash_key;
 };
 
@@ -271,12 +233,6 @@ std::error_code MoveInto(const Item& item, TrashFolder& trash) {
   return Errno(EEXIST);
 }
 
-bool Covers(std::string_view outer, std::string_view inner) {
-  return inner == outer ||
-         (inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0 &&
-          inner[outer.size()] == '/');
-}
-
 }  // namespace
 
 std::error_code MoveHostPathsToTrash(const std::vector<std::string>& host_paths) {
@@ -300,14 +256,14 @@ std::error_code MoveHostPathsToTrash(const std::vector<std::string>& host_paths)
     if (realpath(folder.c_str(), real) == nullptr) return Errno(errno);
     item.original = (std::strcmp(real, "/") == 0 ? std::string() : std::string(real)) + "/" + item.name;
     bool covered = false;
-    for (const Item& earlier : items) covered = covered || Covers(earlier.original, item.original);
+    for (const Item& earlier : items) covered = covered || internal::IsInsideFolder(earlier.original, item.original);
     if (covered) continue;
     struct stat entry, holder;
     if (lstat(item.original.c_str(), &entry) != 0) return Errno(errno);
     if (stat(real, &holder) != 0) return Errno(errno);
     if (entry.st_dev != holder.st_dev) return Errno(EBUSY);  // a mount point cannot move
     item.real_folder = real;
-    item.folder = Fd(open(real, O_PATH | O_DIRECTORY | O_CLOEXEC));
+    item.folder = OwnedFd(open(real, O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (item.folder.get() < 0) return Errno(errno);
 
     auto trash = std::make_unique<TrashFolder>();

@@ -14,37 +14,13 @@
 #include <vector>
 
 #include "platform/drive_table.h"
+#include "platform/host_files.h"
 #include "platform/host_path.h"
 
 namespace platform {
 namespace {
 
-std::error_code Errno(int value) { return std::error_code(value, std::generic_category()); }
-
-// The real path of `host_path`, or of its nearest existing ancestor when the
-// path itself does not exist.
-std::error_code NearestRealPath(std::string_view host_path, std::string* real) {
-  std::string candidate(host_path);
-  for (;;) {
-    char buffer[PATH_MAX];
-    if (realpath(candidate.c_str(), buffer) != nullptr) {
-      *real = buffer;
-      return {};
-    }
-    if (errno != ENOENT && errno != ENOTDIR) return Errno(errno);
-    std::size_t slash = candidate.find_last_of('/');
-    if (slash == std::string::npos) return Errno(ENOENT);
-    candidate.erase(slash == 0 ? 1 : slash);
-  }
-}
-
-bool MountContains(std::string_view mount_point, std::string_view path) {
-  if (mount_point == "/") return true;
-  if (path.size() < mount_point.size() || path.compare(0, mount_point.size(), mount_point) != 0) {
-    return false;
-  }
-  return path.size() == mount_point.size() || path[mount_point.size()] == '/';
-}
+using internal::Errno;
 
 // "major:minor", as the device database and /dev/block name a device.
 std::string DeviceNumber(const MountEntry& mount) {
@@ -60,7 +36,7 @@ std::error_code FindMount(const std::string& real, MountEntry* found) {
   text << table.rdbuf();
   bool any = false;
   for (MountEntry& mount : ParseMountInfo(text.str())) {
-    if (!MountContains(mount.mount_point, real)) continue;
+    if (!internal::IsInsideFolder(mount.mount_point, real)) continue;
     if (any && mount.mount_point.size() < found->mount_point.size()) continue;
     any = true;
     *found = std::move(mount);
@@ -138,8 +114,13 @@ bool IsFatFamily(std::string_view fs_type) {
 
 std::error_code GetHostVolumeInfo(std::string_view host_path, VolumeInfo* info) {
   if (host_path.empty() || host_path[0] != '/') return Errno(EINVAL);
-  std::string real;
-  if (std::error_code error = NearestRealPath(host_path, &real)) return error;
+  // A path that does not exist (yet) lies on the volume of the folder it
+  // would be made in.
+  std::string existing;
+  if (std::error_code error = internal::NearestExisting(host_path, &existing)) return error;
+  char buffer[PATH_MAX];
+  if (realpath(existing.c_str(), buffer) == nullptr) return internal::LastErrno();
+  std::string real = buffer;
   MountEntry mount;
   if (std::error_code error = FindMount(real, &mount)) return error;
   info->mount_point = mount.mount_point;

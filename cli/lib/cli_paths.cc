@@ -4,16 +4,10 @@
 #include "cli/lib/command.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "platform/path_limits.h"
 #include "sdk/library/tsl_error.h"
 
 namespace cli {
-
-namespace {
-
-// Longest system path, terminator excluded.
-constexpr std::size_t kMaxSystemPath = 260;
-
-}  // namespace
 
 bool OperandToSystemPath(Invocation& inv, std::string_view operand, std::string* system_path) {
   if (!platform::ToSystemPath(operand, system_path)) {
@@ -21,7 +15,7 @@ bool OperandToSystemPath(Invocation& inv, std::string_view operand, std::string*
                   "no drive maps this path, or a name in it cannot be written in the code page");
     return false;
   }
-  if (system_path->size() > kMaxSystemPath) {
+  if (system_path->size() > platform::kMaxPathLength) {
     inv.FileError(operand, tsl::kErrArgument, "the path is longer than 260 bytes");
     return false;
   }

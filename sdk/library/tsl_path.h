@@ -11,10 +11,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/path_limits.h"
+
 namespace tsl {
 
-inline constexpr std::size_t kMaxPathLength = 260;  // bytes, terminator excluded
-inline constexpr std::size_t kPathRecordSize = kMaxPathLength + 1;
+using platform::kMaxPathLength;  // bytes, terminator excluded
+inline constexpr std::size_t kPathRecordSize = platform::kPathFieldSize;
 
 struct TSLPath {
   char text[kPathRecordSize] = {};
