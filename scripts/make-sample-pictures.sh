@@ -8,5 +8,5 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cc -std=c11 -O2 -Wall -Wextra -o "$work/sample_pictures" scripts/sample_pictures.c -ljpeg -lm
 samples=resources/samples
-mkdir -p "$samples/SPRING" "$samples/POSTCARD" "$samples/ALBUM" "$samples/TRAVEL_1"
+mkdir -p "$samples/SPRING" "$samples/POSTCARD" "$samples/ALBUM" "$samples/TRAVEL_1" "$samples/PHOTOS"
 "$work/sample_pictures" "$samples"

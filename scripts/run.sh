@@ -5,6 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --target layoutdesk-cli
+cmake --build --preset release --target layoutdesk-cli layoutdesk-cli-man
 shopt -s nullglob
 ./build/release/cli/layoutdesk-cli info resources/samples/*.usd resources/samples/*.usm

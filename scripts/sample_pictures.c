@@ -1,7 +1,8 @@
 /* Draws the JPEG pictures of the sample layouts in resources/samples: the
  * layout thumbnails (small pictures of each page), the camera thumbnail and
- * the fixed pictures the layouts place. Run by scripts/make-sample-pictures.sh;
- * the output is committed, so this only runs again when a picture changes.
+ * the fixed pictures the layouts place, and a few photos to render them with
+ * (PHOTOS). Run by scripts/make-sample-pictures.sh; the output is committed,
+ * so this only runs again when a picture changes.
  * Each picture is a background and a few flat shapes, so the files stay a few
  * kilobytes, and the output is the same byte for byte on every run. */
 #include <math.h>
@@ -96,6 +97,28 @@ static const struct Picture kPictures[] = {
       {kEllipse, 760, 150, 900, 700, 250, 200, 60},
       {kRect, 80, 400, 300, 480, 250, 250, 245},
       {kEnd}}},
+    /* PHOTOS: stand-in photos to fill the photo slots with (render): one
+     * landscape, one portrait, one square, at sizes a small camera gives. */
+    {"PHOTOS/LAKE.JPG", 640, 480, 150, 200, 235,
+     {{kEllipse, 640, 120, 820, 360, 250, 235, 150},
+      {kRect, 0, 520, 1000, 1000, 40, 100, 150},
+      {kEllipse, -200, 380, 450, 700, 70, 120, 70},
+      {kEllipse, 380, 420, 1200, 680, 90, 140, 80},
+      {kRect, 180, 700, 420, 730, 230, 240, 245},
+      {kEnd}}},
+    {"PHOTOS/TREE.JPG", 480, 640, 200, 225, 245,
+     {{kRect, 0, 800, 1000, 1000, 90, 150, 70},
+      {kRect, 440, 500, 560, 860, 110, 75, 45},
+      {kEllipse, 150, 120, 850, 640, 50, 130, 60},
+      {kEllipse, 260, 60, 700, 400, 70, 150, 70},
+      {kEnd}}},
+    {"PHOTOS/SUNSET.JPG", 560, 560, 240, 150, 90,
+     {{kRect, 0, 0, 1000, 300, 200, 110, 120},
+      {kEllipse, 300, 380, 700, 780, 250, 220, 110},
+      {kRect, 0, 620, 1000, 1000, 40, 50, 90},
+      {kRect, 320, 680, 680, 700, 250, 200, 110},
+      {kRect, 400, 760, 600, 775, 250, 200, 110},
+      {kEnd}}},
 };
 
 static void Put(unsigned char* rgb, int width, int x, int y, const struct Shape* s) {
@@ -117,8 +140,9 @@ static void Draw(const struct Picture* picture, unsigned char* rgb) {
     const int y0 = s->y0 * h / 1000, y1 = s->y1 * h / 1000;
     const double cx = (x0 + x1) / 2.0, cy = (y0 + y1) / 2.0;
     const double rx = (x1 - x0) / 2.0, ry = (y1 - y0) / 2.0;
-    for (int y = y0; y < y1 && y < h; ++y) {
-      for (int x = x0; x < x1 && x < w; ++x) {
+    /* A shape may reach past the picture's edges; only its inside is drawn. */
+    for (int y = y0 > 0 ? y0 : 0; y < y1 && y < h; ++y) {
+      for (int x = x0 > 0 ? x0 : 0; x < x1 && x < w; ++x) {
         int inside = 1;
         if (s->kind == kEllipse) {
           const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
