@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "ui/windows/main_window_geometry.h"
+
+namespace {
+
+using ui::ComputeMainWindowLayout;
+using ui::PlaceMainWindow;
+
+struct LayoutCase {
+  int width, height, h;
+  QRect make_folder, tree, local_list, local_label, target_list, target_label, caption, move, rename;
+};
+
+TEST(MainWindowLayoutTest, ControlsSitWhereTheTableSaysAtEverySize) {
+  const LayoutCase cases[] = {
+      {660, 540, 16, {10, 494, 40, 36}, {10, 51, 132, 438}, {152, 51, 224, 479}, {152, 28, 224, 18},
+       {426, 51, 224, 479}, {426, 5, 224, 18}, {426, 28, 224, 18}, {381, 51, 40, 36}, {381, 215, 40, 36}},
+      {780, 540, 16, {10, 494, 40, 36}, {10, 51, 156, 438}, {176, 51, 272, 479}, {176, 28, 272, 18},
+       {498, 51, 272, 479}, {498, 5, 272, 18}, {498, 28, 272, 18}, {453, 51, 40, 36}, {453, 215, 40, 36}},
+      {1001, 777, 13, {10, 731, 40, 36}, {10, 45, 200, 681}, {220, 45, 360, 722}, {220, 25, 360, 15},
+       {631, 45, 360, 722}, {631, 5, 360, 15}, {631, 25, 360, 15}, {585, 45, 40, 36}, {585, 209, 40, 36}},
+      // A window so narrow that a fifth of it is under 40 pixels keeps a 40-pixel tree.
+      {150, 300, 10, {10, 254, 40, 36}, {10, 39, 40, 210}, {50, 39, 20, 251}, {50, 22, 20, 12},
+       {120, 39, 20, 251}, {120, 5, 20, 12}, {120, 22, 20, 12}, {75, 39, 40, 36}, {75, 203, 40, 36}},
+  };
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    const ui::MainWindowLayout layout = ComputeMainWindowLayout(c.width, c.height, c.h);
+    EXPECT_EQ(layout.make_folder, c.make_folder);
+    EXPECT_EQ(layout.tree, c.tree);
+    EXPECT_EQ(layout.local_list, c.local_list);
+    EXPECT_EQ(layout.local_label, c.local_label);
+    EXPECT_EQ(layout.target_list, c.target_list);
+    EXPECT_EQ(layout.target_label, c.target_label);
+    EXPECT_EQ(layout.target_caption, c.caption);
+    EXPECT_EQ(layout.move, c.move);
+    EXPECT_EQ(layout.add, c.move.translated(0, 41));
+    EXPECT_EQ(layout.copy, c.move.translated(0, 82));
+    EXPECT_EQ(layout.remove, c.move.translated(0, 123));
+    EXPECT_EQ(layout.rename, c.rename);
+  }
+}
+
+TEST(MainWindowPlacementTest, StoredRectangleIsUsedOnlyWhenItLiesOnTheScreen) {
+  const QSize screen(1280, 800);
+  struct Case {
+    int left, top, width, height;
+    QRect expected;
+  } cases[] = {
+      {-1, -1, -1, -1, {250, 130, 780, 540}},    // first start
+      {-1, 10, 700, 600, {310, 130, 660, 540}},  // left alone says nothing usable is stored
+      {1000, 100, 700, 600, {310, 130, 660, 540}},  // half off the right edge
+      {100, -5, 700, 600, {310, 130, 660, 540}},    // above the top
+      {100, 300, 700, 600, {310, 130, 660, 540}},   // below the bottom
+      {100, 50, 700, 600, {100, 50, 700, 600}},
+      {0, 0, 1280, 800, {0, 0, 1280, 800}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PlaceMainWindow(c.left, c.top, c.width, c.height, screen), c.expected)
+        << c.left << "," << c.top << " " << c.width << "x" << c.height;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <filesystem>
+
+#include "app/text_table.h"
+#include "tests/support/scoped_platform.h"
+#include "tests/support/temp_dir.h"
+#include "tests/ui/ui_test_support.h"
+#include "ui/windows/main_window.h"
+
+namespace {
+
+using ui::CLayoutDeskDlg;
+
+class MainWindowTest : public testing::Test {
+ protected:
+  app::CLayoutDeskApp& app() { return fixture_.app; }
+  std::vector<std::string>& messages() { return fixture_.presenter.texts; }
+
+  ui_testing::AppFixture fixture_;
+  testing_support::TempDir dir_;
+};
+
+TEST_F(MainWindowTest, OpeningMakesTheLibraryAndLaysOutEveryControlByTheTable) {
+  CLayoutDeskDlg window(&app());
+  ASSERT_TRUE(window.Open());
+  EXPECT_TRUE(std::filesystem::is_directory(fixture_.settings.data_home() / "layoutdesk/UDL"));
+  window.show();
+  window.resize(1000, 700);
+  const QWidget* client = window.ClientArea();
+  const ui::MainWindowLayout expected =
+      ui::ComputeMainWindowLayout(client->width(), client->height(), window.LabelTextHeight());
+  EXPECT_EQ(window.tree()->geometry(), expected.tree);
+  EXPECT_EQ(window.local_list()->geometry(), expected.local_list);
+  EXPECT_EQ(window.target_list()->geometry(), expected.target_list);
+  EXPECT_EQ(window.local_label()->geometry(), expected.local_label);
+  EXPECT_EQ(window.target_label()->geometry(), expected.target_label);
+  EXPECT_EQ(window.button(1005)->geometry(), expected.make_folder);
+  EXPECT_EQ(window.button(1008)->geometry(), expected.rename);
+  EXPECT_EQ(window.button(1002)->toolTip(), QString::fromStdString(fixture_.Text("BTN_ADD")));
+  EXPECT_EQ(window.target_caption(), QString::fromStdString(fixture_.Text("TITLE_UDLLIT2_PV")));
+
+  window.resize(400, 300);
+  EXPECT_GE(window.width(), 660);
+  EXPECT_GE(window.height(), 540);
+}
+
+TEST_F(MainWindowTest, ClosingHandsBackThePlaceAndFirstStartIsCentred780By540) {
+  {
+    CLayoutDeskDlg window(&app());
+    ASSERT_TRUE(window.Open());
+    window.show();
+    EXPECT_EQ(window.size(), QSize(780, 540));
+    window.setGeometry(40, 30, 700, 600);
+    window.done(1);
+  }
+  std::int32_t left, top, right, bottom;
+  bool zoomed = true;
+  app().GetWindowState(&left, &top, &right, &bottom, &zoomed);
+  EXPECT_EQ(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), QRect(40, 30, 700, 600));
+  EXPECT_FALSE(zoomed);
+
+  // A maximised window comes back maximised over its stored place.
+  app().StoreWindowState(50, 60, 750, 660, true);
+  CLayoutDeskDlg window(&app());
+  ASSERT_TRUE(window.Open());
+  window.show();
+  EXPECT_TRUE(window.isMaximized());
+  EXPECT_EQ(window.normalGeometry(), QRect(50, 60, 700, 600));
+}
+
+TEST_F(MainWindowTest, MenuMarksFollowTargetAndSortAndTheCardItemNeedsTheFeatureFlag) {
+  CLayoutDeskDlg window(&app());
+  ASSERT_TRUE(window.Open());
+  struct Case {
+    std::int32_t kind, sort;
+    int checked_target, checked_sort;
+  } cases[] = {
+      {app::kTargetPv, app::kSortByPaper, ui::kCommandTargetPv, ui::kCommandSortPaper},
+      {app::kTargetMemoryCard, app::kSortByTitle, ui::kCommandTargetMemoryCard, ui::kCommandSortTitle},
+      {app::kTargetDsc, app::kSortByClassification, ui::kCommandTargetDsc, ui::kCommandSortClassification},
+  };
+  for (const Case& c : cases) {
+    app().SetTargetKind(c.kind);
+    app().SetSortMode(c.sort);
+    window.UpdateMenus();
+    for (int command : {ui::kCommandTargetPv, ui::kCommandTargetMemoryCard, ui::kCommandTargetDsc,
+                        ui::kCommandSortClassification, ui::kCommandSortTitle, ui::kCommandSortPaper}) {
+      EXPECT_EQ(window.CommandAction(command)->isChecked(), command == c.checked_target || command == c.checked_sort)
+          << "command " << command << " kind " << c.kind;
+    }
+    EXPECT_TRUE(window.CommandAction(ui::kCommandTargetMemoryCard)->isEnabled());
+  }
+  // Without the feature flag the memory-card item is disabled.
+  dir_.Write("table.INI", "[STRING]\nTITLE_APP=T\n");
+  app().SetTextTable(app::CTextTable::AtPath((dir_.system() + "\\table.INI")));
+  window.UpdateMenus();
+  EXPECT_FALSE(window.CommandAction(ui::kCommandTargetMemoryCard)->isEnabled());
+}
+
+TEST_F(MainWindowTest, EnterAndEscapeDoNothingAndF5RefreshesKeepingTheFolder) {
+  std::filesystem::create_directories(dir_.host() / "layouts");
+  CLayoutDeskDlg window(&app());
+  ASSERT_TRUE(window.Open());
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ASSERT_TRUE(window.tree()->SelectFolder(dir_.system() + "\\layouts"));
+  QTest::keyClick(&window, Qt::Key_Escape);
+  QTest::keyClick(&window, Qt::Key_Return);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(app().ReadCurrentFolder(), "");
+  QTest::keyClick(&window, Qt::Key_F5);
+  // Refresh stored the folder, rebuilt the tree and found the folder again.
+  EXPECT_EQ(app().ReadCurrentFolder(), dir_.system() + "\\layouts");
+  EXPECT_EQ(window.tree()->GetSelectedFolder(), dir_.system() + "\\layouts");
+  EXPECT_EQ(window.local_folder(), dir_.system() + "\\layouts");
+}
+
+TEST_F(MainWindowTest, SelectingAReservedFolderIsRefusedAndTheLocalListKeepsItsFolder) {
+  std::filesystem::create_directories(dir_.host() / "layouts");
+  CLayoutDeskDlg window(&app());
+  ASSERT_TRUE(window.Open());
+  ASSERT_TRUE(window.tree()->SelectFolder(dir_.system() + "\\layouts"));
+  ASSERT_TRUE(window.tree()->SelectFolder(app().GetLayoutLibraryFolder()));
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0], fixture_.Text("ERR_NOT_USE_FOLDER"));
+  EXPECT_EQ(window.tree()->currentItem(), window.tree()->topLevelItem(0));
+  EXPECT_FALSE(window.button(1005)->isEnabled());  // the computer is no folder to make one in
+}
+
+TEST_F(MainWindowTest, CardTargetRunsTheWizardEveryTimeAndCancelKeepsTheCardChosenBefore) {
+  CLayoutDeskDlg window(&app());
+  ASSERT_TRUE(window.Open());
+  std::vector<int> answers = {1, 2};
+  int runs = 0;
+  window.SetWizardRunner([&](const std::string&, std::string* drive) {
+    *drive = "R:\\";
+    return answers[runs++];
+  });
+  window.RunCommand(ui::kCommandTargetPv);  // already the target: nothing at all
+  EXPECT_EQ(runs, 0);
+  EXPECT_TRUE(messages().empty());
+  window.RunCommand(ui::kCommandTargetMemoryCard);
+  window.RunCommand(ui::kCommandTargetMemoryCard);
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(app().GetTargetKind(), app::kTargetMemoryCard);
+  EXPECT_EQ(app().GetCardDrive(), "R:\\");
+  EXPECT_EQ(window.target_folder(), "R:\\KDUDL");
+  EXPECT_EQ(window.target_label()->text(), QString::fromStdString(fixture_.Text("TITLE_UDLLIT2") + " : R:\\"));
+  EXPECT_EQ(window.target_caption(), QString::fromStdString(fixture_.Text("TITLE_UDLLIT2_MEMCART")));
+  window.RunCommand(ui::kCommandTargetPv);
+  EXPECT_EQ(app().GetTargetKind(), app::kTargetPv);
+  EXPECT_EQ(window.target_folder(), app().GetLayoutLibraryFolder());
+}
+
+TEST_F(MainWindowTest, MissingManualIsReported) {
+  CLayoutDeskDlg window(&app());
+  ASSERT_TRUE(window.Open());
+  window.RunCommand(ui::kCommandManual);  // the test program has no Manual folder beside it
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0], fixture_.Text("ERR_MANUAL_NOT_FOUND"));
+}
+
+}  // namespace

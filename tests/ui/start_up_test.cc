@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <filesystem>
+
+#include "app/text_table.h"
+#include "platform/single_instance.h"
+#include "tests/support/scoped_platform.h"
+#include "tests/support/temp_dir.h"
+#include "tests/ui/ui_test_support.h"
+#include "ui/windows/command_scope.h"
+#include "ui/windows/instance_activation.h"
+#include "ui/windows/start_up.h"
+
+namespace {
+
+TEST(ValidateTargetKindTest, UnusableStoredTargetsFallBackToTheLibrary) {
+  ui_testing::AppFixture fixture;
+  testing_support::TempDir dir;
+  std::filesystem::create_directories(dir.host() / "camera/DCIM");
+  std::filesystem::create_directories(dir.host() / "printer");
+  testing_support::ScopedDrive camera('K', dir.host() / "camera");
+  testing_support::ScopedDrive printer('L', dir.host() / "printer");
+  dir.Write("noflag.INI", "[STRING]\nERR_SELETED_DRIVE=no dcim\n");
+  struct Case {
+    std::int32_t kind;
+    const char* drive;
+    bool flag;
+    int wizard_answer;  // -1: the wizard must not run
+    std::int32_t kind_after;
+    const char* drive_after;
+  } cases[] = {
+      {app::kTargetMemoryCard, "L:\\", true, -1, app::kTargetMemoryCard, "L:\\"},
+      {app::kTargetMemoryCard, "L:\\", false, -1, app::kTargetPv, "L:\\"},  // feature off
+      {app::kTargetMemoryCard, "W:\\", true, -1, app::kTargetPv, "W:\\"},   // no such drive
+      {app::kTargetDsc, "K:\\", true, -1, app::kTargetDsc, "K:\\"},
+      {app::kTargetDsc, "L:\\", true, 2, app::kTargetPv, "L:\\"},  // no DCIM, wizard cancelled
+      {app::kTargetDsc, "L:\\", true, 1, app::kTargetDsc, "K:\\"},  // no DCIM, another card chosen
+  };
+  const app::CTextTable shipped = fixture.app.text_table();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " " << c.drive << " flag " << c.flag);
+    fixture.app.SetTextTable(c.flag ? shipped : app::CTextTable::AtPath(dir.system() + "\\noflag.INI"));
+    fixture.app.SetTargetKind(c.kind);
+    fixture.app.SetCardDrive(c.drive);
+    fixture.presenter.texts.clear();
+    bool wizard_ran = false;
+    ui::ValidateTargetKind(&fixture.app, [&](const std::string& compare, std::string* drive) {
+      wizard_ran = true;
+      EXPECT_EQ(compare, "");
+      *drive = "K:\\";
+      return c.wizard_answer;
+    });
+    EXPECT_EQ(wizard_ran, c.wizard_answer != -1);
+    EXPECT_EQ(fixture.presenter.texts.size(), c.wizard_answer != -1 ? 1u : 0u);
+    EXPECT_EQ(fixture.app.GetTargetKind(), c.kind_after);
+    EXPECT_EQ(fixture.app.GetCardDrive(), c.drive_after);
+  }
+}
+
+QProcessEnvironment ProgramEnvironment(const testing_support::TempDir& home) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("HOME", QString::fromStdString(home.host().string()));
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString((home.host() / "run").string()));
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString((home.host() / "config").string()));
+  env.insert("XDG_DATA_HOME", QString::fromStdString((home.host() / "data").string()));
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  return env;
+}
+
+TEST(SingleInstanceTest, ASecondStartBringsTheOpenModalDialogForwardAndEndsQuietly) {
+  testing_support::TempDir home;
+  std::filesystem::create_directories(home.host() / "run");
+  std::filesystem::permissions(home.host() / "run", std::filesystem::perms::owner_all);
+  const QProcessEnvironment env = ProgramEnvironment(home);
+  qputenv("XDG_RUNTIME_DIR", env.value("XDG_RUNTIME_DIR").toUtf8());
+
+  platform::SingleInstanceLock lock(app::kProductName);
+  bool acquired = false;
+  ASSERT_FALSE(lock.TryAcquire(&acquired));
+  ASSERT_TRUE(acquired);
+  ui::InstanceActivation activation(&lock);
+  QWidget main_window;
+  main_window.show();
+  activation.SetMainWindow(&main_window);
+  QDialog dialog(&main_window);
+  dialog.setModal(true);
+  dialog.show();
+
+  QSignalSpy spy(&activation, &ui::InstanceActivation::activated);
+  QProcess second;
+  second.setProcessEnvironment(env);
+  second.start(LAYOUTDESK_PROGRAM_PATH, QStringList());
+  ASSERT_TRUE(spy.wait(10000));
+  EXPECT_EQ(spy.takeFirst().at(0).value<QWidget*>(), &dialog);
+  ASSERT_TRUE(second.waitForFinished(10000));
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_EQ(second.readAllStandardError(), "");
+  // With no dialog open the main window comes forward.
+  dialog.hide();
+  EXPECT_EQ(ui::WindowToActivate(&main_window), &main_window);
+}
+
+TEST(StartUpTest, WithoutADisplayTheProgramSaysSoInOneLineAndFails) {
+  testing_support::TempDir home;
+  QProcessEnvironment env = ProgramEnvironment(home);
+  env.remove("QT_QPA_PLATFORM");
+  env.remove("DISPLAY");
+  env.remove("WAYLAND_DISPLAY");
+  QProcess program;
+  program.setProcessEnvironment(env);
+  program.start(LAYOUTDESK_PROGRAM_PATH, QStringList());
+  ASSERT_TRUE(program.waitForFinished(10000));
+  EXPECT_NE(program.exitCode(), 0);
+  const QByteArray error = program.readAllStandardError();
+  EXPECT_EQ(error.count('\n'), 1) << error.toStdString();
+  EXPECT_TRUE(error.contains("display")) << error.toStdString();
+}
+
+TEST(CommandScopeTest, ClicksMadeWhileACommandRunsAreDroppedNotReplayed) {
+  ui::WindowServices services;
+  QWidget window;
+  auto* button = new QPushButton("go", &window);
+  button->setGeometry(0, 0, 80, 30);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  int clicks = 0;
+  QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+  {
+    ui::CommandScope scope;
+    EXPECT_TRUE(ui::CommandScope::Active());
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QTest::mouseClick(button, Qt::LeftButton);
+    app::RunRepaintPump();
+    EXPECT_EQ(clicks, 0);
+  }
+  EXPECT_FALSE(ui::CommandScope::Active());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(clicks, 0);
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/scoped_platform.h"
+#include "tests/support/temp_dir.h"
+#include "tests/ui/ui_test_support.h"
+#include "ui/windows/memory_card_wizard.h"
+
+namespace {
+
+using ui::CMemoryCardWizard;
+
+QStringList Drives(const ui::CDriveComboBox* box) {
+  QStringList drives;
+  for (int i = 0; i < box->count(); ++i) drives << box->itemText(i);
+  return drives;
+}
+
+TEST(MemoryCardWizardTest, RunWithoutAFolderIsRefused) {
+  CMemoryCardWizard wizard;
+  EXPECT_EQ(wizard.Run(nullptr), 3);
+  EXPECT_FALSE(wizard.isVisible());
+}
+
+TEST(MemoryCardWizardTest, SecondPageRefusesTheShownFolderAndRescanFindsANewCardKeepingTheDrive) {
+  ui_testing::AppFixture fixture;
+  testing_support::TempDir card_p, card_q;
+  testing_support::ScopedDrive p('P', card_p.host());
+  const std::string compare = "p:\\kdudl";
+  CMemoryCardWizard wizard;
+  int result = -1;
+  ui_testing::WhenModalShown([&](QWidget*) {
+    EXPECT_EQ(wizard.page(), 0);
+    EXPECT_TRUE(wizard.page_widget(0)->isVisible());
+    EXPECT_EQ(wizard.ok_button()->text().toStdString(), fixture.Text("BTN_NEXT"));
+    wizard.PressOk();
+    EXPECT_EQ(wizard.page(), 1);
+    EXPECT_FALSE(wizard.page_widget(0)->isVisible());
+    EXPECT_EQ(wizard.ok_button()->text().toStdString(), fixture.Text("BTN_GO"));
+    ASSERT_TRUE(wizard.drive_selector()->isEnabled());
+    EXPECT_EQ(wizard.ChosenDrive(), "C:\\");
+    EXPECT_FALSE(Drives(wizard.drive_selector()).contains("Q:\\"));
+    wizard.drive_selector()->setCurrentIndex(wizard.drive_selector()->findText("P:\\"));
+    // A card put in meanwhile appears on rescan; the chosen drive stays chosen.
+    testing_support::ScopedDrive q('Q', card_q.host());
+    wizard.Rescan();
+    EXPECT_TRUE(Drives(wizard.drive_selector()).contains("Q:\\"));
+    EXPECT_EQ(wizard.ChosenDrive(), "P:\\");
+    // P:\KDUDL is the folder shown in the tree: refused, the wizard stays.
+    wizard.PressOk();
+    EXPECT_EQ(fixture.presenter.texts, std::vector<std::string>{fixture.Text("ERR_SELECT_SAME_TARGET")});
+    EXPECT_TRUE(wizard.isVisible());
+    wizard.drive_selector()->setCurrentIndex(wizard.drive_selector()->findText("C:\\"));
+    wizard.PressOk();
+  });
+  result = wizard.Run(&compare);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(wizard.ChosenDrive(), "C:\\");
+}
+
+TEST(MemoryCardWizardTest, CancelOnTheFirstPageEndsIt) {
+  ui_testing::AppFixture fixture;
+  CMemoryCardWizard wizard;
+  ui_testing::WhenModalShown([&](QWidget*) { wizard.cancel_button()->click(); });
+  const std::string empty;
+  EXPECT_EQ(wizard.Run(&empty), 2);
+}
+
+TEST(DriveComboBoxTest, ListsEveryDriveOfTheTableFromCToZ) {
+  testing_support::TempDir fixed_root, card_root;
+  testing_support::ScopedDrive fixed('M', fixed_root.host(), platform::DriveKind::kFixed, "DATA");
+  testing_support::ScopedDrive card('Z', card_root.host());
+  ui::CDriveComboBox box;
+  box.FillAndSelectC();
+  const QStringList drives = Drives(&box);
+  EXPECT_EQ(drives.front(), "C:\\");
+  EXPECT_TRUE(drives.contains("M:\\"));
+  EXPECT_EQ(drives.back(), "Z:\\");
+  EXPECT_EQ(box.CurrentDrive(), "C:\\");
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+#include "ui/windows/dialog_font.h"
+
+#include <QApplication>
+#include <QFontInfo>
+
+namespace ui {
+
+QFont DialogFont() { return QApplication::font(); }
+
+int FontCharHeight(const QFont& font) { return QFontInfo(font).pixelSize(); }
+
+}  // namespace ui

@@ -1,0 +1,39 @@
+#include "ui/windows/instance_activation.h"
+
+#include <QApplication>
+#include <string>
+
+namespace ui {
+
+QWidget* WindowToActivate(QWidget* main_window) {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  return main_window;
+}
+
+void BringToFront(QWidget* window) {
+  if (window == nullptr) return;
+  if (window->isMinimized()) window->showNormal();
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+InstanceActivation::InstanceActivation(platform::SingleInstanceLock* lock, QObject* parent)
+    : QObject(parent), lock_(lock) {
+  if (lock_->listen_descriptor() < 0) return;
+  notifier_ = new QSocketNotifier(lock_->listen_descriptor(), QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, &InstanceActivation::AnswerCaller);
+}
+
+void InstanceActivation::AnswerCaller() {
+  std::string message;
+  // The caller has connected when the socket turns readable and sends its
+  // line at once; a short wait only covers a slow caller.
+  if (lock_->AnswerCaller(&message, 500)) return;
+  if (message != kActivateMessage) return;
+  QWidget* window = WindowToActivate(main_window_);
+  BringToFront(window);
+  emit activated(window);
+}
+
+}  // namespace ui

@@ -1,0 +1,450 @@
+#include "ui/windows/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QUrl>
+#include <QWindow>
+
+#include "ops/file_helpers.h"
+#include "platform/file_system.h"
+#include "platform/host_path.h"
+#include "platform/program_path.h"
+#include "ui/windows/about_dialog.h"
+#include "ui/windows/command_scope.h"
+#include "ui/windows/elide.h"
+#include "ui/windows/icons.h"
+#include "ui/windows/memory_card_wizard.h"
+#include "ui/windows/system_text.h"
+
+namespace ui {
+
+// The client area below the menu bar. It paints the target caption, which
+// has no control of its own, in the bold font.
+class MainClientArea : public QWidget {
+ public:
+  explicit MainClientArea(CLayoutDeskDlg* window) : QWidget(window), window_(window) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QRect rect = window_->CurrentLayout().target_caption;
+    painter.setFont(window_->bold_font_);
+    painter.setPen(palette().windowText().color());
+    const QFontMetrics metrics(window_->bold_font_);
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     ElideAtWordBreak(window_->target_caption_, metrics, rect.width()));
+  }
+
+ private:
+  CLayoutDeskDlg* window_;
+};
+
+namespace {
+
+std::string WithoutFinalBackslash(std::string path) {
+  while (path.size() > 3 && path.back() == '\\') path.pop_back();
+  if (path.size() == 3 && path[1] == ':' && path.back() == '\\') path.pop_back();
+  return path;
+}
+
+// A list placeholder until the layout lists are attached.
+QWidget* MakeListWidget(QWidget* parent) {
+  auto* list = new QWidget(parent);
+  list->setAutoFillBackground(true);
+  QPalette palette = list->palette();
+  palette.setColor(QPalette::Window, QColor(200, 200, 220));
+  list->setPalette(palette);
+  list->setFocusPolicy(Qt::StrongFocus);
+  return list;
+}
+
+}  // namespace
+
+CLayoutDeskDlg::CLayoutDeskDlg(app::CLayoutDeskApp* app, QWidget* parent) : QDialog(parent), app_(app) {
+  setSizeGripEnabled(false);
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                 Qt::WindowCloseButtonHint);
+  setMinimumSize(kMinimumWidth, kMinimumHeight);
+  normal_font_ = QApplication::font();
+  bold_font_ = normal_font_;
+  bold_font_.setWeight(QFont::Bold);
+  BuildMenus();
+  BuildControls();
+}
+
+CLayoutDeskDlg::~CLayoutDeskDlg() { StoreWindowState(); }
+
+void CLayoutDeskDlg::BuildMenus() {
+  menu_bar_ = new QMenuBar(this);
+  for (QMenu*& menu : top_menus_) menu = menu_bar_->addMenu(QString());
+  auto add = [this](QMenu* menu, int command) {
+    QAction* action = menu->addAction(QString());
+    action->setCheckable(command != kCommandExit && command != kCommandRefresh && command != kCommandManual &&
+                         command != kCommandAbout);
+    connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+    actions_[command] = action;
+    return action;
+  };
+  add(top_menus_[0], kCommandExit);
+  QAction* refresh = add(top_menus_[1], kCommandRefresh);
+  refresh->setShortcut(QKeySequence(Qt::Key_F5));
+  refresh->setShortcutContext(Qt::WindowShortcut);
+  addAction(refresh);
+  add(top_menus_[2], kCommandSortClassification);
+  add(top_menus_[2], kCommandSortTitle);
+  add(top_menus_[2], kCommandSortPaper);
+  add(top_menus_[3], kCommandTargetPv);
+  add(top_menus_[3], kCommandTargetMemoryCard);
+  add(top_menus_[3], kCommandTargetDsc);
+  add(top_menus_[4], kCommandManual);
+  top_menus_[4]->addSeparator();
+  add(top_menus_[4], kCommandAbout);
+  for (QMenu* menu : top_menus_) connect(menu, &QMenu::aboutToShow, this, &CLayoutDeskDlg::UpdateMenus);
+}
+
+void CLayoutDeskDlg::BuildControls() {
+  client_ = new MainClientArea(this);
+  tree_ = new CFolderTreeCtrl(client_);
+  local_list_ = MakeListWidget(client_);
+  target_list_ = MakeListWidget(client_);
+  local_label_ = new QLabel(client_);
+  target_label_ = new QLabel(client_);
+  for (QLabel* label : {local_label_, target_label_}) {
+    label->setFont(bold_font_);
+    label->setTextFormat(Qt::PlainText);
+  }
+  auto button = [this](ButtonIconKind kind) {
+    auto* b = new QToolButton(client_);
+    b->setIcon(ButtonIcon(kind));
+    b->setIconSize(QSize(32, 32));
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    b->setFont(normal_font_);
+    return b;
+  };
+  make_folder_ = button(ButtonIconKind::kMakeFolder);
+  move_ = button(ButtonIconKind::kMove);
+  add_ = button(ButtonIconKind::kAdd);
+  copy_ = button(ButtonIconKind::kCopy);
+  delete_ = button(ButtonIconKind::kDelete);
+  rename_ = button(ButtonIconKind::kRename);
+  progress_ = new QProgressBar(client_);
+  progress_->setTextVisible(false);
+  progress_->hide();
+  tree_->setFont(normal_font_);
+  connect(tree_, &CFolderTreeCtrl::selectionChanged, this, &CLayoutDeskDlg::OnTreeSelectionChanged);
+}
+
+QToolButton* CLayoutDeskDlg::button(int id) const {
+  switch (id) {
+    case 1005: return make_folder_;
+    case 1007: return move_;
+    case 1002: return add_;
+    case 1010: return copy_;
+    case 1003: return delete_;
+    case 1008: return rename_;
+    default: return nullptr;
+  }
+}
+
+QAction* CLayoutDeskDlg::CommandAction(int command) const {
+  auto it = actions_.find(command);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+QWidget* CLayoutDeskDlg::ClientArea() const { return client_; }
+
+int CLayoutDeskDlg::LabelTextHeight() const { return QFontMetrics(bold_font_).height(); }
+
+MainWindowLayout CLayoutDeskDlg::CurrentLayout() const {
+  return ComputeMainWindowLayout(client_->width(), client_->height(), LabelTextHeight());
+}
+
+void CLayoutDeskDlg::LayOut() {
+  const int menu_height = menu_bar_->sizeHint().height();
+  menu_bar_->setGeometry(0, 0, width(), menu_height);
+  client_->setGeometry(0, menu_height, width(), height() - menu_height);
+  const MainWindowLayout layout = CurrentLayout();
+  make_folder_->setGeometry(layout.make_folder);
+  tree_->setGeometry(layout.tree);
+  local_list_->setGeometry(layout.local_list);
+  local_label_->setGeometry(layout.local_label);
+  target_list_->setGeometry(layout.target_list);
+  target_label_->setGeometry(layout.target_label);
+  move_->setGeometry(layout.move);
+  add_->setGeometry(layout.add);
+  copy_->setGeometry(layout.copy);
+  delete_->setGeometry(layout.remove);
+  rename_->setGeometry(layout.rename);
+  // The progress bar takes the free space right of the make-folder button.
+  const int progress_left = layout.make_folder.right() + 1 + 8;
+  progress_->setGeometry(progress_left, layout.make_folder.top() + 8,
+                         std::max(0, layout.tree.right() - progress_left + 1), layout.make_folder.height() - 16);
+  client_->update();
+}
+
+bool CLayoutDeskDlg::Open() {
+  setWindowIcon(ProgramIcon());
+  // The layout library must exist: a file of its name goes, then the folder
+  // is made with the rights every user of the machine needs.
+  const std::string library = app_->GetLayoutLibraryFolder();
+  if (library.empty() || !platform::IsFolder(library)) {
+    if (!library.empty() && platform::PathExists(library)) ops::DeletePath(library);
+    if (library.empty() || !ops::CreateFolderPath(library, /*shared=*/true) || !platform::IsFolder(library)) {
+      Stop("ERR_PV_REGIST_FOLDER_NOT_FOUND");
+      return false;
+    }
+  }
+  SetTexts();
+  std::string samples;
+  std::string program;
+  if (platform::ProgramFilePath(&program)) {
+    const std::string folder = program.substr(0, program.find_last_of('\\') + 1);
+    for (const char* candidate : {"samples", "..\\share\\layoutdesk\\samples"}) {
+      std::string host;
+      if (platform::IsFolder(folder + candidate) && platform::ToHostPath(folder + candidate, &host) &&
+          platform::ToSystemPath(host, &samples)) {
+        break;
+      }
+      samples.clear();
+    }
+  }
+  tree_->SetFirstStartFolder(samples);
+  {
+    const QSignalBlocker block(tree_);
+    tree_->Build();
+  }
+  target_folder_ = app_->GetTargetFolder();
+  const std::string selected = tree_->GetSelectedFolder();
+  if (!selected.empty() && (app_->IsReservedFolder(selected) || SameSystemPath(selected, target_folder_))) {
+    const QSignalBlocker block(tree_);
+    tree_->SelectRoot();
+  }
+  FillLocalList(tree_->GetSelectedFolder());
+  FillTargetList(target_folder_);
+  SetTargetTexts();
+  PlaceWindow();
+  opened_ = true;
+  UpdateButtons();
+  return true;
+}
+
+void CLayoutDeskDlg::SetTexts() {
+  setWindowTitle(UiText("TITLE_APP"));
+  const char* menu_keys[] = {"MENU_FILE", "MENU_DISPLAY", "MENU_SORT", "MENU_CHANGE_TARGET", "MENU_HELP"};
+  for (int i = 0; i < 5; ++i) top_menus_[i]->setTitle(UiText(menu_keys[i]));
+  const std::pair<int, const char*> items[] = {
+      {kCommandExit, "MENU_FILE_CLOSE"},
+      {kCommandRefresh, "MENU_DISPLAY_REFRESH"},
+      {kCommandSortClassification, "MENU_SORT_CLASSIFICATION"},
+      {kCommandSortTitle, "MENU_SORT_TITLE"},
+      {kCommandSortPaper, "MENU_SORT_PAPER_NAME"},
+      {kCommandTargetPv, "MENU_CHANGE_TARGET_PV"},
+      {kCommandTargetMemoryCard, "MENU_CHANGE_TARGET_MEMCARD"},
+      {kCommandTargetDsc, "MENU_CHANGE_TARGET_DSC"},
+      {kCommandManual, "MENU_HELP_MANUAL"},
+      {kCommandAbout, "MENU_HELP_ABOUT"},
+  };
+  for (const auto& [command, key] : items) actions_[command]->setText(UiText(key));
+  local_label_->setText(UiText("TITLE_UDLLIT1"));
+  const std::pair<QToolButton*, const char*> buttons[] = {
+      {make_folder_, "BTN_FOLDER_MAKE"}, {move_, "BTN_MOVE"},     {add_, "BTN_ADD"},
+      {copy_, "BTN_COPY"},               {delete_, "BTN_DELETE"}, {rename_, "BTN_NAME_CHANGE"},
+  };
+  for (const auto& [button, key] : buttons) {
+    const QString text = UiText(key);
+    button->setText(text);
+    button->setToolTip(text.left(80));
+  }
+}
+
+void CLayoutDeskDlg::SetTargetTexts() {
+  const std::int32_t kind = app_->GetTargetKind();
+  QString label = UiText("TITLE_UDLLIT2");
+  if (kind != app::kTargetPv) label += QStringLiteral(" : ") + FromSystemText(app_->GetCardDrive());
+  target_label_->setText(label);
+  const char* caption_key = kind == app::kTargetPv          ? "TITLE_UDLLIT2_PV"
+                            : kind == app::kTargetMemoryCard ? "TITLE_UDLLIT2_MEMCART"
+                                                             : "TITLE_UDLLIT2_DSC";
+  target_caption_ = UiText(caption_key);
+  client_->update(CurrentLayout().target_caption);
+}
+
+void CLayoutDeskDlg::UpdateMenus() {
+  const std::int32_t kind = app_->GetTargetKind();
+  const std::int32_t sort = app_->GetSortMode();
+  actions_[kCommandTargetPv]->setChecked(kind == app::kTargetPv);
+  const bool card_enabled = app_->PrinterCardEnabled();
+  actions_[kCommandTargetMemoryCard]->setEnabled(card_enabled);
+  actions_[kCommandTargetMemoryCard]->setChecked(card_enabled && kind == app::kTargetMemoryCard);
+  actions_[kCommandTargetDsc]->setChecked(kind == app::kTargetDsc);
+  actions_[kCommandSortClassification]->setChecked(sort == app::kSortByClassification);
+  actions_[kCommandSortTitle]->setChecked(sort == app::kSortByTitle);
+  actions_[kCommandSortPaper]->setChecked(sort == app::kSortByPaper);
+}
+
+void CLayoutDeskDlg::RunCommand(int command) {
+  if (CommandScope::Active()) return;
+  // Triggering a checkable item toggles its mark; the update rules own it.
+  UpdateMenus();
+  switch (command) {
+    case kCommandExit: done(1); break;
+    case kCommandRefresh: Refresh(); break;
+    case kCommandSortClassification: Sort(app::kSortByClassification); break;
+    case kCommandSortTitle: Sort(app::kSortByTitle); break;
+    case kCommandSortPaper: Sort(app::kSortByPaper); break;
+    case kCommandTargetPv:
+    case kCommandTargetMemoryCard:
+    case kCommandTargetDsc: ChangeTarget(command); break;
+    case kCommandManual: OpenManual(); break;
+    case kCommandAbout: ShowAbout(); break;
+    default: break;
+  }
+  UpdateMenus();
+}
+
+void CLayoutDeskDlg::Stop(const char* key) {
+  app_->MessageBox(app_->GetText(key), {app::MessageButtons::kOk, app::MessageIcon::kStop});
+}
+
+void CLayoutDeskDlg::OnTreeSelectionChanged() {
+  const std::string folder = tree_->GetSelectedFolder();
+  if (!folder.empty() && app_->IsReservedFolder(folder)) {
+    Stop("ERR_NOT_USE_FOLDER");
+    tree_->SelectRoot();
+    return;
+  }
+  if (!folder.empty() && SameSystemPath(folder, WithoutFinalBackslash(target_folder_))) {
+    Stop("ERR_SELECT_SAME_FOLDER");
+    tree_->SelectRoot();
+    return;
+  }
+  if (!refreshing_) FillLocalList(folder);
+  make_folder_->setEnabled(tree_->IsFileSystemSelection() && WithoutFinalBackslash(folder).size() + 1 < 243);
+  UpdateButtons();
+}
+
+void CLayoutDeskDlg::FillLocalList(const std::string& folder) { local_folder_ = folder; }
+
+void CLayoutDeskDlg::FillTargetList(const std::string& folder) { target_folder_ = WithoutFinalBackslash(folder); }
+
+void CLayoutDeskDlg::UpdateButtons() {
+  if (!opened_) return;
+  make_folder_->setEnabled(tree_->IsFileSystemSelection() &&
+                           WithoutFinalBackslash(tree_->GetSelectedFolder()).size() + 1 < 243);
+}
+
+void CLayoutDeskDlg::ChangeTarget(int command) {
+  if (command == kCommandTargetPv) {
+    if (app_->GetTargetKind() == app::kTargetPv) return;
+    const std::string selected = tree_->GetSelectedFolder();
+    if (!selected.empty() && (SameSystemPath(selected, app_->GetLayoutLibraryFolder()) ||
+                              SameSystemPath(selected, app_->GetOlderLibraryFolder()))) {
+      Stop("ERR_SELECT_SAME_TARGET");
+      return;
+    }
+    setUpdatesEnabled(false);
+    FillTargetList(app_->GetLayoutLibraryFolder());
+    app_->SetTargetKind(app::kTargetPv);
+    setUpdatesEnabled(true);
+    SetTargetTexts();
+    return;
+  }
+  std::string drive;
+  const int result = wizard_runner_ ? wizard_runner_(tree_->GetSelectedFolder(), &drive)
+                                    : CMemoryCardWizard::Run(this, tree_->GetSelectedFolder(), &drive);
+  if (result == 1) {
+    setUpdatesEnabled(false);
+    FillTargetList(drive + app::kCardLayoutFolderName);
+    app_->SetTargetKind(command == kCommandTargetMemoryCard ? app::kTargetMemoryCard : app::kTargetDsc);
+    app_->SetCardDrive(drive);
+    setUpdatesEnabled(true);
+  }
+  SetTargetTexts();
+}
+
+void CLayoutDeskDlg::Sort(std::int32_t mode) { app_->SetSortMode(mode); }
+
+void CLayoutDeskDlg::Refresh() {
+  refreshing_ = true;
+  setUpdatesEnabled(false);
+  tree_->StoreCurrentFolder();
+  tree_->SelectRoot();
+  tree_->Build();
+  FillLocalList(tree_->GetSelectedFolder());
+  FillTargetList(app_->GetTargetFolder());
+  setUpdatesEnabled(true);
+  refreshing_ = false;
+}
+
+void CLayoutDeskDlg::OpenManual() {
+  std::string program;
+  std::string host;
+  if (platform::ProgramFilePath(&program)) {
+    const std::string manual = program.substr(0, program.find_last_of('\\') + 1) + "Manual\\index.htm";
+    if (platform::PathExists(manual) && !platform::IsFolder(manual) && platform::ToHostPath(manual, &host)) {
+      QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(host)));
+      return;
+    }
+  }
+  Stop("ERR_MANUAL_NOT_FOUND");
+}
+
+void CLayoutDeskDlg::ShowAbout() { CAboutDlg(this).exec(); }
+
+void CLayoutDeskDlg::PlaceWindow() {
+  std::int32_t left, top, right, bottom;
+  bool zoomed = false;
+  app_->GetWindowState(&left, &top, &right, &bottom, &zoomed);
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QSize screen_size = screen != nullptr ? screen->geometry().size() : QSize(1024, 768);
+  setGeometry(PlaceMainWindow(left, top, right - left, bottom - top, screen_size));
+  if (zoomed) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void CLayoutDeskDlg::StoreWindowState() {
+  if (!opened_ || state_stored_) return;
+  state_stored_ = true;
+  tree_->StoreCurrentFolder();
+  const bool zoomed = isMaximized();
+  const QRect rect = zoomed ? normalGeometry() : geometry();
+  app_->StoreWindowState(rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height(), zoomed);
+}
+
+void CLayoutDeskDlg::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+      event->accept();  // no default OK or Cancel in this window
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
+}
+
+void CLayoutDeskDlg::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  LayOut();
+}
+
+void CLayoutDeskDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  LayOut();
+  UpdateButtons();
+}
+
+void CLayoutDeskDlg::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  if (!CommandScope::Active()) done(1);
+}
+
+void CLayoutDeskDlg::done(int result) {
+  StoreWindowState();
+  QDialog::done(result);
+}
+
+}  // namespace ui

@@ -1,0 +1,156 @@
+// CLayoutDeskDlg: the program's main window.
+//
+// A resizable dialog run modally for the whole run: the folder tree on the
+// left, the local list (the layouts of the selected folder), a column of
+// command buttons and the target list (the layouts of the target folder)
+// on the right, under a menu bar. It keeps the controls where the layout
+// rules put them at any size, follows the tree's selection, changes the
+// target, sorts and refreshes the lists, and when it closes hands its
+// position back to the application object.
+#ifndef LAYOUTDESK_UI_WINDOWS_MAIN_WINDOW_H_
+#define LAYOUTDESK_UI_WINDOWS_MAIN_WINDOW_H_
+
+#include <QAction>
+#include <QDialog>
+#include <QFont>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QToolButton>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "app/layout_desk_app.h"
+#include "ui/windows/folder_tree.h"
+#include "ui/windows/main_window_geometry.h"
+
+namespace ui {
+
+class MainClientArea;
+
+// Menu commands, by their identifiers.
+enum MainCommand {
+  kCommandExit = 151,
+  kCommandAbout = 152,
+  kCommandRefresh = 153,
+  kCommandTargetPv = 154,
+  kCommandTargetMemoryCard = 155,
+  kCommandSortTitle = 156,
+  kCommandSortPaper = 157,
+  kCommandSortClassification = 159,
+  kCommandTargetDsc = 160,
+  kCommandManual = 161,
+};
+
+class CLayoutDeskDlg : public QDialog {
+  Q_OBJECT
+ public:
+  // `app` (not owned) must outlive the window.
+  explicit CLayoutDeskDlg(app::CLayoutDeskApp* app, QWidget* parent = nullptr);
+  ~CLayoutDeskDlg() override;
+
+  // The opening sequence: the layout library folder (result -1 when it
+  // cannot be made), texts, icons, the tree and the lists, then the window's
+  // place. Returns false when the window must end at once.
+  bool Open();
+
+  // Runs the memory-card wizard with `compare_folder`; returns its result
+  // (1 OK with the drive in `*drive`, 2 Cancel). Replaceable for tests.
+  using WizardRunner = std::function<int(const std::string& compare_folder, std::string* drive)>;
+  void SetWizardRunner(WizardRunner runner) { wizard_runner_ = std::move(runner); }
+
+  // Runs a menu command as if it had been chosen.
+  void RunCommand(int command);
+  // Sets each menu item's enabled state and check mark by its update rule.
+  void UpdateMenus();
+  // The menu item of `command` (owned by the window).
+  QAction* CommandAction(int command) const;
+
+  // The layout of the client area, applied to the controls.
+  void LayOut();
+  MainWindowLayout CurrentLayout() const;
+  // The client area (below the menu bar) holding the controls.
+  QWidget* ClientArea() const;
+
+  CFolderTreeCtrl* tree() const { return tree_; }
+  QWidget* local_list() const { return local_list_; }
+  QWidget* target_list() const { return target_list_; }
+  QLabel* local_label() const { return local_label_; }
+  QLabel* target_label() const { return target_label_; }
+  QToolButton* button(int id) const;
+  QProgressBar* progress_bar() const { return progress_; }
+  // The text painted as the target caption.
+  const QString& target_caption() const { return target_caption_; }
+  // The folder the target list shows (no final backslash).
+  const std::string& target_folder() const { return target_folder_; }
+  // The folder the local list shows.
+  const std::string& local_folder() const { return local_folder_; }
+
+  // The height of the label text in the bold font (h of the layout rules).
+  int LabelTextHeight() const;
+
+  // The placement of the stored window state on the primary screen.
+  void PlaceWindow();
+  // Hands the window's place and the tree's folder back (what closing does).
+  void StoreWindowState();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ public:
+  // Ends the window with `result`, handing back its place first.
+  void done(int result) override;
+
+
+ private:
+  friend class MainClientArea;
+  void BuildMenus();
+  void BuildControls();
+  void SetTexts();
+  void SetTargetTexts();
+  void OnTreeSelectionChanged();
+  void FillLocalList(const std::string& folder);
+  void FillTargetList(const std::string& folder);
+  void ChangeTarget(int command);
+  void Sort(std::int32_t mode);
+  void Refresh();
+  void OpenManual();
+  void ShowAbout();
+  void UpdateButtons();
+  void Stop(const char* key);
+
+  app::CLayoutDeskApp* app_;
+  QFont normal_font_;
+  QFont bold_font_;
+  QMenuBar* menu_bar_ = nullptr;
+  MainClientArea* client_ = nullptr;
+  CFolderTreeCtrl* tree_ = nullptr;
+  QWidget* local_list_ = nullptr;
+  QWidget* target_list_ = nullptr;
+  QLabel* local_label_ = nullptr;
+  QLabel* target_label_ = nullptr;
+  QString target_caption_;
+  QToolButton* make_folder_ = nullptr;
+  QToolButton* move_ = nullptr;
+  QToolButton* add_ = nullptr;
+  QToolButton* copy_ = nullptr;
+  QToolButton* delete_ = nullptr;
+  QToolButton* rename_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  QMenu* top_menus_[5] = {};
+  std::map<int, QAction*> actions_;
+  bool refreshing_ = false;
+  bool opened_ = false;
+  bool state_stored_ = false;
+  std::string local_folder_;
+  std::string target_folder_;
+  WizardRunner wizard_runner_;
+};
+
+}  // namespace ui
+
+#endif  // LAYOUTDESK_UI_WINDOWS_MAIN_WINDOW_H_

@@ -1,0 +1,109 @@
+#include "ui/windows/start_up.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/drive_table.h"
+#include "platform/file_system.h"
+#include "platform/single_instance.h"
+#include "ui/windows/command_scope.h"
+#include "ui/windows/instance_activation.h"
+#include "ui/windows/main_window.h"
+#include "ui/windows/memory_card_wizard.h"
+#include "ui/windows/message_presenter.h"
+
+namespace ui {
+namespace {
+
+bool EnvSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0';
+}
+
+}  // namespace
+
+bool DisplayAvailable(std::string* reason) {
+  if (EnvSet("QT_QPA_PLATFORM") || EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY")) return true;
+  *reason = "no display to show its windows on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+  return false;
+}
+
+void ValidateTargetKind(app::CLayoutDeskApp* app,
+                        const std::function<int(const std::string& compare, std::string* drive)>& run_wizard) {
+  const std::int32_t kind = app->GetTargetKind();
+  if (kind == app::kTargetPv) return;
+  if (kind == app::kTargetMemoryCard && !app->PrinterCardEnabled()) {
+    app->SetTargetKind(app::kTargetPv);
+    return;
+  }
+  const std::string& card = app->GetCardDrive();
+  std::optional<platform::Drive> drive;
+  if (card.size() >= 2 && card[1] == ':') drive = platform::DriveTable::Instance().Find(card[0]);
+  // The drive table knows fixed and removable disks only; a drive it does
+  // not list is of no usable type.
+  if (!drive) {
+    app->SetTargetKind(app::kTargetPv);
+    return;
+  }
+  if (kind == app::kTargetDsc && !platform::IsFolder(card + "DCIM")) {
+    app->MessageBox(app->GetText("ERR_SELETED_DRIVE"), {app::MessageButtons::kOk, app::MessageIcon::kStop});
+    std::string chosen;
+    if (run_wizard(std::string(), &chosen) == 1) {
+      app->SetTargetKind(app::kTargetDsc);
+      app->SetCardDrive(chosen);
+    } else {
+      app->SetTargetKind(app::kTargetPv);
+    }
+  }
+}
+
+int RunLayoutDesk(int argc, char** argv) {
+  std::string reason;
+  if (!DisplayAvailable(&reason)) {
+    std::fprintf(stderr, "layoutdesk: cannot start: %s\n", reason.c_str());
+    return 1;
+  }
+  // Window positions are only a request under Wayland compositors; X11
+  // (directly or through XWayland) honours them.
+  if (!EnvSet("QT_QPA_PLATFORM") && EnvSet("DISPLAY")) qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+  QApplication application(argc, argv);
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  application.setQuitOnLastWindowClosed(false);
+
+  platform::SingleInstanceLock lock(app::kProductName);
+  bool acquired = false;
+  if (lock.TryAcquire(&acquired)) return 1;
+  if (!acquired) {
+    // Another copy runs: bring it forward and end without a word.
+    platform::SingleInstanceLock::CallRunningCopy(app::kProductName, kActivateMessage,
+                                                  platform::SingleInstanceLock::kCallTimeoutMs);
+    return 0;
+  }
+  InstanceActivation activation(&lock);
+  WindowServices services;
+
+  app::CLayoutDeskApp app;
+  QtMessagePresenter presenter;
+  app.SetMessagePresenter(&presenter);
+  app.LoadAllSettings();
+  if (!app.CompanionGuard()) {
+    app.SaveAllSettings();
+    return 0;
+  }
+  ValidateTargetKind(&app, [](const std::string& compare, std::string* drive) {
+    return CMemoryCardWizard::Run(nullptr, compare, drive);
+  });
+  {
+    CLayoutDeskDlg window(&app);
+    activation.SetMainWindow(&window);
+    if (window.Open()) window.exec();
+    activation.SetMainWindow(nullptr);
+  }
+  lock.Release();
+  app.SaveAllSettings();
+  return 0;
+}
+
+}  // namespace ui

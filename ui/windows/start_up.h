@@ -1,0 +1,31 @@
+// The program's run from start to end: single instance, settings, the
+// companion-application guard, the check of the remembered target, the main
+// window, and the settings saved at the end.
+#ifndef LAYOUTDESK_UI_WINDOWS_START_UP_H_
+#define LAYOUTDESK_UI_WINDOWS_START_UP_H_
+
+#include <functional>
+#include <string>
+
+#include "app/layout_desk_app.h"
+
+namespace ui {
+
+// Checks the target kind loaded into `app`, correcting it: a memory-card
+// target needs the printer-card feature; card targets need a fixed or
+// removable card drive; a camera target needs "DCIM" on the card, else the
+// user is told ("ERR_SELETED_DRIVE") and `run_wizard` (given an empty
+// compare folder; returns 1 with the drive, else the target falls back to 0)
+// picks another card.
+void ValidateTargetKind(app::CLayoutDeskApp* app,
+                        const std::function<int(const std::string& compare, std::string* drive)>& run_wizard);
+
+// True when a display can be reached; otherwise `*reason` says why not.
+bool DisplayAvailable(std::string* reason);
+
+// The whole run; returns the process exit code.
+int RunLayoutDesk(int argc, char** argv);
+
+}  // namespace ui
+
+#endif  // LAYOUTDESK_UI_WINDOWS_START_UP_H_
