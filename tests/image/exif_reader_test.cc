@@ -61,6 +61,25 @@ TEST(ReadImageInfo, ExifOnlyJpegGivesTextsAndNewExifCodeInBothByteOrders) {
   }
 }
 
+// An entry that counts no elements has no value, whatever its value field
+// holds: it gives nothing, and the entries around it are still read.
+TEST(ReadImageInfo, EntryWithCountZeroGivesNoValue) {
+  TempDir dir;
+  TiffBuilder tiff;
+  tiff.Ascii(TB::kIfd0, 272, "Camera Model X")
+      .Raw(TB::kExif, 33434, 5, 0, U32(1, true) + U32(250, true))  // exposure
+      .Rational(TB::kExif, 33437, 28, 10)
+      .Raw(TB::kExif, 34855, 3, 0, U16(200, true))  // ISO speed, in the field itself
+      .Raw(TB::kExif, 37385, 3, 0, U16(1, true));   // flash
+  auto r = ReadBytes(dir, Jpeg({ExifSegment(tiff.Build())}));
+  EXPECT_EQ(r.code, tsl::kImageRead);
+  EXPECT_STREQ(r.info.exposure, "");
+  EXPECT_STREQ(r.info.iso, "");
+  EXPECT_EQ(r.info.flash, tsl::kFlashNotGiven);
+  EXPECT_STREQ(r.info.fnumber, "F2.8");
+  EXPECT_STREQ(r.info.model, "Camera Model X");
+}
+
 TEST(ReadImageInfo, ExifVersionBelow0220ClassifiesAsPlainRead) {
   TempDir dir;
   auto r = ReadBytes(dir, Jpeg({ExifSegment(CameraTiff(true, "0210").Build())}));

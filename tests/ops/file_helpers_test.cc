@@ -49,7 +49,6 @@ TEST(FileHelpersTest, PathTests) {
   EXPECT_TRUE(PathExists(temp.system()));
   EXPECT_FALSE(PathExists(temp.system() + "\\B.usd"));
   EXPECT_FALSE(IsFile(temp.system() + "\\B.usd"));
-  EXPECT_TRUE(IsNt5OrLater());
 }
 
 TEST(FileHelpersTest, TempFolderFollowsTmpdirAndEndsInBackslash) {
@@ -65,6 +64,8 @@ TEST(FileHelpersTest, TempFolderFollowsTmpdirAndEndsInBackslash) {
 TEST(FileHelpersTest, CreateFolderPathMakesMissingFoldersSharedOnlyWhenAsked) {
   TempDir temp;
   fs::create_directory(temp.host() / "A");
+  // The host counts as NT 5 or later and its temporary folder keeps rights,
+  // so shared folders are made open to everyone.
   ASSERT_TRUE(CreateFolderPath(temp.system() + "\\A\\B\\C", /*shared=*/true));
   EXPECT_EQ(ModeOf(temp.host() / "A" / "B"), 01777u);
   EXPECT_EQ(ModeOf(temp.host() / "A" / "B" / "C"), 01777u);

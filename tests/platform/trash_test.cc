@@ -136,6 +136,28 @@ TEST_F(TrashTest, FolderAndEntriesInsideItGoTogether) {
   EXPECT_EQ(std::distance(fs::directory_iterator(HomeTrash() / "info"), fs::directory_iterator()), 2);
 }
 
+// "A.usd" begins with the name of the folder "A" but is not inside it.
+TEST_F(TrashTest, FileBesideAFolderOfItsNameGoesToo) {
+  temp_.Write("work/A/thumb.jpg", "t");
+  fs::path layout = temp_.Write("work/A.usd", "a");
+  fs::path folder = temp_.host() / "work" / "A";
+  ASSERT_FALSE(platform::MoveHostPathsToTrash({folder.string(), layout.string()}));
+  EXPECT_FALSE(fs::exists(folder));
+  EXPECT_FALSE(fs::exists(layout));
+  EXPECT_EQ(ReadAll(HomeTrash() / "files" / "A.usd"), "a");
+  EXPECT_EQ(ReadAll(HomeTrash() / "files" / "A" / "thumb.jpg"), "t");
+}
+
+TEST_F(TrashTest, AMountPointInTheRequestMovesNothing) {
+  fs::path file = temp_.Write("work/A.usd", "a");
+  ScopedMount card(ScopedMount::Kind::kTmpfs, temp_.host() / "card", 1 << 20);
+  if (!card.ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(card.why_not());
+  EXPECT_EQ(platform::MoveHostPathsToTrash({file.string(), (temp_.host() / "card").string()}).value(),
+            EBUSY);
+  EXPECT_EQ(ReadAll(file), "a");
+  EXPECT_FALSE(fs::exists(HomeTrash() / "files" / "A.usd"));
+}
+
 // How the top of a card is prepared before deleting from it, and where the
 // deleted file must end up.
 struct CardCase {

@@ -126,9 +126,13 @@ TEST(LocationChangeTest, DeviceSizeModeScalesEachAxisOnCutSheets) {
   Point p = Convert(change, 0, 2976, 4209);
   EXPECT_EQ(p.x, 500);
   EXPECT_EQ(p.y, 1000);
+  p = Convert(change, 0, 1488, 0);  // half the width: half the device's
+  EXPECT_EQ(p.x, 250);
+  // 100 of 2976 dots across 500 is 16.8 device dots, 200 of 4209 along 1000
+  // is 47.5: a point lands on the device dot it lies in, never the next one.
   p = Convert(change, 0, 100, 200);
-  EXPECT_EQ(p.x, 500 * 100 / 2976);
-  EXPECT_EQ(p.y, 1000 * 200 / 4209);
+  EXPECT_EQ(p.x, 16);
+  EXPECT_EQ(p.y, 47);
   // Rotated, the paper length runs across the device.
   record.rotate = 1;
   change.SetChannel(0, record);
