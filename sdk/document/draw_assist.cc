@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "sdk/document/int_clamp.h"
+#include "sdk/document/layout_values.h"
 #include "sdk/document/text_stamp.h"
 #include "sdk/library/tsl_documents.h"
 #include "sdk/library/tsl_error.h"
@@ -82,10 +83,11 @@ std::int32_t DrawAssist::Print(std::int32_t count, const PhotoRecord* photos, vo
     Refresh(0);
     const double scale = channel_.scale;
     const std::int32_t* m = header_.margins;
+    const double along_length = static_cast<double>(m[kMarginTop]) + m[kMarginBottom];
+    const double across_width = static_cast<double>(m[kMarginLeft]) + m[kMarginRight];
     const bool rotates = channel_.rotate == 1;
     const std::int64_t printable =
-        std::int64_t{size[0]} -
-        (rotates ? CeilMargin((static_cast<double>(m[2]) + m[3]) * scale) : CeilMargin((static_cast<double>(m[0]) + m[1]) * scale));
+        std::int64_t{size[0]} - CeilMargin((rotates ? across_width : along_length) * scale);
     pages_on_ = settings.max_page_length > 0;
     bands_on_ = settings.band_height > 0;
     band_height_ = settings.band_height;
@@ -97,15 +99,15 @@ std::int32_t DrawAssist::Print(std::int32_t count, const PhotoRecord* photos, vo
 
     page_ = PageRecord{};
     if (rotates) {
-      page_.area.x1 = ClampToInt(TruncMargin(m[0] * scale) + channel_.origin_x);
-      page_.area.y1 = ClampToInt(channel_.origin_y - TruncMargin(m[3] * scale));
+      page_.area.x1 = ClampToInt(TruncMargin(m[kMarginTop] * scale) + channel_.origin_x);
+      page_.area.y1 = ClampToInt(channel_.origin_y - TruncMargin(m[kMarginRight] * scale));
       page_.area.x2 = ClampToInt(std::int64_t{channel_.device_length} -
-                                 CeilMargin((static_cast<double>(m[0]) + m[1]) * scale) + page_.area.x1);
+                                 CeilMargin(along_length * scale) + page_.area.x1);
     } else {
-      page_.area.x1 = ClampToInt(TruncMargin(m[2] * scale) + channel_.origin_x);
-      page_.area.y1 = ClampToInt(TruncMargin(m[0] * scale) + channel_.origin_y);
+      page_.area.x1 = ClampToInt(TruncMargin(m[kMarginLeft] * scale) + channel_.origin_x);
+      page_.area.y1 = ClampToInt(TruncMargin(m[kMarginTop] * scale) + channel_.origin_y);
       page_.area.x2 = ClampToInt(std::int64_t{channel_.device_width} -
-                                 CeilMargin((static_cast<double>(m[2]) + m[3]) * scale) + page_.area.x1);
+                                 CeilMargin(across_width * scale) + page_.area.x1);
     }
     page_.number = 1;
     page_.offset = 0;

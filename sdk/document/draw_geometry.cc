@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "sdk/document/int_clamp.h"
+#include "sdk/document/picture_codes.h"
 #include "sdk/library/tsl_error.h"
 
 namespace tsl {
@@ -22,12 +23,12 @@ bool WithinBounds(std::int64_t length, std::int32_t min_length, std::int32_t max
 }
 
 // The offset of an extent in a span with `slack` dots to spare, for the
-// grid position 0 (start), 1 (middle) or 2 (end).
+// grid position kAnchorStart, kAnchorMiddle or kAnchorEnd.
 std::int64_t AnchorOffset(std::int64_t slack, int position) {
   switch (position) {
-    case 0:
+    case kAnchorStart:
       return 0;
-    case 1:
+    case kAnchorMiddle:
       return slack / 2;
     default:
       return slack;
@@ -165,14 +166,14 @@ PlacementResult PlacePhotoInFrame(const PlacementRequest& request) {
     const double ry = frame_height / shown_height;
     std::int64_t fitted_height = frame_height;
     std::int64_t fitted_width = frame_width;
-    if (request.fit == 0) {
+    if (request.fit == kFitCover) {
       if (rx > ry) {
         by_width = true;
         fitted_height = Round(shown_height * rx);
       } else {
         fitted_width = Round(shown_width * ry);
       }
-    } else if (request.fit == 1) {
+    } else if (request.fit == kFitContain) {
       const std::int64_t candidate = Round(shown_height * rx);
       if (candidate <= frame_height) {
         by_width = true;
@@ -203,13 +204,13 @@ PlacementResult PlacePhotoInFrame(const PlacementRequest& request) {
   // 2. The part of the drawn photo that shows, in its rotated coordinates.
   const std::int64_t drawn_height = turned ? width : height;
   const std::int64_t drawn_width = turned ? height : width;
-  const int row = request.anchor % 3;
-  const int column = request.anchor / 3;
+  const int row = AnchorRow(request.anchor);
+  const int column = AnchorColumn(request.anchor);
   std::int64_t sx1 = 0;
   std::int64_t sy1 = 0;
   std::int64_t sx2 = drawn_width - 1;
   std::int64_t sy2 = drawn_height - 1;
-  if (request.fit == 0) {
+  if (request.fit == kFitCover) {
     if (by_width) {
       const std::int64_t visible = std::clamp<std::int64_t>(
           Trunc(static_cast<double>(drawn_width) / frame_width * frame_height), 1, drawn_height);
@@ -225,7 +226,7 @@ PlacementResult PlacePhotoInFrame(const PlacementRequest& request) {
 
   // 3. Where it lands in the frame.
   result.destination = frame;
-  if (request.fit == 1) {
+  if (request.fit == kFitContain) {
     if (by_width) {
       const std::int64_t top = frame.y1 + AnchorOffset(frame_height - drawn_height, row);
       result.destination.y1 = ClampToInt(top);

@@ -44,6 +44,15 @@ bool DirectionValue(const char* text, std::uint8_t* direction);
 // for 0 (and for any other byte, which DirectionValue never gives).
 const char* DirectionText(std::uint8_t direction);
 
+// Where each of the four margins lies on the unrotated page, as an index into
+// the margins in the order a layout writes them (margin 1 to margin 4): the
+// first two along the paper length, the last two across its width.
+inline constexpr int kMarginTop = 0;
+inline constexpr int kMarginBottom = 1;
+inline constexpr int kMarginLeft = 2;
+inline constexpr int kMarginRight = 3;
+inline constexpr int kMarginCount = 4;
+
 // The four comma-separated numbers of a margins value (first 30 characters
 // looked at) into margins[0..3]: spaces are skipped, missing numbers read as
 // 0 ("10" gives 10,0,0,0; "" gives 0,0,0,0), text after the fourth number's

@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "sdk/document/int_clamp.h"
+#include "sdk/document/layout_values.h"
+#include "sdk/document/picture_codes.h"
 
 namespace tsl {
 namespace {
@@ -15,15 +17,15 @@ namespace {
 // anchor grid; the second table of each pair undoes the first.
 constexpr std::uint8_t kOrientationTo[5] = {3, 0, 1, 2, 4};
 constexpr std::uint8_t kOrientationFrom[5] = {1, 2, 3, 0, 4};
-constexpr std::uint8_t kAnchorTo[9] = {2, 5, 8, 1, 4, 7, 0, 3, 6};
-constexpr std::uint8_t kAnchorFrom[9] = {6, 3, 0, 7, 4, 1, 8, 5, 2};
+constexpr std::uint8_t kAnchorTo[kMaxAnchorCode + 1] = {2, 5, 8, 1, 4, 7, 0, 3, 6};
+constexpr std::uint8_t kAnchorFrom[kMaxAnchorCode + 1] = {6, 3, 0, 7, 4, 1, 8, 5, 2};
 
 LocationChange::Codes TurnCodes(const LocationChange::Codes& codes,
                                 const std::uint8_t (&orientation)[5],
-                                const std::uint8_t (&anchor)[9]) {
+                                const std::uint8_t (&anchor)[kMaxAnchorCode + 1]) {
   LocationChange::Codes out = codes;
   if (codes.orientation < 5) out.orientation = orientation[codes.orientation];
-  if (codes.anchor < 9) out.anchor = anchor[codes.anchor];
+  if (codes.anchor <= kMaxAnchorCode) out.anchor = anchor[codes.anchor];
   return out;
 }
 
@@ -105,7 +107,7 @@ std::int32_t LocationChange::PointToDevice(int selector, std::int32_t x, std::in
   std::int64_t v = y;
   if (channel.rotate == 1) {
     u = y;
-    v = ClampToInt(std::int64_t{width_} - margins_[2] - margins_[3] - x);
+    v = ClampToInt(std::int64_t{width_} - margins_[kMarginLeft] - margins_[kMarginRight] - x);
   }
   if (ScalesAxesSeparately(channel)) {
     // Both factors are within the int range, so the products fit 64 bits.

@@ -53,8 +53,8 @@ class LocationChange {
   // orientation code as `orientation` and ignores the other two).
   struct Codes {
     std::uint8_t orientation = 0;  // 0-3 quarter turns, 4 automatic
-    std::uint8_t fit = 0;          // 0-2
-    std::uint8_t anchor = 0;       // 3 x column + row on a 3 x 3 grid
+    std::uint8_t fit = 0;          // a fit code (picture_codes.h)
+    std::uint8_t anchor = 0;       // an anchor code: 3 x column + row on a 3 x 3 grid
   };
 
   // A change for a layout whose paper is `length` x `width` dots (length 0 on

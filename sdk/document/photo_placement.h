@@ -25,8 +25,8 @@ struct PlacementRequest {
   std::uint8_t size_policy = 0;  // a SizePolicy
   LocationChange::Rect frame;    // x2 >= x1, y2 >= y1
   std::uint8_t rotation = 0;     // 0-3 quarter turns
-  std::uint8_t fit = 0;          // 0 cover, 1 contain, 2 stretch
-  std::uint8_t anchor = 0;       // 0-8: 3 x column + row
+  std::uint8_t fit = 0;          // kFitCover, kFitContain or kFitStretch (picture_codes.h)
+  std::uint8_t anchor = 0;       // 0-8: 3 x column + row (picture_codes.h)
 };
 
 struct PlacementResult {

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "sdk/document/location_change.h"
+#include "sdk/document/picture_codes.h"
 #include "sdk/document/tsl_draw_object.h"
 #include "sdk/library/tsl_path.h"
 
@@ -22,10 +23,9 @@ namespace tsl {
 inline constexpr std::size_t kPictureFileNameSize = 256;
 inline constexpr std::size_t kMaxQuotedFileName = 128;  // bytes taken from the command
 
-// Highest codes a picture may carry.
+// Highest orientation code a picture may carry (fit and anchor codes:
+// picture_codes.h).
 inline constexpr int kMaxOrientationCode = 4;  // 0, 90, 180, 270 degrees; 4 automatic
-inline constexpr int kMaxFitCode = 2;
-inline constexpr int kMaxAnchorCode = 8;       // 3 x column + row
 
 // What a picture hands to callers. The channel fields are zero in the object;
 // the SDK interface fills them in the copies it returns.
