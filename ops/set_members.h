@@ -1,8 +1,9 @@
 // The layouts a layout set document lists, and where they live.
 //
 // A layout set document names its layouts by HdFilename lines; each member
-// lives beside the set document. The catalog, the related-file rules and the
-// maintenance operations all read members through here.
+// lives beside the set document. The member lines are read by the catalog's
+// reader; here the operations resolve them, refusing members outside the set's
+// folder.
 #ifndef LAYOUTDESK_OPS_SET_MEMBERS_H_
 #define LAYOUTDESK_OPS_SET_MEMBERS_H_
 
@@ -10,16 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/catalog/set_members.h"
+
 namespace ops {
 
-// Appends the HdFilename values of the layout set document `path` to
-// `members`, in file order, as written: a line counts, in whatever section it
-// stands, when (after its comment and the blanks at both ends are removed) it
-// begins with "HdFilename" in any case and at least two characters follow its
-// first "="; one pair of enclosing quotes is removed. False for an empty
-// path, no list, or a file that cannot be read (values appended before a
-// read failure stay); files over 16 MiB count as unreadable.
-bool ReadSetMembers(std::string_view path, std::vector<std::string>* members);
+// The member names of a layout set document, as the catalog reads them
+// (ui/catalog/set_members.h).
+using catalog::ReadSetMembers;
 
 // The system path of the member named `value` of the set document
 // `set_path`: `value` resolved against the set document's folder. False (and

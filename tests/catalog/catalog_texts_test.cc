@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/catalog/catalog_fixture.h"
+#include "tests/support/temp_dir.h"
+#include "ui/catalog/header_fields.h"
+#include "ui/catalog/margin_class.h"
+#include "ui/catalog/paper_icon_table.h"
+#include "ui/catalog/set_members.h"
+
+namespace catalog_test {
+namespace {
+
+TEST_F(CatalogTest, PaperIconTableFromTheTextTable) {
+  const catalog::PaperIconTable& table = catalog_->paper_table();
+  ASSERT_EQ(table.size(), 4);
+  EXPECT_EQ(table.at(0).display_name, "A4 paper");
+  EXPECT_EQ(table.at(0).icon_file, dir_.system() + "\\table\\icons\\a4.png");
+  EXPECT_EQ(table.at(2).display_name, "Unnamed");  // no text: the identifier
+  EXPECT_EQ(table.at(3).identifier, "NotSupported");
+  EXPECT_EQ(table.at(3).display_name, "Not supported");
+  EXPECT_EQ(table.IndexOf("4x6"), 1);
+  EXPECT_EQ(table.IndexOf("a4"), 3);
+  // Without a text table only the not-supported entry is left.
+  EXPECT_EQ(catalog::PaperIconTable::Build(app::CTextTable()).size(), 1);
+}
+
+TEST_F(CatalogTest, MarginNamesInTheirFixedOrder) {
+  const app::CTextTable& texts = app_.text_table();
+  EXPECT_EQ(catalog::MarginNames(1 | 2 | 32 | 8, texts), "Borderless / Narrow / Standard / Cut off");
+  EXPECT_EQ(catalog::MarginNames(8 | 16, texts), "Both cuts");
+  EXPECT_EQ(catalog::MarginNames(16, texts), "Cut on");
+  EXPECT_EQ(catalog::MarginClass("-36,-50,-26,-26"), 64);
+  EXPECT_EQ(catalog::MarginClass("42,42,42,42 "), 0);
+}
+
+TEST(SetMembers, WhichLinesNameMembers) {
+  testing_support::TempDir dir;
+  dir.Write("S.usm",
+            "[HEADER]\r\nHdTitle=x\r\n"
+            "hdfilename=a.usd ; comment\r\n"
+            "  HdFilename=\"b c.usd\"\r\n"
+            "HdFilename=x\r\n"            // fewer than two characters
+            "HdFilenameX= d.usd\r\n"      // the first ten characters decide; blanks stay
+            "; HdFilename=e.usd\r\n"
+            "[OTHER]\rHdFilename=f.usd\n");
+  std::vector<std::string> members;
+  ASSERT_TRUE(catalog::ReadSetMembers(dir.system() + "\\S.usm", &members));
+  EXPECT_EQ(members, (std::vector<std::string>{"a.usd", "b c.usd", " d.usd", "f.usd"}));
+  EXPECT_FALSE(catalog::ReadSetMembers(dir.system() + "\\none.usm", &members));
+  EXPECT_FALSE(catalog::ReadSetMembers("", &members));
+}
+
+TEST(HeaderFields, OnlyTheFirstHeaderSectionCounts) {
+  testing_support::TempDir dir;
+  std::string text = "\xEF\xBB\xBF; made by hand\r\n[PAGE]\r\nHdTitle=page\r\n[ header ]\r\n"
+                     "HdTitle = \"Real\" \r\nHdThumbnail=.\\A\\t.jpg\r\n"
+                     "[PAGE]\r\nHdPhysicalPaperSize=A4\r\n[HEADER]\r\nHdMargines=1,2,3,4\r\n";
+  text += std::string(100000, ';') + "\r\n";  // a long drawing section is never needed
+  dir.Write("A.usd", text);
+  catalog::HeaderFields fields;
+  ASSERT_TRUE(catalog::ReadHeaderFields(dir.system() + "\\A.usd", &fields));
+  EXPECT_EQ(fields.title, "Real");
+  EXPECT_EQ(fields.thumbnail, ".\\A\\t.jpg");
+  EXPECT_EQ(fields.paper, "");
+  EXPECT_EQ(fields.margins, "");
+  EXPECT_FALSE(catalog::ReadHeaderFields(dir.system() + "\\none.usd", &fields));
+  EXPECT_EQ(fields.title, "");
+}
+
+}  // namespace
+}  // namespace catalog_test

@@ -1,0 +1,82 @@
+#include "ui/catalog/set_members.h"
+
+#include <cstdint>
+
+#include "app/path_text.h"
+#include "platform/file.h"
+#include "platform/ini_reader.h"
+
+namespace catalog {
+namespace {
+
+constexpr std::string_view kMemberKey = "HdFilename";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool StartsWithMemberKey(std::string_view line) {
+  if (line.size() < kMemberKey.size()) return false;
+  for (std::size_t i = 0; i < kMemberKey.size(); ++i) {
+    char a = line[i];
+    char b = kMemberKey[i];
+    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
+    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
+    if (a != b) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void AppendSetMembers(std::string_view text, std::vector<std::string>* members) {
+  // Read as text: a line ends at LF, CR LF or a lone CR.
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string stripped = app::StripComment(text.substr(start, end - start));
+    start = end + 1;
+    if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+    std::string_view line = TrimBlanks(stripped);
+    if (!StartsWithMemberKey(line)) continue;
+    // "=" lies below every trail byte of the supported code pages, so a
+    // byte search finds the character.
+    std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos || line.size() - equals - 1 < 2) continue;
+    members->push_back(app::StripQuotes(line.substr(equals + 1)));
+  }
+}
+
+bool ReadSetDocument(std::string_view path, std::string* text) {
+  text->clear();
+  if (path.empty()) return false;
+  platform::File file;
+  if (file.Open(path, platform::File::Mode::kRead)) return false;
+  std::uint64_t size = 0;
+  // The same bound as every INI text: a set document is a header and one
+  // short line per member.
+  if (file.Size(&size) || size > platform::kMaxIniFileBytes) return false;
+  text->resize(static_cast<std::size_t>(size));
+  std::size_t done = 0;
+  if (file.Read(text->data(), text->size(), &done)) {
+    text->clear();
+    return false;
+  }
+  text->resize(done);
+  return true;
+}
+
+bool ReadSetMembers(std::string_view path, std::vector<std::string>* members) {
+  if (members == nullptr) return false;
+  std::string text;
+  if (!ReadSetDocument(path, &text)) return false;
+  AppendSetMembers(text, members);
+  return true;
+}
+
+}  // namespace catalog
