@@ -116,8 +116,10 @@ void CLayoutDeskApp::LoadAllSettings() {
 }
 
 void CLayoutDeskApp::SaveAllSettings() {
+  // One store transaction for all of them: a crash midway leaves the
+  // settings of the last save whole, never a mix of two.
   CProfile profile;
-  profile.Open(platform::RegistryRoot::kCurrentUser, kSettingsKey, CProfile::Access::kFullAccess);
+  profile.OpenBatch(kSettingsKey);
   profile.WriteNumber(kWindowPosSection, "Left", window_left_);
   profile.WriteNumber(kWindowPosSection, "Top", window_top_);
   profile.WriteNumber(kWindowPosSection, "Width", window_width_);
@@ -127,6 +129,7 @@ void CLayoutDeskApp::SaveAllSettings() {
   profile.WriteText(kSettingSection, "MemoryCardDrive", card_drive_);
   profile.WriteNumber(kWindowPosSection, "Zoomed", zoomed_);
   profile.WriteNumber(kSettingSection, "ShowConfirmChangeNameDlg", show_confirm_change_name_);
+  profile.CommitBatch();
 }
 
 std::string CLayoutDeskApp::ReadCurrentFolder() const {

@@ -114,7 +114,8 @@ class CLayoutDeskApp {
   // default. A target kind or sort mode outside 0 to 2 gives its default.
   void LoadAllSettings();
 
-  // Writes every setting in the same order; failures are not reported.
+  // Writes every setting in the same order, all in one store transaction
+  // (all of them are saved or none); failures are not reported.
   void SaveAllSettings();
 
   // The folder last selected in the folder tree ("CurrentFolder", a system

@@ -38,8 +38,32 @@ int CProfile::Open(platform::RegistryRoot root, std::string_view key_path, Acces
   return 0;
 }
 
+int CProfile::OpenBatch(std::string_view key_path) {
+  Close();
+  if (!platform::RegistryHive::IsValidKeyPath(key_path)) return EINVAL;
+  open_ = true;
+  batch_ = true;
+  root_ = platform::RegistryRoot::kCurrentUser;
+  key_path_ = std::string(key_path);
+  access_ = Access::kFullAccess;
+  return 0;
+}
+
+int CProfile::CommitBatch() {
+  if (!open_ || !batch_) return EBADF;
+  std::vector<PendingWrite> writes = std::move(pending_);
+  pending_.clear();
+  return ErrorNumber(platform::UpdateRegistry(root_, [this, &writes](platform::RegistryHive& hive) {
+    hive.CreateKey(key_path_);
+    for (PendingWrite& write : writes) hive.Set(write.path, write.name, std::move(write.value));
+    return true;
+  }));
+}
+
 int CProfile::Close() {
   open_ = false;
+  batch_ = false;
+  pending_.clear();
   key_path_.clear();
   return 0;
 }
@@ -54,6 +78,10 @@ int CProfile::Write(std::string_view section, std::string_view name, platform::R
   if (access_ != Access::kFullAccess) return EACCES;
   std::string path = SectionPath(section);
   if (!platform::RegistryHive::IsValidKeyPath(path) || !IsValidValueName(name)) return EINVAL;
+  if (batch_) {
+    pending_.push_back({std::move(path), std::string(name), std::move(value)});
+    return 0;
+  }
   return ErrorNumber(platform::UpdateRegistry(root_, [&](platform::RegistryHive& hive) {
     hive.Set(path, name, std::move(value));
     return true;

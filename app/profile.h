@@ -4,9 +4,11 @@
 // registry_store.h): a root, a key path below it and the access it was opened
 // with. Each value lives in a named sub-key of that key (the section) under a
 // value name; every read or write goes to the store file at once (nothing is
-// cached), so each value written is saved when the call returns. Reads never
-// fail: a value that cannot be read gives the caller's default. Results of
-// writes are 0 or an errno value.
+// cached), so each value written is saved when the call returns. A key opened
+// as a batch (OpenBatch) instead collects its writes and saves them together
+// in one store transaction, so a save of several values is never half done.
+// Reads never fail: a value that cannot be read gives the caller's default.
+// Results of writes are 0 or an errno value.
 #ifndef LAYOUTDESK_APP_PROFILE_H_
 #define LAYOUTDESK_APP_PROFILE_H_
 
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/registry_store.h"
 
@@ -40,7 +43,20 @@ class CProfile {
   // defaults). Closes a key open before.
   int Open(platform::RegistryRoot root, std::string_view key_path, Access access);
 
-  // Closes the key (also done on destruction). Returns 0.
+  // Opens `key_path` of the per-user root for a batch of writes: nothing is
+  // read or written until CommitBatch(), which creates the key when missing
+  // and stores every value written since, in one store transaction. Returns
+  // 0 or EINVAL for an unusable key path. Reads see the store, not the
+  // pending writes. Closes a key open before.
+  int OpenBatch(std::string_view key_path);
+
+  // Stores the batch's pending writes all at once (one lock, one new file,
+  // one rename): all of them or, on failure, none. Returns 0 or the store's
+  // error; EBADF when no batch is open. The batch stays open and empty.
+  int CommitBatch();
+
+  // Closes the key (also done on destruction); pending writes of a batch are
+  // dropped. Returns 0.
   int Close();
 
   bool IsOpen() const { return open_; }
@@ -77,10 +93,18 @@ class CProfile {
   int Write(std::string_view section, std::string_view name, platform::RegistryValue value);
   std::string SectionPath(std::string_view section) const;
 
+  struct PendingWrite {
+    std::string path;
+    std::string name;
+    platform::RegistryValue value;
+  };
+
   bool open_ = false;
   platform::RegistryRoot root_ = platform::RegistryRoot::kCurrentUser;
   std::string key_path_;
   Access access_ = Access::kRead;
+  bool batch_ = false;
+  std::vector<PendingWrite> pending_;
 };
 
 }  // namespace app

@@ -6,6 +6,9 @@ namespace platform {
 namespace {
 
 constexpr std::string_view kHeader = "REGEDIT4";
+// The header of the Unicode export form: the file is UTF-16LE with a
+// byte-order mark, and hex(1), hex(2) and hex(7) data are UTF-16LE text.
+constexpr std::string_view kUnicodeHeader = "Windows Registry Editor Version 5.00";
 constexpr std::size_t kHexBytesPerLine = 25;
 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -53,21 +56,24 @@ bool ParseHexNumber(std::string_view text, std::size_t max_digits, std::uint32_t
 }
 
 // Parses "aa,bb,cc" (blanks allowed around each byte; empty for no bytes).
+// A comma after the last byte is allowed: regedit ends a continued line with
+// one, and an edited file may keep it on the last.
 bool ParseHexList(std::string_view text, std::string* bytes) {
   text = TrimBlanks(text);
-  if (text.empty()) return true;
-  while (true) {
+  while (!text.empty()) {
     std::size_t comma = text.find(',');
     std::uint32_t byte = 0;
     if (!ParseHexNumber(TrimBlanks(text.substr(0, comma)), 2, &byte)) return false;
     bytes->push_back(static_cast<char>(byte));
-    if (comma == std::string_view::npos) return true;
-    text.remove_prefix(comma + 1);
+    if (comma == std::string_view::npos) break;
+    text = TrimBlanks(text.substr(comma + 1));
   }
+  return true;
 }
 
 // Parses a quoted text at the start of `*text` (which begins with '"'),
-// resolving "\\" and "\""; leaves `*text` after the closing quote.
+// resolving the escapes "\\", "\"", and "\n" and "\r" (which regedit writes
+// for line breaks); leaves `*text` after the closing quote.
 bool ParseQuoted(std::string_view* text, std::string* out) {
   std::string_view rest = text->substr(1);
   for (std::size_t i = 0; i < rest.size(); ++i) {
@@ -77,13 +83,66 @@ bool ParseQuoted(std::string_view* text, std::string* out) {
       return true;
     }
     if (c == '\\') {
-      if (i + 1 >= rest.size() || (rest[i + 1] != '\\' && rest[i + 1] != '"')) return false;
-      c = rest[++i];
+      if (i + 1 >= rest.size()) return false;
+      switch (rest[++i]) {
+        case '\\': c = '\\'; break;
+        case '"': c = '"'; break;
+        case 'n': c = '\n'; break;
+        case 'r': c = '\r'; break;
+        default: return false;
+      }
     }
     out->push_back(c);
   }
   return false;
 }
+
+// Appends the UTF-8 form of the code point `c`.
+void AppendUtf8(std::uint32_t c, std::string* out) {
+  if (c < 0x80) {
+    out->push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out->push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// Converts UTF-16LE `text` to UTF-8. False for an odd number of bytes or a
+// surrogate without its partner.
+bool Utf16LeToUtf8(std::string_view text, std::string* utf8) {
+  if (text.size() % 2 != 0) return false;
+  utf8->clear();
+  utf8->reserve(text.size());
+  auto unit_at = [&text](std::size_t i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(text[i])) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(text[i + 1])) << 8);
+  };
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    std::uint32_t unit = unit_at(i);
+    if (unit >= 0xDC00 && unit <= 0xDFFF) return false;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      if (i + 3 >= text.size()) return false;
+      std::uint32_t low = unit_at(i + 2);
+      if (low < 0xDC00 || low > 0xDFFF) return false;
+      unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+      i += 2;
+    }
+    AppendUtf8(unit, utf8);
+  }
+  return true;
+}
+
+// Text value types whose data the Unicode form writes as UTF-16LE.
+bool IsTextType(std::uint32_t type) { return type == kRegString || type == 2 || type == 7; }
 
 // Parses the part after "=" of a value line into `*value`.
 bool ParseValueData(std::string_view text, RegistryValue* value) {
@@ -167,18 +226,36 @@ void AppendHex(const RegistryValue& value, std::string* out) {
 }  // namespace
 
 bool RegistryHive::IsValidKeyPath(std::string_view key_path) {
-  if (key_path.empty() || key_path.front() == '\\' || key_path.back() == '\\') return false;
-  if (key_path.find("\\\\") != std::string_view::npos) return false;
-  return key_path.find_first_of(std::string_view("\r\n]\0", 4)) == std::string_view::npos;
+  if (key_path.empty() || key_path.find_first_of(std::string_view("\r\n]\0", 4)) != std::string_view::npos) {
+    return false;
+  }
+  // Components are split at single-byte backslashes only: a double-byte
+  // character may end in the byte 0x5C.
+  bool after_separator = true;  // at the start, an empty component
+  for (std::size_t i = 0; i < key_path.size(); i = NextCharIndex(key_path, i)) {
+    bool separator = key_path[i] == '\\' && CharLengthAt(key_path, i) == 1;
+    if (separator && after_separator) return false;
+    after_separator = separator;
+  }
+  return !after_separator;
 }
 
 bool RegistryHive::Parse(std::string_view text, std::string_view root_name, RegistryHive* hive) {
   hive->keys_.clear();
+  std::string decoded;
+  constexpr std::string_view kUtf16Mark = "\xFF\xFE";
+  if (text.substr(0, kUtf16Mark.size()) == kUtf16Mark) {
+    if (!Utf16LeToUtf8(text.substr(kUtf16Mark.size()), &decoded)) return false;
+    text = decoded;
+  }
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
   RegistryHive parsed;
   bool header_seen = false;
-  std::string current_key;  // empty: no key line yet
+  bool unicode = false;       // the Unicode form: its text is UTF-8 here, the hive's is the code page's
+  bool in_key = false;        // a key line came, and no key removal since
+  bool skipping_key = false;  // the key has no code-page form: its values are left out
+  std::string current_key;
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t end = text.find('\n', pos);
@@ -200,36 +277,82 @@ bool RegistryHive::Parse(std::string_view text, std::string_view root_name, Regi
     std::string_view view = TrimBlanks(line);
     if (view.empty() || view.front() == ';') continue;
     if (!header_seen) {
-      if (view != kHeader) return false;
+      if (view == kUnicodeHeader) {
+        unicode = true;
+      } else if (view != kHeader) {
+        return false;
+      }
       header_seen = true;
       continue;
+    }
+    std::string converted;
+    if (unicode) {
+      if (!FromUtf8(view, &converted)) {
+        // A name or text this code page cannot write: the line is left out,
+        // and with a key line all the values of that key.
+        if (view.front() == '[') {
+          in_key = true;
+          skipping_key = true;
+          continue;
+        }
+        if (in_key) continue;
+        return false;
+      }
+      view = converted;
     }
     if (view.front() == '[') {
       if (view.back() != ']') return false;
       std::string_view path = view.substr(1, view.size() - 2);
+      // "[-key]" removes the key with everything below it.
+      bool remove = !path.empty() && path.front() == '-';
+      if (remove) path.remove_prefix(1);
       if (path.size() <= root_name.size() || !NamesEqual(path.substr(0, root_name.size()), root_name) ||
           path[root_name.size()] != '\\') {
         return false;
       }
       path.remove_prefix(root_name.size() + 1);
       if (!IsValidKeyPath(path)) return false;
+      if (remove) {
+        std::erase_if(parsed.keys_, [path](const Key& key) {
+          return key.path.size() >= path.size() && NamesEqual(std::string_view(key.path).substr(0, path.size()), path) &&
+                 (key.path.size() == path.size() || key.path[path.size()] == '\\');
+        });
+        in_key = false;
+        continue;
+      }
       current_key = std::string(path);
+      in_key = true;
+      skipping_key = false;
       parsed.CreateKey(current_key);
       continue;
     }
-    if (current_key.empty()) return false;
+    if (!in_key) return false;
     std::string name;
     if (view.front() == '@') {
       view.remove_prefix(1);
     } else if (view.front() == '"') {
       if (!ParseQuoted(&view, &name)) return false;
+      // A name with a line break could not be written back.
+      if (name.find_first_of("\r\n") != std::string::npos) return false;
     } else {
       return false;
     }
     view = TrimBlanks(view);
     if (view.empty() || view.front() != '=') return false;
+    std::string_view data = TrimBlanks(view.substr(1));
+    if (data == "-") {  // "name"=- removes the value
+      if (!skipping_key) parsed.Delete(current_key, name);
+      continue;
+    }
     RegistryValue value;
-    if (!ParseValueData(view.substr(1), &value)) return false;
+    if (!ParseValueData(data, &value)) return false;
+    if (skipping_key) continue;
+    if (unicode && data.front() != '"' && IsTextType(value.type)) {
+      std::string utf8;
+      std::string text_bytes;
+      if (!Utf16LeToUtf8(value.data, &utf8) || !FromUtf8(utf8, &text_bytes)) continue;  // left out, as above
+      value.data = std::move(text_bytes);
+    }
     parsed.Set(current_key, name, std::move(value));
   }
   if (!header_seen) return false;
@@ -340,7 +463,7 @@ std::vector<std::string> RegistryHive::SubKeys(std::string_view key_path) const 
       }
       rest.remove_prefix(key_path.size() + 1);
     }
-    std::string_view child = rest.substr(0, rest.find('\\'));
+    std::string_view child = rest.substr(0, FindSingleByte(rest, '\\'));
     bool known = false;
     for (const std::string& name : names) known = known || NamesEqual(name, child);
     if (!known) names.emplace_back(child);

@@ -19,6 +19,15 @@
 // that this form cannot carry (line breaks, NUL bytes inside, no terminating
 // NUL) and values of other types are written as hex(N). Lines starting with
 // ";" are comments. Long hex lists continue on the next line after a "\".
+//
+// Reading also takes what regedit writes and imports: "\n" and "\r" in
+// quoted texts, a comma after the last byte of a hex list, "name"=- (no such
+// value: removes one given earlier) and [-key] (removes the key and the keys
+// below it), and the Unicode form, "Windows Registry Editor Version 5.00" in
+// UTF-16LE with a byte-order mark, whose hex(1), hex(2) and hex(7) data are
+// UTF-16LE text. The Unicode form's names and texts are converted to the code
+// page; a value, or a key with its values, that the code page cannot write
+// is left out.
 #ifndef LAYOUTDESK_PLATFORM_REGISTRY_HIVE_H_
 #define LAYOUTDESK_PLATFORM_REGISTRY_HIVE_H_
 
@@ -44,9 +53,10 @@ class RegistryHive {
  public:
   // Parses `text`, the export form of a hive whose key paths all begin with
   // `root_name` + "\" ("HKEY_CURRENT_USER"). Returns false, leaving `*hive`
-  // empty, when the text is damaged: no "REGEDIT4" first line, a line of no
-  // known form, a value before any key, a key of another root, a bad escape,
-  // number or hex list.
+  // empty, when the text is damaged: no "REGEDIT4" (or Unicode) first line, a
+  // line of no known form, a value before any key, a key of another root, a
+  // name with a line break, a bad escape, number or hex list, UTF-16 that
+  // does not decode.
   static bool Parse(std::string_view text, std::string_view root_name, RegistryHive* hive);
 
   // The export form of the hive with key paths below `root_name`; Parse()

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <string>
 
@@ -107,6 +111,38 @@ TEST(SettingsTest, OddStoredValuesGiveDefaultsOrAreCut) {
   EXPECT_EQ(buffer[0], 1);
   EXPECT_EQ(profile.ReadBytes("NoSection", "SortMode", buffer, &size), nullptr);
   EXPECT_EQ(size, 0u);
+}
+
+// A crash between two store transactions would leave a mix of old and new
+// settings; a save is one transaction, so the store file is replaced once.
+TEST(SettingsTest, SavingAllSettingsReplacesTheStoreFileOnce) {
+  testing_support::ScopedSettings settings;
+  std::filesystem::path folder = settings.user_store().parent_path();
+  std::filesystem::create_directories(folder);
+  CLayoutDeskApp app;
+  app.LoadAllSettings();
+  app.SaveAllSettings();  // the store now exists with every value
+  int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_MOVED_TO | IN_CREATE), 0);
+  app.SetSortMode(app::kSortByTitle);
+  app.StoreWindowState(1, 2, 3, 4, true);
+  app.SaveAllSettings();
+  int replaced = 0;
+  alignas(inotify_event) char buffer[4096];
+  ssize_t got;
+  while ((got = read(watch, buffer, sizeof buffer)) > 0) {
+    for (char* at = buffer; at < buffer + got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      if ((event->mask & IN_MOVED_TO) && std::string(event->name) == "user.reg") ++replaced;
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  close(watch);
+  EXPECT_EQ(replaced, 1);
+  CLayoutDeskApp next;
+  next.LoadAllSettings();
+  EXPECT_EQ(next.GetSortMode(), app::kSortByTitle);
 }
 
 TEST(SettingsTest, ADamagedSettingsFileGivesDefaultsAndIsKept) {

@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/code_page.h"
 #include "platform/registry_hive.h"
 #include "tests/support/as_user.h"
 #include "tests/support/capability.h"
 #include "tests/support/scoped_mount.h"
+#include "tests/support/scoped_platform.h"
 #include "tests/support/scoped_settings.h"
 #include "tests/support/temp_dir.h"
 
@@ -22,6 +24,12 @@ using platform::RegistryRoot;
 using platform::RegistryValue;
 
 RegistryValue Text(std::string text) { return RegistryValue{platform::kRegString, text + '\0'}; }
+
+// The bytes of a literal, inner NULs included.
+template <std::size_t N>
+std::string Bytes(const char (&literal)[N]) {
+  return std::string(literal, N - 1);
+}
 
 std::string ValueText(const RegistryHive& hive, std::string_view key, std::string_view name) {
   const RegistryValue* value = hive.Find(key, name);
@@ -92,6 +100,69 @@ TEST(RegistryHiveTest, DamagedTextIsRefusedWhole) {
       &hive));
   ASSERT_NE(hive.Find("K", "A"), nullptr);
   EXPECT_EQ(hive.Find("K", "A")->data, std::string("\x01\x02"));
+}
+
+// What regedit writes and imports reads as the values it means, not as a
+// damaged file.
+TEST(RegistryHiveTest, ReadsWhatRegeditWritesAndImports) {
+  RegistryHive hive;
+  ASSERT_TRUE(RegistryHive::Parse("REGEDIT4\n"
+                                  "[HKEY_CURRENT_USER\\K]\n"
+                                  "\"Lines\"=\"one\\r\\ntwo\\\\n\"\n"      // "one\r\ntwo\\n"
+                                  "\"Trail\"=hex:01,02,\n"                  // a comma after the last byte
+                                  "\"Gone\"=dword:00000001\n"
+                                  "\"Gone\"=-\n"                            // removes the value
+                                  "\"Never\"=-\n"                           // nothing to remove
+                                  "[HKEY_CURRENT_USER\\Old\\Sub]\n\"v\"=\"x\"\n"
+                                  "[-HKEY_CURRENT_USER\\Old]\n",               // removes the key tree
+                                  "HKEY_CURRENT_USER", &hive));
+  EXPECT_EQ(ValueText(hive, "K", "Lines"), std::string("one\r\ntwo\\n") + '\0');
+  EXPECT_EQ(ValueText(hive, "K", "Trail"), "\x01\x02");
+  EXPECT_EQ(hive.Find("K", "Gone"), nullptr);
+  EXPECT_FALSE(hive.HasKey("Old"));
+  RegistryHive back;
+  ASSERT_TRUE(RegistryHive::Parse(hive.Serialize("HKEY_CURRENT_USER"), "HKEY_CURRENT_USER", &back));
+  EXPECT_EQ(ValueText(back, "K", "Lines"), ValueText(hive, "K", "Lines"));
+
+  for (const char* damaged : {"REGEDIT4\n[HKEY_CURRENT_USER\\K]\n\"a\\nb\"=\"x\"\n",  // a name with a line break
+                              "REGEDIT4\n[-HKEY_CURRENT_USER\\K]\n\"a\"=\"x\"\n",     // a value of no key
+                              "REGEDIT4\n[HKEY_CURRENT_USER\\K]\n\"a\"=hex:01,,02\n"}) {
+    EXPECT_FALSE(RegistryHive::Parse(damaged, "HKEY_CURRENT_USER", &hive)) << damaged;
+  }
+}
+
+// The Unicode export: UTF-16LE with a byte-order mark, CR LF line ends, and
+// text types in hex form holding UTF-16LE; names and texts land in the code
+// page, and what the code page cannot write is left out, not the whole file.
+TEST(RegistryHiveTest, ReadsTheUnicodeExportInTheCodePage) {
+  auto utf16 = [](std::string_view ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) {
+      out.push_back(c);
+      out.push_back('\0');
+    }
+    return out;
+  };
+  std::string text = utf16("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\KALDO\\App]\r\n"
+                           "\"PATH\"=\"C:\\\\P\\\\App.exe\"\r\n"
+                           "\"Expand\"=hex(2):25,00,50,00,25,00,00,00\r\n");
+  // "Name" = "\u00e9" and then a key whose name is the kanji U+8868 (0x8868
+  // as UTF-16LE bytes 68 88).
+  text += Bytes("\"\0N\0a\0m\0e\0\"\0=\0\"\0\xE9\0\"\0\r\0\n\0");
+  text += Bytes("[\0H\0K\0E\0Y\0_\0L\0O\0C\0A\0L\0_\0M\0A\0C\0H\0I\0N\0E\0\\\0\x68\x88]\0\r\0\n\0"
+                "\"\0v\0\"\0=\0\"\0x\0\"\0\r\0\n\0");
+  RegistryHive hive;
+  ASSERT_TRUE(RegistryHive::Parse(text, "HKEY_LOCAL_MACHINE", &hive));
+  EXPECT_EQ(ValueText(hive, "SOFTWARE\\KALDO\\App", "PATH"), std::string("C:\\P\\App.exe") + '\0');
+  EXPECT_EQ(ValueText(hive, "SOFTWARE\\KALDO\\App", "Expand"), std::string("%P%") + '\0');
+  EXPECT_EQ(ValueText(hive, "SOFTWARE\\KALDO\\App", "Name"), std::string("\xC3\xA9") + '\0');  // UTF-8 code page
+  EXPECT_EQ(ValueText(hive, "\xE8\xA1\xA8", "v"), std::string("x") + '\0');
+
+  testing_support::ScopedCodePage sjis(platform::kCodePageShiftJis);
+  ASSERT_TRUE(RegistryHive::Parse(text, "HKEY_LOCAL_MACHINE", &hive));
+  EXPECT_EQ(ValueText(hive, "SOFTWARE\\KALDO\\App", "Name"), "<none>");  // no e-acute in 932
+  EXPECT_EQ(ValueText(hive, "\x95\\", "v"), std::string("x") + '\0');
+  EXPECT_FALSE(RegistryHive::Parse("\xFF\xFE\x00\xD8", "HKEY_LOCAL_MACHINE", &hive));  // a lone surrogate
 }
 
 TEST(RegistryStoreTest, MissingStoreIsEmptyAndTheMachineStoreIsReadOnly) {
