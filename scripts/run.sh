@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and runs its main job: the
-# command-line tool describing the bundled sample layouts.
+# Installs what is missing, builds the program and starts its main window on
+# the bundled sample layouts. On a machine without a display it opens the
+# window on a virtual display instead and prints the path of a picture of it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --target layoutdesk-cli layoutdesk-cli-man
-shopt -s nullglob
-./build/release/cli/layoutdesk-cli info resources/samples/*.usd resources/samples/*.usm
+cmake --build --preset release --target layoutdesk layoutdesk-cli layoutdesk-cli-man
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec ./build/release/ui/program/layoutdesk
+fi
+echo "No display: opening the main window on a virtual display."
+bash scripts/screenshot.sh --main-window-only

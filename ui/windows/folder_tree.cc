@@ -90,6 +90,7 @@ CFolderTreeCtrl::CFolderTreeCtrl(QWidget* parent) : QTreeWidget(parent) {
   setColumnCount(1);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setUniformRowHeights(true);
+  setIndentation(14);
   header()->setStretchLastSection(false);
   header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { Populate(item); });
@@ -97,6 +98,13 @@ CFolderTreeCtrl::CFolderTreeCtrl(QWidget* parent) : QTreeWidget(parent) {
           [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
             if (current != nullptr) emit selectionChanged();
           });
+}
+
+void CFolderTreeCtrl::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  QTreeWidget::scrollTo(index, hint);
+  if (!index.isValid()) return;
+  const int text_left = visualRect(index).left();
+  horizontalScrollBar()->setValue(std::max(0, horizontalScrollBar()->value() + text_left - indentation()));
 }
 
 std::string CFolderTreeCtrl::ItemPath(const QTreeWidgetItem* item) {
@@ -182,7 +190,6 @@ bool CFolderTreeCtrl::SelectFolder(std::string_view path) {
   for (QTreeWidgetItem* up = item->parent(); up != nullptr; up = up->parent()) up->setExpanded(true);
   setCurrentItem(item);
   scrollToItem(item);
-  horizontalScrollBar()->setValue(0);
   return true;
 }
 

@@ -86,6 +86,11 @@ class CFolderTreeCtrl : public QTreeWidget {
   // Whether `item` shows an expand button.
   static bool HasExpandButton(const QTreeWidgetItem* item);
 
+ protected:
+  // Scrolls so that `index` is in view with the start of its text near the
+  // left edge, however deep it lies.
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
  signals:
   // The selected folder changed (by the user or the program).
   void selectionChanged();

@@ -380,18 +380,28 @@ void CLayoutDeskDlg::Refresh() {
   refreshing_ = false;
 }
 
-void CLayoutDeskDlg::OpenManual() {
+std::string CLayoutDeskDlg::ManualPath() {
   std::string program;
-  std::string host;
-  if (platform::ProgramFilePath(&program)) {
-    const std::string manual = program.substr(0, program.find_last_of('\\') + 1) + "Manual\\index.htm";
-    if (platform::PathExists(manual) && !platform::IsFolder(manual) && platform::ToHostPath(manual, &host)) {
-      QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(host)));
-      return;
-    }
+  if (!platform::ProgramFilePath(&program)) return std::string();
+  const std::string folder = program.substr(0, program.find_last_of('\\') + 1);
+  for (const char* candidate : {"Manual\\index.htm", "..\\share\\layoutdesk\\Manual\\index.htm"}) {
+    const std::string path = folder + candidate;
+    if (platform::PathExists(path) && !platform::IsFolder(path)) return path;
   }
-  Stop("ERR_MANUAL_NOT_FOUND");
+  return std::string();
 }
+
+void CLayoutDeskDlg::OpenManual() {
+  const std::string manual = ManualPath();
+  std::string host;
+  if (manual.empty() || !platform::ToHostPath(manual, &host)) {
+    Stop("ERR_MANUAL_NOT_FOUND");
+    return;
+  }
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(host)));
+}
+
+QImage CLayoutDeskDlg::ThumbnailOf(const std::string&) { return QImage(); }
 
 void CLayoutDeskDlg::ShowAbout() { CAboutDlg(this).exec(); }
 

@@ -87,6 +87,14 @@ class CLayoutDeskDlg : public QDialog {
   // The folder the local list shows.
   const std::string& local_folder() const { return local_folder_; }
 
+  // The thumbnail of the file `file_name` in the local list's folder (a
+  // null image when it has none).
+  QImage ThumbnailOf(const std::string& file_name);
+
+  // The manual: "Manual\index.htm" beside the program, else in the
+  // installed tree's share folder. Empty when neither exists.
+  static std::string ManualPath();
+
   // The height of the label text in the bold font (h of the layout rules).
   int LabelTextHeight() const;
 

@@ -1,0 +1,105 @@
+// layoutdesk-screenshots OUT-FOLDER [--main-window-only]: opens the main
+// window as the program does (on a first start it shows the sample layouts)
+// and writes pictures of it, of each dialog and of both wizard pages into
+// OUT-FOLDER. Run under a display; scripts/screenshot.sh gives it a virtual
+// one and a fresh home folder.
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QStyleFactory>
+#include <QWindow>
+#include <cstdio>
+#include <memory>
+
+#include "app/layout_desk_app.h"
+#include "ui/windows/about_dialog.h"
+#include "ui/windows/command_scope.h"
+#include "ui/windows/confirm_change_name_dialog.h"
+#include "ui/windows/main_window.h"
+#include "ui/windows/memory_card_wizard.h"
+#include "ui/windows/message_presenter.h"
+#include "ui/windows/name_dialog.h"
+#include "ui/windows/overwrite_dialog.h"
+
+namespace {
+
+QString out_folder;
+int failures = 0;
+
+// Shows `widget`, lets it paint, and saves it as NAME.png.
+void Shoot(QWidget* widget, const char* name) {
+  widget->show();
+  widget->raise();
+  for (int pass = 0; pass < 50; ++pass) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (widget->windowHandle() != nullptr && widget->windowHandle()->isExposed() && pass >= 5) break;
+  }
+  const QString path = out_folder + QStringLiteral("/") + QString::fromLatin1(name) + QStringLiteral(".png");
+  if (!widget->grab().save(path)) {
+    std::fprintf(stderr, "layoutdesk-screenshots: cannot write %s\n", qPrintable(path));
+    ++failures;
+    return;
+  }
+  std::printf("%s\n", qPrintable(QDir(path).absolutePath()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: layoutdesk-screenshots OUT-FOLDER [--main-window-only]\n");
+    return 2;
+  }
+  QApplication application(argc, argv);
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  out_folder = QString::fromLocal8Bit(argv[1]);
+  const bool main_only = argc > 2 && QByteArray(argv[2]) == "--main-window-only";
+  QDir().mkpath(out_folder);
+
+  app::CLayoutDeskApp app;
+  ui::QtMessagePresenter presenter;
+  app.SetMessagePresenter(&presenter);
+  ui::WindowServices services;
+  app.LoadAllSettings();
+  ui::CLayoutDeskDlg window(&app);
+  if (!window.Open()) return 1;
+  Shoot(&window, "main-window");
+  if (main_only) return failures == 0 ? 0 : 1;
+
+  {
+    ui::CAboutDlg about(&window);
+    Shoot(&about, "about");
+  }
+  {
+    std::string name = "New folder";
+    ui::CNameDlg dialog(&name, 100, ui::CNameDlg::kMakeFolder, &window);
+    Shoot(&dialog, "name-new-folder");
+  }
+  {
+    std::string name = "SPRING_1";
+    ui::CNameDlg dialog(&name, 8, ui::CNameDlg::kRenameWithSuffix, &window);
+    Shoot(&dialog, "name-rename");
+  }
+  {
+    ui::COverwriteDlg dialog("C:\\layouts\\SPRING.usd", window.ThumbnailOf("SPRING.usd"),
+                             window.ThumbnailOf("SPRING.usd"), QImage(), false, true, &window);
+    Shoot(&dialog, "overwrite");
+  }
+  {
+    ui::CConfirmChangeNameDlg dialog(&app, &window);
+    Shoot(&dialog, "confirm-rename");
+  }
+  {
+    std::unique_ptr<QMessageBox> box(ui::MakeMessageBox(
+        app.GetText("ERR_SELECT_SAME_TARGET"), app.GetText("TITLE_APP"),
+        {app::MessageButtons::kOk, app::MessageIcon::kStop}, &window));
+    Shoot(box.get(), "message");
+  }
+  {
+    ui::CMemoryCardWizard wizard(&window);
+    Shoot(&wizard, "wizard-page1");
+    wizard.PressOk();
+    Shoot(&wizard, "wizard-page2");
+  }
+  return failures == 0 ? 0 : 1;
+}
