@@ -7,7 +7,7 @@ packages=(
   # (libclang-rt-dev follows the default clang, whatever its version)
   cmake ninja-build g++ clang libclang-rt-dev pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libjpeg-dev qt6-base-dev qt6-qpa-plugins
+  libjpeg-dev libpng-dev qt6-base-dev qt6-qpa-plugins
   # the windows: a virtual display for screenshots, fonts for the offscreen
   # tests, the check of the desktop entry
   xvfb xauth fonts-dejavu-core desktop-file-utils

@@ -21,6 +21,8 @@ namespace cli {
   X(kExifCommand)                  \
   X(kStampCommand)                 \
   X(kSearchCommand)                \
+  X(kListCommand)                  \
+  X(kThumbnailCommand)             \
   X(kPackCommand)                  \
   X(kPackSetCommand)               \
   X(kUnpackCommand)                \
