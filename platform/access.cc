@@ -9,6 +9,7 @@
 
 #include "platform/host_files.h"
 #include "platform/host_path.h"
+#include "platform/lookup_cache.h"
 
 namespace platform {
 namespace {
@@ -66,6 +67,7 @@ std::error_code CreateSharedFolder(std::string_view system_path) {
     rmdir(host.c_str());
     return internal::Errno(error);
   }
+  internal::NoteCreated(host);
   return {};
 }
 

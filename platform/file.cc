@@ -10,6 +10,7 @@
 
 #include "platform/host_files.h"
 #include "platform/host_path.h"
+#include "platform/lookup_cache.h"
 
 namespace platform {
 
@@ -86,6 +87,7 @@ std::error_code File::Open(std::string_view system_path, Mode mode) {
       break;
   }
   if (fd < 0) return Errno(errno);
+  if (mode != Mode::kRead) internal::NoteCreated(host);
   fd_ = fd;
   std::error_code error = CheckRegular(fd_);
   if (!error) error = ClearNonBlocking(fd_);

@@ -17,6 +17,8 @@
 #include "platform/host_files.h"
 #include "platform/host_names.h"
 #include "platform/host_path.h"
+#include "platform/io_counters.h"
+#include "platform/lookup_cache.h"
 
 namespace platform {
 
@@ -51,7 +53,19 @@ void FillInfo(const struct statx& st, std::string name, FileInfo* info) {
 }
 
 int StatX(int dir_fd, const char* path, struct statx* st) {
+  internal::CountStat();
   return statx(dir_fd, path, 0, STATX_BASIC_STATS | STATX_BTIME, st);
+}
+
+// stat and lstat, counted for the port layer's I/O counts.
+int Stat(const char* path, struct stat* st) {
+  internal::CountStat();
+  return stat(path, st);
+}
+
+int LStat(const char* path, struct stat* st) {
+  internal::CountStat();
+  return lstat(path, st);
 }
 
 bool SameSingleByteNoCase(char a, char b) {
@@ -117,7 +131,7 @@ struct Target {
 std::error_code ResolveTarget(std::string_view system_path, Target* target) {
   if (!internal::ResolveHostPath(system_path, &target->host, &target->written_last)) return Errno(ENOENT);
   if (target->written_last.empty()) return Errno(EINVAL);  // a drive root
-  if (lstat(target->host.c_str(), &target->st) == 0) {
+  if (LStat(target->host.c_str(), &target->st) == 0) {
     target->exists = true;
     // On a host file system that ignores case the name as written opens the
     // entry too; the entry keeps its own name.
@@ -135,7 +149,7 @@ std::error_code ResolveTarget(std::string_view system_path, Target* target) {
 int SetWriteTime(const std::string& host, const struct timespec& write_time, bool follow) {
   struct stat st;
   struct timespec times[2];
-  int stat_result = follow ? stat(host.c_str(), &st) : lstat(host.c_str(), &st);
+  int stat_result = follow ? Stat(host.c_str(), &st) : LStat(host.c_str(), &st);
   if (stat_result != 0) return errno;
   times[0] = st.st_atim;
   times[1] = write_time;
@@ -238,13 +252,13 @@ std::error_code GetFileInfo(std::string_view system_path, FileInfo* info) {
 bool PathExists(std::string_view system_path) {
   std::string host;
   struct stat st;
-  return ToHostPath(system_path, &host) && stat(host.c_str(), &st) == 0;
+  return ToHostPath(system_path, &host) && Stat(host.c_str(), &st) == 0;
 }
 
 bool IsFolder(std::string_view system_path) {
   std::string host;
   struct stat st;
-  return ToHostPath(system_path, &host) && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return ToHostPath(system_path, &host) && Stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::error_code FindFiles(std::string_view pattern_path, std::vector<FileInfo>* entries) {
@@ -257,6 +271,7 @@ std::error_code FindFiles(std::string_view pattern_path, std::vector<FileInfo>* 
   std::string_view pattern = pattern_path.substr(split + 1);
   std::string folder;
   if (!ToHostPath(pattern_path.substr(0, split), &folder)) return Errno(ENOENT);
+  internal::CountListing();
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return Errno(errno);
   std::string name;
@@ -277,10 +292,56 @@ std::error_code FindFiles(std::string_view pattern_path, std::vector<FileInfo>* 
   return {};
 }
 
+std::error_code ListFolder(std::string_view system_path, std::vector<FolderEntry>* entries) {
+  entries->clear();
+  std::string folder;
+  if (!ToHostPath(system_path, &folder)) return Errno(ENOENT);
+  internal::CountListing();
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+  if (!dir) return Errno(errno);
+  std::vector<std::string> host_names;
+  bool may_hold_links = false;
+  std::string name;
+  while (dirent* entry = readdir(dir.get())) {
+    std::string_view host_name(entry->d_name);
+    if (host_name == "." || host_name == "..") continue;
+    host_names.emplace_back(host_name);
+    if (!internal::HostNameToSystem(host_name, &name)) continue;
+    FolderEntry found;
+    found.name = name;
+    unsigned char type = entry->d_type;
+    if (type == DT_UNKNOWN) {
+      struct stat st;
+      internal::CountStat();
+      if (fstatat(dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
+    }
+    if (type == DT_LNK) {
+      may_hold_links = true;
+      found.is_link = true;
+      // A dangling link names nothing that could be opened; leave it out.
+      struct stat st;
+      internal::CountStat();
+      if (fstatat(dirfd(dir.get()), entry->d_name, &st, 0) != 0) continue;
+      found.is_directory = S_ISDIR(st.st_mode);
+    } else {
+      found.is_directory = type == DT_DIR;
+    }
+    entries->push_back(std::move(found));
+  }
+  if (internal::LookupCache* cache = internal::ActiveLookupCache()) {
+    cache->TakeListing(folder, host_names, may_hold_links);
+  }
+  std::sort(entries->begin(), entries->end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+  return {};
+}
+
 std::error_code CreateFolder(std::string_view system_path) {
   std::string host;
   if (!ToHostPath(system_path, &host)) return Errno(ENOENT);
   if (mkdir(host.c_str(), 0777) != 0) return Errno(errno);
+  internal::NoteCreated(host);
   return {};
 }
 
@@ -288,6 +349,7 @@ std::error_code RemoveFolder(std::string_view system_path) {
   std::string host;
   if (!ToHostPath(system_path, &host)) return Errno(ENOENT);
   if (rmdir(host.c_str()) != 0) return Errno(errno);
+  internal::NoteRemoved(host);
   return {};
 }
 
@@ -295,11 +357,12 @@ std::error_code DeleteFile(std::string_view system_path) {
   std::string host;
   if (!ToHostPath(system_path, &host)) return Errno(ENOENT);
   struct stat st;
-  if (lstat(host.c_str(), &st) != 0) return Errno(errno);
+  if (LStat(host.c_str(), &st) != 0) return Errno(errno);
   if (S_ISDIR(st.st_mode)) return Errno(EISDIR);
   // A read-only file is protected from deletion, also for root.
   if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return Errno(EACCES);
   if (unlink(host.c_str()) != 0) return Errno(errno);
+  internal::NoteRemoved(host);
   return {};
 }
 
@@ -307,7 +370,7 @@ std::error_code MoveFile(std::string_view from, std::string_view to) {
   std::string from_host;
   if (!ToHostPath(from, &from_host)) return Errno(ENOENT);
   struct stat from_st;
-  if (lstat(from_host.c_str(), &from_st) != 0) return Errno(errno);
+  if (LStat(from_host.c_str(), &from_st) != 0) return Errno(errno);
   Target target;
   if (std::error_code error = ResolveTarget(to, &target)) return error;
   if (target.exists) {
@@ -320,11 +383,15 @@ std::error_code MoveFile(std::string_view from, std::string_view to) {
     }
     std::string renamed = internal::JoinHost(DirName(target.host), target.written_last);
     if (rename(from_host.c_str(), renamed.c_str()) != 0) return Errno(errno);
+    internal::NoteRemoved(from_host);
+    internal::NoteCreated(renamed);
     KeepWriteTime(renamed, from_st);
     return {};
   }
   std::error_code error = internal::RenameNoReplace(from_host, target.host);
   if (!error) {
+    internal::NoteRemoved(from_host);
+    internal::NoteCreated(target.host);
     KeepWriteTime(target.host, from_st);
     return {};
   }
@@ -337,8 +404,10 @@ std::error_code MoveFile(std::string_view from, std::string_view to) {
     if (unlink(from_host.c_str()) != 0) {
       int unlink_error = errno;
       unlink(target.host.c_str());
+      internal::NoteRemoved(target.host);
       return Errno(unlink_error);
     }
+    internal::NoteRemoved(from_host);
     return {};
   }
   return error;
@@ -381,6 +450,7 @@ std::error_code CopyFile(std::string_view from, std::string_view to, bool fail_i
     unlink(temp.c_str());
     return placed;
   }
+  internal::NoteCreated(target.host);
   KeepWriteTime(target.host, source);
   return {};
 }
@@ -389,7 +459,7 @@ std::error_code SetReadOnly(std::string_view system_path, bool read_only) {
   std::string host;
   if (!ToHostPath(system_path, &host)) return Errno(ENOENT);
   struct stat st;
-  if (stat(host.c_str(), &st) != 0) return Errno(errno);
+  if (Stat(host.c_str(), &st) != 0) return Errno(errno);
   mode_t mode = st.st_mode & 07777;
   mode_t wanted = read_only ? (mode & ~static_cast<mode_t>(0222)) : (mode | S_IWUSR);
   // Card drivers that keep no permissions refuse any chmod; asking for the
@@ -397,7 +467,7 @@ std::error_code SetReadOnly(std::string_view system_path, bool read_only) {
   if (wanted == mode) return {};
   if (chmod(host.c_str(), wanted) != 0) return Errno(errno);
   // Some drivers accept the change and keep nothing of it.
-  if (stat(host.c_str(), &st) != 0) return Errno(errno);
+  if (Stat(host.c_str(), &st) != 0) return Errno(errno);
   if (((st.st_mode & S_IWUSR) == 0) != read_only) return Errno(ENOTSUP);
   return {};
 }

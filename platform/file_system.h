@@ -47,6 +47,22 @@ bool IsFolder(std::string_view system_path);
 // there is no pattern; an empty result is not an error.
 std::error_code FindFiles(std::string_view pattern_path, std::vector<FileInfo>* entries);
 
+// One entry of a folder listing: its name and type, without its attributes.
+struct FolderEntry {
+  std::string name;           // file name in the code page (no folder)
+  bool is_directory = false;  // a folder, or a link to one
+  bool is_link = false;       // a symbolic link (to a file or a folder)
+};
+
+// Lists the folder `system_path` once: every entry that FindFiles with "*"
+// would report, in the same order, with its type taken from the folder
+// listing where the host file system gives it (a stat call only for an entry
+// whose type it does not give, and for a link, which is followed). Cheaper
+// than FindFiles for a caller that needs no sizes or times; within a
+// LookupScope the listing also answers later lookups of names in this
+// folder. ENOENT when the folder is missing.
+std::error_code ListFolder(std::string_view system_path, std::vector<FolderEntry>* entries);
+
 // Creates one folder (the parent must exist). EEXIST when something is there.
 std::error_code CreateFolder(std::string_view system_path);
 

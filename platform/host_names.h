@@ -31,6 +31,12 @@ bool HostNameToSystem(std::string_view host_name, std::string* name);
 // True when two host names (UTF-8) are equal without regard to case.
 bool SameNameNoCase(std::string_view a, std::string_view b);
 
+// The host name `name` (UTF-8) upper-cased character by character as
+// SameNameNoCase compares it: two names are equal without regard to case
+// exactly when their folded names are equal. A byte that starts no valid
+// UTF-8 sequence folds to a value of its own outside Unicode.
+std::u32string FoldedName(std::string_view name);
+
 // Resolves `system_path` to a host path as ToHostPath does. When
 // `written_last` is given it receives the last component as written (UTF-8),
 // so a caller can tell a case-variant match from an exact one; empty for a
@@ -46,7 +52,7 @@ std::string JoinHost(const std::string& folder, std::string_view name);
 // `name` itself when the folder lists it so, else the entry equal to it
 // without regard to case (first in byte order), else `name`. On a host file
 // system that ignores case itself (FAT), a name that opens need not be the
-// stored one.
+// stored one. Within a LookupScope the folder is read once.
 std::string StoredName(const std::string& folder, std::string_view name);
 
 // `host_path` (absolute) with every component replaced by its StoredName.

@@ -14,6 +14,8 @@
 #include "platform/code_page.h"
 #include "platform/drive_table.h"
 #include "platform/host_names.h"
+#include "platform/io_counters.h"
+#include "platform/lookup_cache.h"
 
 namespace platform {
 namespace internal {
@@ -79,6 +81,8 @@ std::string JoinHost(const std::string& folder, std::string_view name) {
 }
 
 std::string StoredName(const std::string& folder, std::string_view name) {
+  if (LookupCache* cache = ActiveLookupCache()) return cache->StoredName(folder, name);
+  CountListing();
   std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
   if (!dir) return std::string(name);
   std::string best;
@@ -146,6 +150,13 @@ bool HostNameToSystem(std::string_view host_name, std::string* name) {
   return true;
 }
 
+std::u32string FoldedName(std::string_view name) {
+  std::u32string folded;
+  folded.reserve(name.size());
+  for (std::size_t i = 0; i < name.size();) folded.push_back(FoldCase(DecodeUtf8(name, &i)));
+  return folded;
+}
+
 bool SameNameNoCase(std::string_view a, std::string_view b) {
   std::size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
@@ -163,11 +174,27 @@ bool ResolveHostPath(std::string_view system_path, std::string* host_path,
   std::string path = drive->host_root;
   bool searching = true;  // false once a component matched nothing
   std::string utf8;
+  LookupCache* cache = ActiveLookupCache();
   for (const std::string& component : parts.components) {
     if (!ToUtf8(component, &utf8)) return false;
+    if (searching && cache != nullptr) {
+      std::string stored;
+      switch (cache->Lookup(path, utf8, &stored)) {
+        case LookupCache::Found::kAsWritten:
+          path = JoinHost(path, utf8);
+          continue;
+        case LookupCache::Found::kStored:
+          path = JoinHost(path, stored);
+          continue;
+        case LookupCache::Found::kMissing:
+          searching = false;
+          break;
+      }
+    }
     if (searching) {
       std::string exact = JoinHost(path, utf8);
       struct stat st;
+      CountStat();
       if (lstat(exact.c_str(), &st) == 0) {
         path = exact;
         continue;

@@ -17,6 +17,7 @@
 
 #include "platform/host_files.h"
 #include "platform/host_path.h"
+#include "platform/lookup_cache.h"
 #include "platform/volume.h"
 
 namespace platform {
@@ -236,6 +237,9 @@ std::error_code MoveInto(const Item& item, TrashFolder& trash) {
 }  // namespace
 
 std::error_code MoveHostPathsToTrash(const std::vector<std::string>& host_paths) {
+  // Forgotten first: some items may move before a failure, and forgetting
+  // one that stays costs only a lookup.
+  for (const std::string& path : host_paths) internal::NoteRemoved(path);
   std::string home_trash;
   if (std::error_code error = HomeTrashPath(&home_trash)) return error;
   dev_t home_device = NearestDevice(home_trash);

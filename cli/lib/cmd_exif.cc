@@ -8,6 +8,7 @@
 #include "cli/lib/command.h"
 #include "cli/lib/json_writer.h"
 #include "cli/lib/utf8_text.h"
+#include "platform/lookup_scope.h"
 #include "sdk/image/file_cursor.h"
 #include "sdk/image/read_image_info.h"
 #include "sdk/library/tsl_error.h"
@@ -95,6 +96,9 @@ void PrintJson(Invocation& inv, const std::string& path, PhotoFormat format, std
 }
 
 int RunExif(Invocation& inv) {
+  // One command is one operation: every path it looks up resolves through
+  // one memory of the folders it has read.
+  platform::LookupScope lookups;
   for (const std::string& operand : inv.operands()) {
     std::string system_path;
     // 100 also classifies readable JPEGs that start oddly; only a file that

@@ -13,6 +13,7 @@
 #include "cli/lib/layout_header_json.h"
 #include "cli/lib/package_info.h"
 #include "cli/lib/utf8_text.h"
+#include "platform/lookup_scope.h"
 #include "sdk/document/layout_values.h"
 #include "sdk/document/tsl_layout_detail.h"
 #include "sdk/document/tsl_picture_object.h"
@@ -361,6 +362,9 @@ void DescribeSet(Invocation& inv, const std::string& system_path) {
 }
 
 int RunInfo(Invocation& inv) {
+  // One command is one operation: every path it looks up resolves through
+  // one memory of the folders it has read.
+  platform::LookupScope lookups;
   for (const std::string& operand : inv.operands()) {
     std::string system_path;
     if (!OperandToSystemPath(inv, operand, &system_path)) continue;

@@ -10,6 +10,7 @@
 #include "cli/lib/error_message.h"
 #include "cli/lib/json_writer.h"
 #include "platform/file_system.h"
+#include "platform/lookup_scope.h"
 #include "sdk/document/usm_parser.h"
 #include "sdk/library/tsl_error.h"
 #include "sdk/library/tsl_path.h"
@@ -182,6 +183,9 @@ bool CheckSources(Invocation& inv, const std::vector<std::string>& paths) {
 }
 
 int RunPack(Invocation& inv) {
+  // One command is one operation: every path it looks up resolves through
+  // one memory of the folders it has read.
+  platform::LookupScope lookups;
   std::vector<std::string> paths;
   if (!SystemPaths(inv, &paths) || !CheckSources(inv, paths)) return inv.ExitStatus();
   std::vector<tsl::TSLPath> layouts(paths.size() - 1);
@@ -198,6 +202,9 @@ int RunPack(Invocation& inv) {
 }
 
 int RunPackSet(Invocation& inv) {
+  // One command is one operation: every path it looks up resolves through
+  // one memory of the folders it has read.
+  platform::LookupScope lookups;
   std::vector<std::string> paths;
   if (!SystemPaths(inv, &paths) || !CheckSources(inv, paths)) return inv.ExitStatus();
   tsl::TSLPath output{}, set{};

@@ -12,6 +12,7 @@
 #include "cli/lib/command.h"
 #include "cli/lib/json_writer.h"
 #include "cli/lib/utf8_text.h"
+#include "platform/lookup_scope.h"
 #include "sdk/document/layout_values.h"
 #include "sdk/document/paper_table.h"
 #include "sdk/library/library_folder.h"
@@ -84,6 +85,9 @@ void PrintText(Invocation& inv, const std::string& folder, const std::vector<tsl
 }
 
 int RunSearch(Invocation& inv) {
+  // One command is one operation: every path it looks up resolves through
+  // one memory of the folders it has read.
+  platform::LookupScope lookups;
   std::optional<int> paper;
   if (const auto text = inv.Value("--paper")) {
     paper = ParsePaper(*text);

@@ -5,6 +5,7 @@
 #include "cli/lib/command.h"
 #include "cli/lib/error_message.h"
 #include "cli/lib/json_writer.h"
+#include "platform/lookup_scope.h"
 #include "sdk/library/tsl_error.h"
 #include "sdk/package/package_tsl.h"
 
@@ -13,6 +14,9 @@ namespace cli {
 namespace {
 
 int RunUnpack(Invocation& inv) {
+  // One command is one operation: every path it looks up resolves through
+  // one memory of the folders it has read.
+  platform::LookupScope lookups;
   std::string package_path, destination_path;
   if (!OperandToSystemPath(inv, inv.operands()[0], &package_path) ||
       !OperandToSystemPath(inv, inv.operands()[1], &destination_path)) {

@@ -53,8 +53,10 @@ void TSLParser::Clear() { sections_.clear(); }
 std::int32_t TSLParser::Load(const char* filter) {
   return ReturnCode([&] {
     Clear();
-    if (!FileExists(path_.c_str())) Raise(kErrNoLayoutFile);
+    // One open both finds the file and reads it.
+    if (path_.empty()) Raise(kErrNoLayoutFile);
     TSL_FileUtil file(path_.c_str(), /*keep_open=*/true, /*writable=*/false);
+    if (file.open_error()) Raise(FileExists(path_.c_str()) ? kErrFile : kErrNoLayoutFile);
     std::uint32_t size = 0;
     file.GetSize(&size);
     if (size > kMaxDocumentSize) Raise(kErrFile);

@@ -19,10 +19,34 @@ bool TSL_Section::NameIs(const char* name) const {
   return name != nullptr && std::strcmp(name_, name) == 0;
 }
 
+namespace {
+
+// Makes room for one more element, growing geometrically.
+template <typename T>
+void ReserveOneMore(std::vector<T>* items) {
+  if (items->size() == items->capacity()) items->reserve(items->size() < 4 ? 4 : items->size() * 2);
+}
+
+}  // namespace
+
 std::int32_t TSL_Section::AddKey(std::uint8_t kind, std::string_view name,
                                  std::string_view value) {
   try {
-    keys_.push_back(std::make_unique<TSL_Key>(name, value, kind));
+    auto key = std::make_unique<TSL_Key>(name, value, kind);
+    const bool command = key->kind() == kKeyCommand;
+    ReserveOneMore(&keys_);
+    if (command) ReserveOneMore(&commands_);
+    auto [same_name, inserted] = by_name_.try_emplace(std::string_view(key->name()));
+    try {
+      ReserveOneMore(&same_name->second);
+    } catch (const std::bad_alloc&) {
+      if (inserted) by_name_.erase(same_name);  // it views the name of a key not kept
+      throw;
+    }
+    // Nothing below allocates: the key and its index entries are added together.
+    same_name->second.push_back(key.get());
+    if (command) commands_.push_back(key.get());
+    keys_.push_back(std::move(key));
     return kOk;
   } catch (const std::bad_alloc&) {
     return kErrUnexpected;
@@ -30,12 +54,11 @@ std::int32_t TSL_Section::AddKey(std::uint8_t kind, std::string_view name,
 }
 
 const TSL_Key* TSL_Section::FindKey(const char* name, int occurrence) const {
-  if (occurrence < -1) return nullptr;
-  int wanted = occurrence < 0 ? 0 : occurrence;
-  for (const auto& key : keys_) {
-    if (key->NameIs(name) && wanted-- == 0) return key.get();
-  }
-  return nullptr;
+  if (name == nullptr || occurrence < -1) return nullptr;
+  auto found = by_name_.find(std::string_view(name));
+  if (found == by_name_.end()) return nullptr;
+  const std::size_t wanted = occurrence < 0 ? 0 : static_cast<std::size_t>(occurrence);
+  return wanted < found->second.size() ? found->second[wanted] : nullptr;
 }
 
 bool TSL_Section::FindValue(const char* name, int occurrence, char* out, std::size_t size,
@@ -45,12 +68,8 @@ bool TSL_Section::FindValue(const char* name, int occurrence, char* out, std::si
 }
 
 const TSL_Key* TSL_Section::CommandAt(int index) const {
-  if (index < 0 || index >= KeyCount()) return nullptr;
-  int wanted = index;
-  for (const auto& key : keys_) {
-    if (key->kind() == kKeyCommand && wanted-- == 0) return key.get();
-  }
-  return nullptr;
+  if (index < 0 || static_cast<std::size_t>(index) >= commands_.size()) return nullptr;
+  return commands_[static_cast<std::size_t>(index)];
 }
 
 bool TSL_Section::GetCommand(int index, char* out, std::size_t size, int* type) const {

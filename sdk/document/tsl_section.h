@@ -2,7 +2,10 @@
 // key lines in file order.
 //
 // The name keeps at most 64 bytes (spaces, tabs and case as written). Keys
-// with the same name all stay; lookups by name take them by occurrence.
+// with the same name all stay; lookups by name take them by occurrence. An
+// index by name and a list of the commands make every lookup take the same
+// time however many keys the section holds (a layout set lists thousands of
+// layouts under one key name).
 #ifndef LAYOUTDESK_SDK_DOCUMENT_TSL_SECTION_H_
 #define LAYOUTDESK_SDK_DOCUMENT_TSL_SECTION_H_
 
@@ -10,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "sdk/document/tsl_key.h"
@@ -62,6 +66,9 @@ class TSL_Section {
  private:
   char name_[kSectionNameSize] = {};
   std::vector<std::unique_ptr<TSL_Key>> keys_;
+  std::vector<const TSL_Key*> commands_;  // the command keys, in file order
+  // Key name (viewing the key's own name field) -> its keys, in file order.
+  std::unordered_map<std::string_view, std::vector<const TSL_Key*>> by_name_;
 };
 
 }  // namespace tsl

@@ -5,18 +5,17 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "platform/symbolic_link.h"
 #include "sdk/library/tsl_error.h"
 #include "sdk/library/tsl_path_util.h"
 
 namespace tsl {
 namespace {
 
-// The entries of `folder` (ending with a backslash) that match `pattern`;
-// a folder without any is not an error.
-std::vector<platform::FileInfo> Entries(const std::string& folder, const char* pattern) {
-  std::vector<platform::FileInfo> entries;
-  std::error_code error = platform::FindFiles(folder + pattern, &entries);
+// The entries of `folder` (ending with a backslash); a folder that is gone
+// by now holds none.
+std::vector<platform::FolderEntry> Entries(const std::string& folder) {
+  std::vector<platform::FolderEntry> entries;
+  std::error_code error = platform::ListFolder(folder, &entries);
   if (error && error != std::errc::no_such_file_or_directory) Raise(kErrUnexpected);
   return entries;
 }
@@ -48,8 +47,10 @@ std::int32_t TSLFileSearch::Search(std::int32_t* count, const char* folder,
 }
 
 void TSLFileSearch::Visit(const std::string& folder, bool subfolders) {
+  // One listing gives both the subfolders and the layouts.
+  const std::vector<platform::FolderEntry> entries = Entries(folder);
   if (subfolders) {
-    for (const platform::FileInfo& entry : Entries(folder, "*")) {
+    for (const platform::FolderEntry& entry : entries) {
       if (!entry.is_directory) continue;
       std::string sub = folder + entry.name;
       // A folder whose path no longer fits a record holds no path that does.
@@ -57,12 +58,12 @@ void TSLFileSearch::Visit(const std::string& folder, bool subfolders) {
       // A linked folder can lead back up the tree, a loop the host refuses
       // after a few dozen turns, failing the whole search; or list a folder
       // twice. Only the folders really below are visited.
-      if (platform::IsSymbolicLink(sub)) continue;
+      if (entry.is_link) continue;
       Visit(sub + '\\', true);
     }
   }
-  for (const platform::FileInfo& entry : Entries(folder, "*.usd")) {
-    if (entry.is_directory) continue;
+  for (const platform::FolderEntry& entry : entries) {
+    if (entry.is_directory || !HasExtension(".usd", entry.name.c_str())) continue;
     TSLPath path;
     if (path.Assign(folder + entry.name)) files_.push_back(path);
   }

@@ -14,24 +14,23 @@ TSL_FileUtil::TSL_FileUtil(const char* path, bool keep_open, bool writable)
   if (path == nullptr || !IsTerminated(path, kPathRecordSize)) return;
   path_.Assign(std::string_view(path, std::strlen(path)));
   if (keep_open_ && !path_.empty()) {
-    file_.Open(path_.view(),
-               writable ? platform::File::Mode::kCreateAlways : platform::File::Mode::kRead);
+    open_error_ = file_.Open(
+        path_.view(), writable ? platform::File::Mode::kCreateAlways : platform::File::Mode::kRead);
   }
 }
 
 TSL_FileUtil::~TSL_FileUtil() = default;
 
+bool TSL_FileUtil::OpenForReading() {
+  if (file_.IsOpen()) return true;
+  return !path_.empty() && !file_.Open(path_.view(), platform::File::Mode::kRead);
+}
+
 std::int32_t TSL_FileUtil::GetSize(std::uint32_t* size) {
   if (size == nullptr) return kErrArgument;
   *size = 0;
-  platform::File transient;
-  platform::File* file = &file_;
-  if (!keep_open_ || !file_.IsOpen()) {
-    if (path_.empty() || transient.Open(path_.view(), platform::File::Mode::kRead)) return kOk;
-    file = &transient;
-  }
   std::uint64_t bytes = 0;
-  if (file->Size(&bytes)) return kOk;
+  if (!OpenForReading() || file_.Size(&bytes)) return kOk;
   constexpr std::uint64_t kMax = std::numeric_limits<std::uint32_t>::max();
   *size = static_cast<std::uint32_t>(bytes < kMax ? bytes : kMax);
   return kOk;
@@ -40,16 +39,10 @@ std::int32_t TSL_FileUtil::GetSize(std::uint32_t* size) {
 std::int32_t TSL_FileUtil::Read(std::uint32_t count, void* buffer, std::uint32_t* done) {
   if (done != nullptr) *done = 0;
   if (buffer == nullptr) return kErrArgument;
-  platform::File transient;
-  platform::File* file = &file_;
-  if (!keep_open_ || !file_.IsOpen()) {
-    if (path_.empty() || transient.Open(path_.view(), platform::File::Mode::kRead)) {
-      return kErrFile;
-    }
-    file = &transient;
-  }
+  if (!OpenForReading()) return kErrFile;
+  if (!keep_open_ && file_.Seek(0)) return kErrFile;
   std::size_t read = 0;
-  std::error_code error = file->Read(buffer, count, &read);
+  std::error_code error = file_.Read(buffer, count, &read);
   if (done != nullptr) *done = static_cast<std::uint32_t>(read);
   return (error || read != count) ? kErrFile : kOk;
 }

@@ -4,12 +4,14 @@
 // file. With keep-open it opens the file at construction (for writing when
 // writable: created anew, an existing file emptied) and keeps it open until
 // destruction, so reads and writes continue from the current position.
-// Without keep-open it holds no handle between calls: each GetSize or Read
-// opens the file for reading, works from its start and closes it again.
+// Without keep-open the file is opened for reading by the first GetSize or
+// Read that finds it, and that handle serves every later call until
+// destruction; each Read starts again at the file's start.
 #ifndef LAYOUTDESK_SDK_LIBRARY_TSL_FILE_UTIL_H_
 #define LAYOUTDESK_SDK_LIBRARY_TSL_FILE_UTIL_H_
 
 #include <cstdint>
+#include <system_error>
 
 #include "platform/file.h"
 #include "sdk/library/tsl_path.h"
@@ -50,12 +52,21 @@ class TSL_FileUtil {
   // True when the path names an existing file or folder.
   bool Exists() const;
 
+  // The error of the open at construction (keep-open only; errno values):
+  // empty when the file is open.
+  std::error_code open_error() const { return open_error_; }
+
   const TSLPath& path() const { return path_; }
 
  private:
   TSLPath path_;
+  // Opens the file for reading when no handle is open yet; false when it
+  // cannot be opened.
+  bool OpenForReading();
+
   platform::File file_;
   bool keep_open_;
+  std::error_code open_error_;
 };
 
 }  // namespace tsl

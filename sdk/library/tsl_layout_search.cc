@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/lookup_scope.h"
 #include "sdk/document/current_layout_folder.h"
 #include "sdk/document/paper_table.h"
 #include "sdk/document/tsl_layout_detail.h"
@@ -88,6 +89,8 @@ std::int32_t TSLLayoutSearch::Search(std::int32_t* match_count, std::int32_t pap
 
 void TSLLayoutSearch::ReadAfresh() {
   Clear();
+  // Each folder is listed once; the headers then open without a lookup.
+  platform::LookupScope lookups;
   TSLFileSearch files;
   std::int32_t count = 0;
   std::int32_t code = files.Search(&count, folder_.c_str(), subfolders_);

@@ -152,6 +152,26 @@ TEST(Parser, GetValueCutsToTheBufferAndTakesOccurrences) {
   EXPECT_FALSE(parser.GetValue("HEADER", "HdFilename", small, 0, 1, false));
 }
 
+TEST(Parser, OccurrencesCountOnlyKeysOfExactlyThatNameAmongThousands) {
+  std::string text = "[HEADER]\n";
+  for (int i = 0; i < 3000; ++i) {
+    text += "HdFilename=L" + std::to_string(i) + ".usd\nHdFilenames=x\nhdfilename=y\n";
+    if (i % 2 == 0) text += "DrawLine(" + std::to_string(i) + ")\n";
+  }
+  USMParser parser;
+  ASSERT_EQ(ParseText(&parser, text), kOk);
+  char out[256];
+  for (int n : {0, 1, 1499, 2999}) {
+    ASSERT_EQ(parser.GetFilename(n, out, sizeof(out)), kOk);
+    EXPECT_EQ(std::string(out), "L" + std::to_string(n) + ".usd");
+  }
+  EXPECT_EQ(parser.GetFilename(3000, out, sizeof(out)), kErrSetKeyMissing);
+  char command[64];
+  ASSERT_TRUE(parser.GetCommand("HEADER", 1499, command, sizeof(command), nullptr));
+  EXPECT_STREQ(command, "DrawLine(2998)");
+  EXPECT_FALSE(parser.GetCommand("HEADER", 1500, command, sizeof(command), nullptr));
+}
+
 TEST(Parser, GetCommandCountsCommandsOnlyAndBoundsTheIndex) {
   TSLParser parser;
   ASSERT_EQ(ParseText(&parser, "[PAGE]\na=1\nDrawLine(10,10,200,10,3,0,0,0)\nb=2\n"

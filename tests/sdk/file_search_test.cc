@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/io_counters.h"
 #include "sdk/library/library_folder.h"
 #include "sdk/library/tsl_error.h"
+#include "sdk/library/tsl_layout_search.h"
 #include "tests/support/scoped_platform.h"
 #include "tests/support/temp_dir.h"
 
@@ -54,6 +56,43 @@ TEST(FileSearchTest, LinkedFoldersAreNotVisited) {
   std::filesystem::create_directory_symlink("Spring", dir.host() / "Again");
   const std::string root = dir.system();
   EXPECT_EQ(ListFiles(root, 1), (std::vector<std::string>{root + "\\Spring\\a.usd"}));
+}
+
+// What listing, and with `read_headers` also reading the header of, the
+// layouts of three folders of `per_folder` layouts each costs.
+platform::IoCounts CostOfSearch(int per_folder, bool read_headers) {
+  TempDir dir;
+  for (const char* folder : {"A", "B", "B/C"}) {
+    for (int i = 0; i < per_folder; ++i) {
+      dir.Write(std::string(folder) + "/L" + std::to_string(i) + ".usd",
+                "[HEADER]\r\nHdRevision=2.00\r\nHdPhysicalPaperSize=A4\r\n"
+                "HdDirection=Vertical\r\nHdMargines=42,42,42,42\r\n");
+    }
+  }
+  const platform::IoCounts before = platform::ReadIoCounts();
+  std::int32_t count = 0;
+  if (read_headers) {
+    TSLLayoutSearch search;
+    EXPECT_EQ(search.Search(&count, 3, 0, dir.system().c_str(), 1), kOk);
+  } else {
+    TSLFileSearch search;
+    EXPECT_EQ(search.Search(&count, dir.system().c_str(), 1), kOk);
+  }
+  EXPECT_EQ(count, 3 * per_folder);
+  return platform::ReadIoCounts() - before;
+}
+
+// Listing each folder twice with a stat call per entry, and looking each
+// layout up again to read it, made a search cost grow with every file.
+TEST(FileSearchTest, EachFolderIsListedOnceAndNoFileCostsAStatCall) {
+  for (bool read_headers : {false, true}) {
+    SCOPED_TRACE(read_headers ? "layout search" : "file search");
+    const platform::IoCounts few = CostOfSearch(3, read_headers);
+    const platform::IoCounts many = CostOfSearch(60, read_headers);
+    EXPECT_EQ(many.folder_listings, few.folder_listings);
+    EXPECT_LE(many.folder_listings, 4u);  // the searched folder and its three below
+    EXPECT_EQ(many.stat_calls, few.stat_calls);
+  }
 }
 
 TEST(FileSearchTest, MissingFolderAndIndexOutOfRange) {

@@ -1,0 +1,83 @@
+// What a LookupScope remembers: per host folder, the names confirmed to be
+// there and, once read, the folder's whole listing with an index of its
+// names folded to upper case. Internal to platform/.
+//
+// The answers are those of the uncached lookup in host_path.cc, made from
+// fewer calls: a name the folder lists is there as written; a name it lists
+// only in other letter case is there as written too when the host opens it
+// so (a file system that ignores case), else under the listed name (the
+// first in byte order); a name it does not list is missing. A folder is read
+// whole on the first name it lacks, or once more than a few names have been
+// asked of it, after which every answer comes from the listing.
+#ifndef LAYOUTDESK_PLATFORM_LOOKUP_CACHE_H_
+#define LAYOUTDESK_PLATFORM_LOOKUP_CACHE_H_
+
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace platform::internal {
+
+class LookupCache {
+ public:
+  enum class Found {
+    kAsWritten,  // the folder holds the name as written (or opens it so)
+    kStored,     // the folder holds it under `*stored`, in other letter case
+    kMissing,    // nothing matches, or the folder cannot be looked into
+  };
+
+  // Looks up the entry `name` (UTF-8) of host folder `folder`.
+  Found Lookup(const std::string& folder, std::string_view name, std::string* stored);
+
+  // The name under which `name` is stored in `folder`, as StoredName() in
+  // host_names.h gives it.
+  std::string StoredName(const std::string& folder, std::string_view name);
+
+  // Takes the complete listing `names` of `folder`, read by the caller,
+  // in place of whatever was remembered of that folder. `may_hold_links`
+  // when some entry is, or may be, a symbolic link.
+  void TakeListing(const std::string& folder, const std::vector<std::string>& names,
+                   bool may_hold_links);
+
+  // The program created `host_path` (a file or folder), or renamed
+  // something to it.
+  void NoteCreated(const std::string& host_path);
+
+  // The program removed `host_path`, or renamed it away; everything
+  // remembered below it goes too.
+  void NoteRemoved(const std::string& host_path);
+
+ private:
+  struct Folder {
+    bool listed = false;
+    std::unordered_set<std::string> names;  // listed: every entry; else those confirmed
+    std::unordered_map<std::u32string, std::set<std::string>> by_fold;  // listed only
+    std::unordered_map<std::string, std::string> variants;  // name -> answer, for case variants
+    int probes = 0;  // names looked up one by one while not listed
+  };
+
+  // Reads `folder` whole into its entry; false when it cannot be read.
+  bool List(const std::string& folder);
+  Found FromListing(const std::string& folder, Folder& entry, std::string_view name,
+                    std::string* stored);
+  void Forget(Folder& entry, std::string_view name);
+
+  std::map<std::string, Folder> folders_;
+  bool saw_link_ = false;  // a folder may be reached by two paths: changes forget everything
+};
+
+// The cache of the scope open on this thread, or null.
+LookupCache* ActiveLookupCache();
+
+// Tell the cache of the scope open on this thread, if any, what the program
+// changed (see LookupCache::NoteCreated and NoteRemoved).
+void NoteCreated(const std::string& host_path);
+void NoteRemoved(const std::string& host_path);
+
+}  // namespace platform::internal
+
+#endif  // LAYOUTDESK_PLATFORM_LOOKUP_CACHE_H_

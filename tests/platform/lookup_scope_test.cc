@@ -1,0 +1,128 @@
+#include "platform/lookup_scope.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/file.h"
+#include "platform/file_system.h"
+#include "platform/host_path.h"
+#include "platform/io_counters.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+std::string Host(const std::string& system) {
+  std::string host;
+  return platform::ToHostPath(system, &host) ? host : "<unmapped>";
+}
+
+// The answer of a thread that has no scope open: what the host says now.
+std::string UncachedHost(const std::string& system) {
+  std::string host;
+  std::thread([&] { host = Host(system); }).join();
+  return host;
+}
+
+void Create(const std::string& system, platform::File::Mode mode) {
+  platform::File file;
+  ASSERT_FALSE(file.Open(system, mode)) << system;
+}
+
+TEST(LookupScopeTest, AnswersStayTheHostsAfterEveryChangeTheProgramMakes) {
+  TempDir dir;
+  dir.Write("spring/THUMB.jpg", "x");
+  dir.Write("spring/pict/A.JPG", "x");
+  dir.Write("other/b.usd", "x");
+  const std::string root = dir.system();
+  const std::vector<std::string> probes = {
+      "\\spring\\thumb.jpg",  "\\SPRING\\PICT\\a.jpg", "\\spring\\pict\\A.JPG",
+      "\\spring\\new.usd",    "\\spring\\NEW.usd",     "\\spring\\Sub\\x.usd",
+      "\\SPRING\\sub\\X.USD", "\\Moved\\pict\\A.JPG",  "\\moved\\thumb.jpg",
+      "\\other\\B.USD",       "\\other\\b.usd",        "\\other\\thumb.jpg",
+  };
+  using platform::File;
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"nothing changed", [] {}},
+      {"a file created", [&] { Create(root + "\\spring\\New.usd", File::Mode::kCreateNew); }},
+      {"a case variant created", [&] { Create(root + "\\spring\\new.usd", File::Mode::kCreateAlways); }},
+      {"the first variant deleted", [&] { EXPECT_FALSE(platform::DeleteFile(root + "\\spring\\New.usd")); }},
+      {"a folder and a file in it created",
+       [&] {
+         EXPECT_FALSE(platform::CreateFolder(root + "\\spring\\Sub"));
+         Create(root + "\\spring\\Sub\\X.usd", File::Mode::kCreateNew);
+       }},
+      {"a picture replaced by a case variant",
+       [&] {
+         EXPECT_FALSE(platform::DeleteFile(root + "\\spring\\pict\\A.JPG"));
+         Create(root + "\\spring\\pict\\a.jpg", File::Mode::kCreateNew);
+       }},
+      {"the folder moved", [&] { EXPECT_FALSE(platform::MoveFile(root + "\\spring", root + "\\Moved")); }},
+      {"a file copied", [&] {
+         EXPECT_FALSE(platform::CopyFile(root + "\\Moved\\THUMB.jpg", root + "\\other\\THUMB.JPG", true));
+       }},
+      {"a name changed in case", [&] { EXPECT_FALSE(platform::MoveFile(root + "\\other\\b.usd", root + "\\other\\B.usd")); }},
+      {"a folder emptied and removed",
+       [&] {
+         EXPECT_FALSE(platform::DeleteFile(root + "\\Moved\\Sub\\X.usd"));
+         EXPECT_FALSE(platform::RemoveFolder(root + "\\Moved\\Sub"));
+       }},
+  };
+  platform::LookupScope scope;
+  for (const auto& [what, change] : steps) {
+    SCOPED_TRACE(what);
+    change();
+    for (const std::string& probe : probes) {
+      EXPECT_EQ(Host(root + probe), UncachedHost(root + probe)) << probe;
+    }
+  }
+}
+
+TEST(LookupScopeTest, NestedScopeSharesTheOuterOnesMemoryUntilTheOuterEnds) {
+  TempDir dir;
+  dir.Write("a/B.usd", "x");
+  const std::string path = dir.system() + "\\A\\b.usd";
+  platform::LookupScope outer;
+  { platform::LookupScope inner; Host(path); }
+  const platform::IoCounts before = platform::ReadIoCounts();
+  EXPECT_EQ(Host(path), (dir.host() / "a" / "B.usd").string());
+  const platform::IoCounts cost = platform::ReadIoCounts() - before;
+  EXPECT_EQ(cost.folder_listings, 0u);
+  EXPECT_EQ(cost.stat_calls, 0u);
+}
+
+// Resolving each of `count` names written in other letter case, in one
+// folder, within one scope.
+platform::IoCounts CostOfCaseVariantLookups(int count) {
+  TempDir dir;
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "F%04d.usd", i);
+    dir.Write(name, "x");
+  }
+  platform::LookupScope scope;
+  const platform::IoCounts before = platform::ReadIoCounts();
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "\\f%04d.USD", i);
+    Host(dir.system() + name);
+  }
+  return platform::ReadIoCounts() - before;
+}
+
+TEST(LookupScopeTest, FolderIsListedOnceForAllItsNames) {
+  const platform::IoCounts few = CostOfCaseVariantLookups(20);
+  const platform::IoCounts many = CostOfCaseVariantLookups(400);
+  EXPECT_EQ(few.folder_listings, many.folder_listings);
+  EXPECT_LE(many.folder_listings, 2u);
+  // A stat call per name at most, beyond the folders on the way.
+  EXPECT_LE(many.stat_calls - few.stat_calls, 380u);
+}
+
+}  // namespace
