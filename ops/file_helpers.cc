@@ -133,13 +133,16 @@ int CopyFolderTree(std::string_view source, std::string_view destination, bool c
       if (std::error_code error = platform::CopyFile(from, to, /*fail_if_exists=*/false)) {
         return IsDiskFull(error) ? kCopyDiskFull : kCopyFailed;
       }
-      if (clear_read_only) ClearReadOnly(to);
+      // The file is there even when its attribute could not be cleared, so
+      // it is listed either way; a file left read-only is a failed copy.
+      bool cleared = !clear_read_only || ClearReadOnly(to);
       if (copied != nullptr) copied->push_back(to);
+      if (!cleared) return kCopyFailed;
     }
     app::RunRepaintPump();
   }
-  if (created && !clear_read_only && FolderIsReadOnly(source)) {
-    platform::SetReadOnly(destination, true);
+  if (created && !clear_read_only && FolderIsReadOnly(source) && platform::SetReadOnly(destination, true)) {
+    return kCopyFailed;
   }
   return kCopyDone;
 }
@@ -183,16 +186,12 @@ int RecycleFiles(const std::vector<std::string>& paths) {
   return platform::MoveToTrash(paths).value();
 }
 
-std::uint64_t FreeBytes(std::string_view path) {
+std::optional<std::uint64_t> FreeBytes(std::string_view path) {
   // The port layer judges the path by its own volume (its nearest existing
-  // folder); the drive root stands in for a path it cannot map.
+  // folder). No other volume may stand in: one drive spans several here.
   std::uint64_t bytes = 0;
-  if (!platform::FreeBytes(path, &bytes)) return bytes;
-  if (path.size() >= 2 && path[1] == ':') {
-    std::string root = std::string(path.substr(0, 2)) + "\\";
-    if (!platform::FreeBytes(root, &bytes)) return bytes;
-  }
-  return 0;
+  if (platform::FreeBytes(path, &bytes)) return std::nullopt;
+  return bytes;
 }
 
 bool HasAccess(std::string_view path, std::uint32_t mask) {

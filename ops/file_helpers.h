@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,11 +90,14 @@ bool CreateFolderPath(std::string_view path, bool shared);
 
 // Copies the folder `source` with everything below it into `destination`
 // (created when missing; its parent must exist), overwriting files. With
-// `clear_read_only`, every copied file loses its read-only attribute. Each
-// copied file's destination path is appended to `copied` when given. Stops at
-// the first failure and leaves what was copied: kCopyDiskFull when the
-// volume (or the user's quota) is full, kCopyFailed for any other failure
-// (a missing source, a path over kMaxPath), kCopyDone otherwise.
+// `clear_read_only`, every copied file loses its read-only attribute;
+// without it, a destination folder it creates gets the source folder's
+// read-only attribute. Each copied file's destination path is appended to
+// `copied` when given. Stops at the first failure and leaves what was copied:
+// kCopyDiskFull when the volume (or the user's quota) is full, kCopyFailed
+// for any other failure (a missing source, a path over kMaxPath, a read-only
+// attribute that could not be cleared or set; the file concerned is listed),
+// kCopyDone otherwise.
 int CopyFolderTree(std::string_view source, std::string_view destination, bool clear_read_only,
                    std::vector<std::string>* copied = nullptr);
 
@@ -113,9 +117,12 @@ bool DeletePath(std::string_view path, std::vector<std::string>* deleted = nullp
 // fails the ones before it stay in the trash.
 int RecycleFiles(const std::vector<std::string>& paths);
 
-// Free bytes for the current user on the volume of `path` (or of its nearest
-// existing folder, else of its drive root); 0 when unknown.
-std::uint64_t FreeBytes(std::string_view path);
+// Free bytes for the current user on the volume of `path` (or, for a path
+// still to be made, of its nearest existing folder); std::nullopt when that
+// cannot be told (no host form, the volume cannot be asked). Unknown is not
+// full: a caller refuses a transfer only for a known amount too small, and
+// otherwise lets the copy itself report a full volume (kCopyDiskFull).
+std::optional<std::uint64_t> FreeBytes(std::string_view path);
 
 // True when the current user holds every right of `mask` on the file or
 // folder `path`; always true on a volume that keeps no access rights. Read

@@ -150,7 +150,31 @@ TEST(FileHelpersTest, CopyFolderTreeReportsFullDiskAndKeepsWhatWasCopied) {
   ASSERT_EQ(copied.size(), 2u);
   EXPECT_EQ(std::distance(fs::directory_iterator(temp.host() / "card" / "KDUDL"), fs::directory_iterator()), 2)
       << "a partial copy was left behind";
-  EXPECT_EQ(FreeBytes(destination) < block.size(), true);
+  std::optional<std::uint64_t> free_bytes = FreeBytes(destination + "\\new\\x.jpg");  // judged by KDUDL
+  ASSERT_TRUE(free_bytes.has_value());
+  EXPECT_LT(*free_bytes, block.size());
+}
+
+// Unknown is not full: a path the host cannot answer for has no amount, where
+// it used to read as 0 bytes free and refuse every transfer.
+TEST(FileHelpersTest, FreeBytesTellsUnknownFromFull) {
+  TempDir temp;
+  EXPECT_GT(FreeBytes(temp.system()).value_or(0), 0u);
+  EXPECT_EQ(FreeBytes("\\\\server\\share\\x.usd"), std::nullopt);
+  EXPECT_EQ(FreeBytes("relative\\x.usd"), std::nullopt);
+}
+
+// The copy of a read-only folder must be read-only too; on a card whose
+// driver keeps no such attribute the copy is reported as failed, not done.
+TEST(FileHelpersTest, CopyFolderTreeReportsAReadOnlyAttributeItCouldNotSet) {
+  TempDir temp;
+  ScopedMount card(ScopedMount::Kind::kFatFuse, temp.host() / "card", 4 << 20);
+  if (!card.ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(card.why_not());
+  temp.Write("src/a.jpg", "a");
+  chmod((temp.host() / "src").c_str(), 0555);
+  EXPECT_EQ(CopyFolderTree(temp.system() + "\\src", System(temp.host() / "card" / "KDUDL"), false), kCopyFailed);
+  EXPECT_EQ(CopyFolderTree(temp.system() + "\\src", System(temp.host() / "card" / "KDUDL2"), true), kCopyDone);
+  chmod((temp.host() / "src").c_str(), 0755);
 }
 
 TEST(FileHelpersTest, DeletePathRemovesTreesButNeverFollowsLinks) {
