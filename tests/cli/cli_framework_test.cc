@@ -109,6 +109,7 @@ TEST(CliInputFiles, AMissingFileHasOneMessageInEveryCommand) {
       {{"pack", out_fdp, layout, missing("a.usd")}, missing("a.usd"), 7017},
       {{"pack-set", out_fdp, missing("a.usm")}, missing("a.usm"), 7017},
       {{"unpack", missing("a.fdp"), dir.host().string()}, missing("a.fdp"), 7001},
+      {{"thumbnail", missing("a.usd"), "-o", missing("o.png")}, missing("a.usd"), 6105},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
