@@ -8,14 +8,12 @@
 
 #include <cerrno>
 
+#include "platform/host_files.h"
 #include "platform/host_path.h"
 
 namespace platform {
-namespace {
 
-std::error_code Errno(int value) { return std::error_code(value, std::generic_category()); }
-
-}  // namespace
+using internal::Errno;
 
 OwnerLock::~OwnerLock() { Release(); }
 
