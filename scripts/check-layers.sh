@@ -4,7 +4,8 @@
 # The layers, lowest first: platform, sdk, app, catalog (ui/catalog), ops,
 # then ui and cli side by side (neither includes the other). A layer may
 # include its own headers and those of the layers below it. tests/, bench/ and
-# fuzz/ may include anything. docs/layers.md gives the reasons.
+# fuzz/ may include anything. Below the windows, nothing calls
+# CLayoutDeskApp::Running(). docs/layers.md gives the reasons.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,5 +38,12 @@ while IFS= read -r file; do
   done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
            sed 's/^\([0-9]*\):[^"]*"\([^"]*\)".*/\1:\2/')
 done < <(find platform sdk app ops ui cli -type f \( -name '*.h' -o -name '*.cc' -o -name '*.cpp' \) 2>/dev/null | sort)
-if [ "$status" -eq 0 ]; then echo "Layers: every include points down."; fi
+# The process-wide application accessor is the windows' glue only: code
+# below the windows takes the application object as a parameter.
+while IFS= read -r hit; do
+  echo "$hit: only the windows reach the application through CLayoutDeskApp::Running(); take it as a parameter" >&2
+  status=1
+done < <(grep -rn --include='*.h' --include='*.cc' 'CLayoutDeskApp::Running()' sdk app ops ui/catalog 2>/dev/null |
+         grep -v '^app/layout_desk_app\.\(h\|cc\):')
+if [ "$status" -eq 0 ]; then echo "Layers: every include points down; the application accessor stays in the windows."; fi
 exit "$status"
