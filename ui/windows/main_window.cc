@@ -51,20 +51,10 @@ std::string WithoutFinalBackslash(std::string path) {
   return path;
 }
 
-// A list placeholder until the layout lists are attached.
-QWidget* MakeListWidget(QWidget* parent) {
-  auto* list = new QWidget(parent);
-  list->setAutoFillBackground(true);
-  QPalette palette = list->palette();
-  palette.setColor(QPalette::Window, QColor(200, 200, 220));
-  list->setPalette(palette);
-  list->setFocusPolicy(Qt::StrongFocus);
-  return list;
-}
-
 }  // namespace
 
-CLayoutDeskDlg::CLayoutDeskDlg(app::CLayoutDeskApp* app, QWidget* parent) : QDialog(parent), app_(app) {
+CLayoutDeskDlg::CLayoutDeskDlg(app::CLayoutDeskApp* app, QWidget* parent)
+    : QDialog(parent), app_(app), catalog_(*app), resources_(&catalog_) {
   setSizeGripEnabled(false);
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                  Qt::WindowCloseButtonHint);
@@ -109,8 +99,14 @@ void CLayoutDeskDlg::BuildMenus() {
 void CLayoutDeskDlg::BuildControls() {
   client_ = new MainClientArea(this);
   tree_ = new CFolderTreeCtrl(client_);
-  local_list_ = MakeListWidget(client_);
-  target_list_ = MakeListWidget(client_);
+  local_list_ = new CListCtrlUDL(&local_model_, &resources_, client_);
+  target_list_ = new CListCtrlUDL(&target_model_, &resources_, client_);
+  for (CListCtrlUDL* list : {local_list_, target_list_}) {
+    list->setFont(normal_font_);
+    const ops::FocusedList which = list == local_list_ ? ops::FocusedList::kLocal : ops::FocusedList::kTarget;
+    connect(list, &CListCtrlUDL::focusGained, this, [this, which] { OnListFocus(which); });
+    connect(list, &CListCtrlUDL::selectionEdited, this, &CLayoutDeskDlg::UpdateButtons);
+  }
   local_label_ = new QLabel(client_);
   target_label_ = new QLabel(client_);
   for (QLabel* label : {local_label_, target_label_}) {
@@ -217,14 +213,27 @@ bool CLayoutDeskDlg::Open() {
     const QSignalBlocker block(tree_);
     tree_->Build();
   }
-  target_folder_ = app_->GetTargetFolder();
+  {
+    std::int32_t left, top, right, bottom;
+    bool zoomed = false;
+    app_->GetWindowState(&left, &top, &right, &bottom, &zoomed);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize screen_size = screen != nullptr ? screen->geometry().size() : QSize(1024, 768);
+    const int width = PlaceMainWindow(left, top, right - left, bottom - top, screen_size).width();
+    local_list_->SetUp(width);
+    target_list_->SetUp(width);
+  }
+  local_model_.set_local(true);
+  target_model_.set_local(false);
+  target_model_.set_camera_mode(app_->GetTargetKind() == app::kTargetDsc);
+  const std::string target_folder = app_->GetTargetFolder();
   const std::string selected = tree_->GetSelectedFolder();
-  if (!selected.empty() && (app_->IsReservedFolder(selected) || SameSystemPath(selected, target_folder_))) {
+  if (!selected.empty() && (app_->IsReservedFolder(selected) || SameSystemPath(selected, target_folder))) {
     const QSignalBlocker block(tree_);
     tree_->SelectRoot();
   }
   FillLocalList(tree_->GetSelectedFolder());
-  FillTargetList(target_folder_);
+  FillTargetList(target_folder);
   SetTargetTexts();
   PlaceWindow();
   opened_ = true;
@@ -317,7 +326,7 @@ void CLayoutDeskDlg::OnTreeSelectionChanged() {
     tree_->SelectRoot();
     return;
   }
-  if (!folder.empty() && SameSystemPath(folder, WithoutFinalBackslash(target_folder_))) {
+  if (!folder.empty() && SameSystemPath(folder, target_model_.FolderWithoutBackslash())) {
     Stop("ERR_SELECT_SAME_FOLDER");
     tree_->SelectRoot();
     return;
@@ -327,14 +336,32 @@ void CLayoutDeskDlg::OnTreeSelectionChanged() {
   UpdateButtons();
 }
 
-void CLayoutDeskDlg::FillLocalList(const std::string& folder) { local_folder_ = folder; }
+void CLayoutDeskDlg::FillLocalList(const std::string& folder) {
+  local_model_.SetFolder(folder);
+  local_list_->Fill();
+}
 
-void CLayoutDeskDlg::FillTargetList(const std::string& folder) { target_folder_ = WithoutFinalBackslash(folder); }
+void CLayoutDeskDlg::FillTargetList(const std::string& folder) {
+  target_model_.SetFolder(folder);
+  target_list_->Fill();
+}
+
+void CLayoutDeskDlg::OnListFocus(ops::FocusedList list) {
+  focused_ = list;
+  (list == ops::FocusedList::kLocal ? target_list_ : local_list_)->SelectAll(false);
+  UpdateButtons();
+}
 
 void CLayoutDeskDlg::UpdateButtons() {
   if (!opened_) return;
-  make_folder_->setEnabled(tree_->IsFileSystemSelection() &&
-                           WithoutFinalBackslash(tree_->GetSelectedFolder()).size() + 1 < 243);
+  const catalog::LayoutList& focused = focused_ == ops::FocusedList::kTarget ? target_model_ : local_model_;
+  const std::size_t selected = focused_ == ops::FocusedList::kNone ? 0 : focused.SelectedRows().size();
+  const ops::ButtonState state = ops::UpdateButtons(focused_, selected, tree_->IsFileSystemSelection());
+  move_->setEnabled(state.move);
+  add_->setEnabled(state.add);
+  copy_->setEnabled(state.copy);
+  delete_->setEnabled(state.remove);
+  rename_->setEnabled(state.rename);
 }
 
 void CLayoutDeskDlg::ChangeTarget(int command) {
@@ -347,6 +374,7 @@ void CLayoutDeskDlg::ChangeTarget(int command) {
       return;
     }
     setUpdatesEnabled(false);
+    target_model_.set_camera_mode(false);
     FillTargetList(app_->GetLayoutLibraryFolder());
     app_->SetTargetKind(app::kTargetPv);
     setUpdatesEnabled(true);
@@ -358,6 +386,7 @@ void CLayoutDeskDlg::ChangeTarget(int command) {
                                     : CMemoryCardWizard::Run(this, tree_->GetSelectedFolder(), &drive);
   if (result == 1) {
     setUpdatesEnabled(false);
+    target_model_.set_camera_mode(command == kCommandTargetDsc);
     FillTargetList(drive + app::kCardLayoutFolderName);
     app_->SetTargetKind(command == kCommandTargetMemoryCard ? app::kTargetMemoryCard : app::kTargetDsc);
     app_->SetCardDrive(drive);
@@ -366,7 +395,11 @@ void CLayoutDeskDlg::ChangeTarget(int command) {
   SetTargetTexts();
 }
 
-void CLayoutDeskDlg::Sort(std::int32_t mode) { app_->SetSortMode(mode); }
+void CLayoutDeskDlg::Sort(std::int32_t mode) {
+  app_->SetSortMode(mode);
+  local_list_->Sort(mode);
+  target_list_->Sort(mode);
+}
 
 void CLayoutDeskDlg::Refresh() {
   refreshing_ = true;
@@ -374,6 +407,8 @@ void CLayoutDeskDlg::Refresh() {
   tree_->StoreCurrentFolder();
   tree_->SelectRoot();
   tree_->Build();
+  catalog_.ForgetAllEntries();
+  resources_.ForgetThumbnailPixmaps();
   FillLocalList(tree_->GetSelectedFolder());
   FillTargetList(app_->GetTargetFolder());
   setUpdatesEnabled(true);
@@ -401,7 +436,13 @@ void CLayoutDeskDlg::OpenManual() {
   QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(host)));
 }
 
-QImage CLayoutDeskDlg::ThumbnailOf(const std::string&) { return QImage(); }
+QImage CLayoutDeskDlg::ThumbnailOf(const std::string& file_name) {
+  const std::string folder = local_model_.folder();
+  if (folder.empty()) return QImage();
+  const catalog::CatalogEntry* entry = catalog_.GetEntry(folder + file_name);
+  if (entry == nullptr || entry->thumbnail_index == catalog::kNoThumbnail) return QImage();
+  return ThumbnailToImage(catalog_.thumbnails().at(entry->thumbnail_index));
+}
 
 void CLayoutDeskDlg::ShowAbout() { CAboutDlg(this).exec(); }
 

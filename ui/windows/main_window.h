@@ -22,7 +22,12 @@
 #include <string>
 
 #include "app/layout_desk_app.h"
+#include "ops/buttons.h"
+#include "ui/catalog/catalog.h"
+#include "ui/catalog/layout_list.h"
 #include "ui/windows/folder_tree.h"
+#include "ui/windows/layout_list_view.h"
+#include "ui/windows/list_resources.h"
 #include "ui/windows/main_window_geometry.h"
 
 namespace ui {
@@ -74,8 +79,12 @@ class CLayoutDeskDlg : public QDialog {
   QWidget* ClientArea() const;
 
   CFolderTreeCtrl* tree() const { return tree_; }
-  QWidget* local_list() const { return local_list_; }
-  QWidget* target_list() const { return target_list_; }
+  CListCtrlUDL* local_list() const { return local_list_; }
+  CListCtrlUDL* target_list() const { return target_list_; }
+  catalog::Catalog& catalog() { return catalog_; }
+  ListResources& list_resources() { return resources_; }
+  // The list that last received the keyboard focus.
+  ops::FocusedList focused_list() const { return focused_; }
   QLabel* local_label() const { return local_label_; }
   QLabel* target_label() const { return target_label_; }
   QToolButton* button(int id) const;
@@ -83,9 +92,9 @@ class CLayoutDeskDlg : public QDialog {
   // The text painted as the target caption.
   const QString& target_caption() const { return target_caption_; }
   // The folder the target list shows (no final backslash).
-  const std::string& target_folder() const { return target_folder_; }
-  // The folder the local list shows.
-  const std::string& local_folder() const { return local_folder_; }
+  std::string target_folder() const { return target_model_.FolderWithoutBackslash(); }
+  // The folder the local list shows (no final backslash).
+  std::string local_folder() const { return local_model_.FolderWithoutBackslash(); }
 
   // The thumbnail of the file `file_name` in the local list's folder (a
   // null image when it has none).
@@ -94,6 +103,9 @@ class CLayoutDeskDlg : public QDialog {
   // The manual: "Manual\index.htm" beside the program, else in the
   // installed tree's share folder. Empty when neither exists.
   static std::string ManualPath();
+
+  // Enables the command buttons by the focused list's selection.
+  void UpdateButtons();
 
   // The height of the label text in the bold font (h of the layout rules).
   int LabelTextHeight() const;
@@ -128,7 +140,7 @@ class CLayoutDeskDlg : public QDialog {
   void Refresh();
   void OpenManual();
   void ShowAbout();
-  void UpdateButtons();
+  void OnListFocus(ops::FocusedList list);
   void Stop(const char* key);
 
   app::CLayoutDeskApp* app_;
@@ -136,9 +148,14 @@ class CLayoutDeskDlg : public QDialog {
   QFont bold_font_;
   QMenuBar* menu_bar_ = nullptr;
   MainClientArea* client_ = nullptr;
+  catalog::Catalog catalog_;
+  ListResources resources_;
+  catalog::LayoutList local_model_;
+  catalog::LayoutList target_model_;
+  ops::FocusedList focused_ = ops::FocusedList::kNone;
   CFolderTreeCtrl* tree_ = nullptr;
-  QWidget* local_list_ = nullptr;
-  QWidget* target_list_ = nullptr;
+  CListCtrlUDL* local_list_ = nullptr;
+  CListCtrlUDL* target_list_ = nullptr;
   QLabel* local_label_ = nullptr;
   QLabel* target_label_ = nullptr;
   QString target_caption_;
@@ -154,8 +171,6 @@ class CLayoutDeskDlg : public QDialog {
   bool refreshing_ = false;
   bool opened_ = false;
   bool state_stored_ = false;
-  std::string local_folder_;
-  std::string target_folder_;
   WizardRunner wizard_runner_;
 };
 

@@ -1,0 +1,97 @@
+// CListCtrlUDL: a layout list on screen, the view of one catalog list.
+//
+// Three columns (thumbnail, title, papers) over the rows of a
+// catalog::LayoutList, drawn row by row by PaintLayoutRow on the list's
+// grey-blue background; several rows can be selected. The view and the list
+// keep the same selection and focus row both ways: what the user selects is
+// written to the list, and after a fill or sort the view shows what the list
+// holds. Pressing a mouse button gives the list the keyboard focus; gaining
+// it is announced so that the window can deselect the other list. A row's
+// tool tip lists its papers and margins.
+#ifndef LAYOUTDESK_UI_WINDOWS_LAYOUT_LIST_VIEW_H_
+#define LAYOUTDESK_UI_WINDOWS_LAYOUT_LIST_VIEW_H_
+
+#include <QAbstractTableModel>
+#include <QTreeView>
+
+#include "ui/catalog/layout_list.h"
+#include "ui/windows/layout_row.h"
+#include "ui/windows/list_resources.h"
+
+namespace ui {
+
+// The rows of a LayoutList as a table model (the title as display text).
+class LayoutListModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  LayoutListModel(catalog::LayoutList* list, ListResources* resources, QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  // The entry behind `row`, from the catalog's cache (null when none).
+  const catalog::CatalogEntry* EntryAt(int row) const;
+
+  // Announces that the list's rows changed.
+  void Reload();
+
+ private:
+  catalog::LayoutList* list_;
+  ListResources* resources_;
+};
+
+class CListCtrlUDL : public QTreeView {
+  Q_OBJECT
+ public:
+  // A view of `list`, drawn with `resources`; neither is owned.
+  CListCtrlUDL(catalog::LayoutList* list, ListResources* resources, QWidget* parent = nullptr);
+
+  // The list set-up: columns 68 wide and, for the title and papers,
+  // ((W - W / 5 - 80) / 2 - 80) / 2 each for a window `window_width` wide.
+  void SetUp(int window_width);
+
+  catalog::LayoutList* list() const { return list_; }
+  LayoutListModel* layout_model() const { return model_; }
+
+  // Fills the list from its folder (the catalog's FillList) and shows it.
+  void Fill();
+  // Sorts the rows in `mode` without reading files and shows them.
+  void Sort(std::int32_t mode);
+  // Shows the list's rows, selection and focus row as they are now.
+  void ShowList();
+  // Selects every row, or none.
+  void SelectAll(bool selected);
+
+  // The tool tip at viewport position `pos` (empty outside any row).
+  QString TipAt(const QPoint& pos) const;
+  // The rectangle of `row` in viewport coordinates, for drawing tests.
+  RowGeometry GeometryOfRow(int row) const;
+
+ signals:
+  // The list received the keyboard focus.
+  void focusGained();
+  // The selection changed by the user's hand.
+  void selectionEdited();
+
+ protected:
+  void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void paintEvent(QPaintEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  void WriteSelectionToList();
+
+  catalog::LayoutList* list_;
+  ListResources* resources_;
+  LayoutListModel* model_;
+  bool showing_ = false;
+};
+
+}  // namespace ui
+
+#endif  // LAYOUTDESK_UI_WINDOWS_LAYOUT_LIST_VIEW_H_
