@@ -55,15 +55,18 @@ std::error_code File::Open(std::string_view system_path, Mode mode) {
   if (!ToHostPath(system_path, &host)) return Errno(ENOENT);
   const int common = O_CLOEXEC | O_NONBLOCK;
   int fd = -1;
+  bool created = false;
   switch (mode) {
     case Mode::kRead:
       fd = open(host.c_str(), O_RDONLY | common);
       break;
     case Mode::kCreateNew:
       fd = open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | common, 0666);
+      created = fd >= 0;
       break;
     case Mode::kCreateAlways:
       fd = open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | common, 0666);
+      created = fd >= 0;
       if (fd < 0 && errno == EEXIST) {
         fd = open(host.c_str(), O_RDWR | O_NOFOLLOW | common);
         if (fd >= 0) {
@@ -92,6 +95,8 @@ std::error_code File::Open(std::string_view system_path, Mode mode) {
   std::error_code error = CheckRegular(fd_);
   if (!error) error = ClearNonBlocking(fd_);
   if (error) {
+    // A file this call made and cannot hand over is not left behind.
+    if (created) unlink(host.c_str());
     close(fd_);
     fd_ = -1;
   }
@@ -135,6 +140,12 @@ std::error_code File::Write(const void* buffer, std::size_t count, std::size_t* 
     if (put == 0) return Errno(ENOSPC);
     *done += static_cast<std::size_t>(put);
   }
+  return {};
+}
+
+std::error_code File::Sync() {
+  if (fd_ < 0) return Errno(EBADF);
+  if (fsync(fd_) != 0 && errno != EINVAL) return Errno(errno);
   return {};
 }
 

@@ -47,6 +47,9 @@ class File {
   // the count written (less than `count` only with an error).
   std::error_code Write(const void* buffer, std::size_t count, std::size_t* done);
 
+  // Flushes the file's contents to the disk.
+  std::error_code Sync();
+
   // Moves to absolute `offset` from the start.
   std::error_code Seek(std::uint64_t offset);
 
@@ -57,6 +60,8 @@ class File {
   int native_handle() const { return fd_; }
 
  private:
+  friend class FolderHandle;  // adopts the files it creates relative to a folder
+
   int fd_ = -1;
 };
 

@@ -223,6 +223,19 @@ bool ResolveHostPath(std::string_view system_path, std::string* host_path,
 
 }  // namespace internal
 
+std::string FoldedName(std::string_view name) {
+  std::string utf8;
+  if (!ToUtf8(name, &utf8)) utf8.assign(name);
+  std::string key;
+  key.reserve(utf8.size() * 4);
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    char32_t c = internal::FoldCase(internal::DecodeUtf8(utf8, &i));
+    for (int shift = 24; shift >= 0; shift -= 8) key += static_cast<char>((c >> shift) & 0xFF);
+  }
+  return key;
+}
+
 bool ToHostPath(std::string_view system_path, std::string* host_path) {
   return internal::ResolveHostPath(system_path, host_path, nullptr);
 }

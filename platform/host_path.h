@@ -30,6 +30,12 @@ bool ToHostPath(std::string_view system_path, std::string* host_path);
 // represented (not in the code page, or containing a backslash).
 bool ToSystemPath(std::string_view host_path, std::string* system_path);
 
+// A key for the code-page name `name` that is equal for two names exactly
+// when a path lookup takes them for the same entry of a folder (compared
+// without regard to case, Unicode upper-casing), so that a set of names can
+// be checked for such clashes through a hash table.
+std::string FoldedName(std::string_view name);
+
 }  // namespace platform
 
 #endif  // LAYOUTDESK_PLATFORM_HOST_PATH_H_

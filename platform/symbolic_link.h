@@ -15,6 +15,14 @@ namespace platform {
 // that has no host mapping.
 bool IsSymbolicLink(std::string_view system_path);
 
+// True when reaching `system_path` goes through a symbolic link (its last
+// component included) at or below the point where it leaves the folder
+// `folder`, and the file it leads to is not inside that folder (links of both
+// resolved). A path that only climbs out with ".." uses no link and is not
+// refused here; nor is a link that stays inside. A path that cannot be
+// resolved counts as leading outside.
+bool LinkLeadsOutside(std::string_view system_path, std::string_view folder);
+
 }  // namespace platform
 
 #endif  // LAYOUTDESK_PLATFORM_SYMBOLIC_LINK_H_

@@ -10,7 +10,10 @@
 #include "cli/lib/error_message.h"
 #include "cli/lib/json_writer.h"
 #include "platform/file_system.h"
+#include "platform/folder_handle.h"
+#include "platform/host_path.h"
 #include "platform/lookup_scope.h"
+#include "sdk/document/tsl_parser.h"
 #include "sdk/document/usm_parser.h"
 #include "sdk/library/tsl_error.h"
 #include "sdk/library/tsl_path.h"
@@ -19,6 +22,7 @@
 #include "sdk/package/ptsl_format.h"
 #include "sdk/package/ptsl_layout_facts.h"
 #include "sdk/package/ptsl_names.h"
+#include "sdk/package/ptsl_pack_analize.h"
 
 namespace cli {
 
@@ -93,10 +97,16 @@ std::string Described(const StoredFile& file) {
 std::string FilesAtFault(const std::vector<StoredFile>& files, std::int32_t code) {
   for (std::size_t i = 0; i < files.size(); ++i) {
     const StoredFile& file = files[i];
-    if (code == tsl::kErrRelatedFileMissing && !file.named_by.empty() &&
-        (file.path.empty() || !platform::PathExists(file.path))) {
-      std::string words = "the related file \"" + CodePageToUtf8(file.value) + "\" of " +
-                          DisplayPath(file.named_by) + " does not exist";
+    const tsl::RelatedFileProblem problem = code == tsl::kErrRelatedFileMissing && !file.named_by.empty()
+                                                ? tsl::CheckRelatedFile(file.path, file.named_by)
+                                                : tsl::RelatedFileProblem::kNone;
+    if (problem != tsl::RelatedFileProblem::kNone) {
+      const char* why = problem == tsl::RelatedFileProblem::kNotRegular ? " is not a regular file"
+                        : problem == tsl::RelatedFileProblem::kLinkLeadsOut
+                            ? " is reached through a symbolic link that leads out of the layout's folder"
+                            : " does not exist";
+      std::string words =
+          "the related file \"" + CodePageToUtf8(file.value) + "\" of " + DisplayPath(file.named_by) + why;
       if (!file.path.empty()) words += " (looked for as " + DisplayPath(file.path) + ")";
       return words;
     }
@@ -107,14 +117,48 @@ std::string FilesAtFault(const std::vector<StoredFile>& files, std::int32_t code
     }
     if (code != tsl::kErrNameClash) continue;
     for (std::size_t j = 0; j < i; ++j) {
-      if (tsl::package_names::SameNameNoCase(files[j].name(), file.name()) &&
-          !tsl::package_names::SameNameNoCase(files[j].path, file.path)) {
+      // Folded as packing folds them: "é" and "É" are one name.
+      if (platform::FoldedName(files[j].name()) == platform::FoldedName(file.name()) &&
+          platform::FoldedName(files[j].path) != platform::FoldedName(file.path)) {
         return Described(files[j]) + " and " + Described(file) + " would both be stored as \"" +
                CodePageToUtf8(file.name()) + "\"";
       }
     }
   }
   return {};
+}
+
+// Why packing `sources` failed to read or write a file, when the cause is a
+// limit of the format: a layout document larger than any reader takes, or
+// files too large together for a package's 32-bit offsets. Empty otherwise.
+std::string OverLimit(const std::vector<std::string>& sources, const std::string& output, bool set) {
+  for (const std::string& source : sources) {
+    platform::FileIdentity identity;
+    if (!platform::IdentifyPath(source, &identity) && identity.size > tsl::kMaxDocumentSize) {
+      return DisplayPath(source) + " is larger than 16 MiB, the most a layout document may be";
+    }
+  }
+  tsl::PTSLPackAnalize analyser;
+  if (tsl::ReturnCode([&] {
+        if (set) {
+          analyser.AnalyzeLayoutSet(sources.front(), output);
+        } else {
+          analyser.AnalyzeLayouts(sources, output);
+        }
+      }) != tsl::kOk) {
+    return {};
+  }
+  std::uint64_t total = tsl::package_format::kHeaderSize;
+  for (const auto& group : analyser.groups()) {
+    total += tsl::package_format::kDirectorySize + tsl::package_format::kTableBytesPerFile * group.size();
+    for (const std::string& path : group) {
+      platform::FileIdentity identity;
+      if (!platform::IdentifyPath(path, &identity)) total += identity.size;
+    }
+  }
+  if (total <= tsl::package_format::kMaxPackageSize) return {};
+  return "the files to pack come to " + std::to_string(total) +
+         " bytes, more than a package can hold (4 GiB less one byte)";
 }
 
 // True when one of `paths` ends in `extension` (lower case), compared without
@@ -134,12 +178,15 @@ bool AnyHasExtension(const std::vector<std::string>& paths, std::string_view ext
 
 // Prints the outcome of writing the package `output` from `sources`, which
 // packing stores as `stored`.
-int Report(Invocation& inv, const std::string& output, const std::vector<std::string>& sources,
-           const std::vector<StoredFile>& stored, std::int32_t code) {
+int Report(Invocation& inv, const std::string& output, const std::vector<std::string>& sources, bool set,
+           const std::vector<StoredFile>& stored, std::int32_t code, const tsl::PTSLLeftBehind& left) {
   if (code != 0) {
-    std::string words = FilesAtFault(stored, code);
+    std::string words = code == tsl::kErrFile ? OverLimit(sources, output, set) : FilesAtFault(stored, code);
     if (!words.empty()) words += "; no package was written";
-    if (words.empty()) words = PackageErrorMessage(PackageStep::kPack, code);
+    if (words.empty()) {
+      words = PackageErrorMessage(PackageStep::kPack, code);
+      if (code == tsl::kErrFile || code == tsl::kErrUnexpected) words += LeftBehindWords(left, "pack");
+    }
     // The usual cause of these two: a set given to pack, a layout to pack-set.
     if (code == tsl::kErrRevision && AnyHasExtension(sources, ".usm")) {
       words += "; a layout set (.usm) is packed with pack-set";
@@ -192,13 +239,14 @@ int RunPack(Invocation& inv) {
   tsl::TSLPath output{};
   output.Assign(paths[0]);
   for (std::size_t i = 1; i < paths.size(); ++i) layouts[i - 1].Assign(paths[i]);
+  tsl::PTSLLeftBehind left{};
   std::int32_t code =
-      tsl::PackageTSL::PackLayouts(static_cast<std::int32_t>(layouts.size()), layouts.data(), output);
+      tsl::PackageTSL::PackLayouts(static_cast<std::int32_t>(layouts.size()), layouts.data(), output, &left);
   std::vector<StoredFile> stored;
   if (code != tsl::kOk) {
     for (std::size_t i = 1; i < paths.size(); ++i) AddLayoutFiles(paths[i], &stored);
   }
-  return Report(inv, paths[0], {paths.begin() + 1, paths.end()}, stored, code);
+  return Report(inv, paths[0], {paths.begin() + 1, paths.end()}, false, stored, code, left);
 }
 
 int RunPackSet(Invocation& inv) {
@@ -210,9 +258,10 @@ int RunPackSet(Invocation& inv) {
   tsl::TSLPath output{}, set{};
   output.Assign(paths[0]);
   set.Assign(paths[1]);
-  const std::int32_t code = tsl::PackageTSL::PackLayoutSet(set, output);
-  return Report(inv, paths[0], {paths[1]}, code != tsl::kOk ? SetFiles(paths[1]) : std::vector<StoredFile>{},
-                code);
+  tsl::PTSLLeftBehind left{};
+  const std::int32_t code = tsl::PackageTSL::PackLayoutSet(set, output, &left);
+  return Report(inv, paths[0], {paths[1]}, true, code != tsl::kOk ? SetFiles(paths[1]) : std::vector<StoredFile>{},
+                code, left);
 }
 
 }  // namespace

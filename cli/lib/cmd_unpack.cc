@@ -27,8 +27,11 @@ int RunUnpack(Invocation& inv) {
   package.Assign(package_path);
   destination.Assign(destination_path);
   std::int32_t warning = 0;
-  if (std::int32_t code = tsl::PackageTSL::Unpack(package, destination, &warning)) {
-    inv.FileError(DisplayPath(package_path), code, PackageErrorMessage(PackageStep::kUnpack, code));
+  tsl::PTSLLeftBehind left{};
+  if (std::int32_t code = tsl::PackageTSL::Unpack(package, destination, &warning, &left)) {
+    std::string words(PackageErrorMessage(PackageStep::kUnpack, code));
+    if (code == tsl::kErrFile || code == tsl::kErrUnexpected) words += LeftBehindWords(left, "unpack");
+    inv.FileError(DisplayPath(package_path), code, words);
     return inv.ExitStatus();
   }
   const bool kept = warning == tsl::kWarnFilesKept;

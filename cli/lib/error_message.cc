@@ -1,5 +1,9 @@
 #include "cli/lib/error_message.h"
 
+#include <cstring>
+#include <string>
+
+#include "cli/lib/cli_paths.h"
 #include "sdk/library/tsl_error.h"
 
 namespace cli {
@@ -43,6 +47,14 @@ std::string_view ErrorMessage(std::int32_t code) {
   }
 }
 
+std::string LeftBehindWords(const tsl::PTSLLeftBehind& left, std::string_view command) {
+  if (left.count == 0) return "; nothing the " + std::string(command) + " created remains";
+  std::string words = "; the " + std::string(command) + " could not remove what it created: ";
+  words += DisplayPath(std::string_view(left.first, strnlen(left.first, sizeof left.first)));
+  if (left.count > 1) words += " and " + std::to_string(left.count - 1) + " more";
+  return words;
+}
+
 std::string_view PackageErrorMessage(PackageStep step, std::int32_t code) {
   switch (step) {
     case PackageStep::kRead:
@@ -50,19 +62,18 @@ std::string_view PackageErrorMessage(PackageStep step, std::int32_t code) {
       break;
     case PackageStep::kPack:
       if (code == tsl::kErrFile) {
-        return "a layout's file cannot be read, or the package cannot be written "
-               "(a missing folder, a read-only or full disk?); no package was left behind";
+        return "a layout's file cannot be read or changed while it was packed, or the package cannot be "
+               "written (a missing folder, a read-only or full disk?)";
       }
       break;
     case PackageStep::kUnpack:
       if (code == tsl::kErrFormat) {
-        return "the package is damaged, or names a file or folder outside the destination "
-               "folder; nothing was unpacked";
+        return "the package is damaged (a layout over 16 MiB, the most a layout may be, included), "
+               "or names a file or folder outside the destination folder; nothing was unpacked";
       }
       if (code == tsl::kErrFile) {
-        return "the package cannot be read in full, or the destination cannot take its files "
-               "(read-only, full, a path over 260 bytes, or a symbolic link in the way?); "
-               "nothing the unpack created remains";
+        return "the package cannot be read in full or changed while it was read, or the destination "
+               "cannot take its files (read-only, full, a path over 260 bytes, or a symbolic link in the way?)";
       }
       break;
   }

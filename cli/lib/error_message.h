@@ -3,7 +3,10 @@
 #define LAYOUTDESK_CLI_LIB_ERROR_MESSAGE_H_
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "sdk/package/ptsl_records.h"
 
 namespace cli {
 
@@ -19,6 +22,11 @@ enum class PackageStep { kRead, kPack, kUnpack };
 // which leaves a user guessing whether the package is damaged or the disk is
 // full. Codes without a step-specific text take ErrorMessage's words.
 std::string_view PackageErrorMessage(PackageStep step, std::int32_t code);
+
+// What a failed `command` ("pack", "unpack") left of what it created, as the
+// end of a sentence: that nothing remains only when that is so, else which
+// file or folder could not be removed.
+std::string LeftBehindWords(const tsl::PTSLLeftBehind& left, std::string_view command);
 
 }  // namespace cli
 

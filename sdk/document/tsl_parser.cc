@@ -14,10 +14,6 @@ namespace {
 
 constexpr char kHeaderSection[] = "HEADER";
 
-// Layout texts are a few kilobytes. A file far beyond that is not read into
-// memory whole: it is refused as unreadable, as the INI reader refuses it.
-constexpr std::uint32_t kMaxDocumentSize = 16u << 20;
-
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // Finds the line that starts at text[*pos] and moves *pos past its line end:

@@ -29,6 +29,11 @@ namespace tsl {
 
 inline constexpr std::size_t kMaxLineLength = 512;
 
+// Layout texts are a few kilobytes. A file far beyond that is not read into
+// memory whole: Load refuses it as unreadable, as the INI reader does, and
+// nothing that writes layouts (an unpack) may make one.
+inline constexpr std::uint32_t kMaxDocumentSize = 16u << 20;
+
 class TSLParser {
  public:
   // An empty parser that remembers `path` (optional) for Load. A path longer

@@ -7,6 +7,7 @@
 #include "platform/file_system.h"
 #include "sdk/library/tsl_error.h"
 #include "sdk/package/ptsl_document.h"
+#include "sdk/package/ptsl_names.h"
 #include "sdk/package/ptsl_pack_analize.h"
 #include "sdk/package/ptsl_package.h"
 #include "sdk/package/ptsl_unpackage.h"
@@ -21,10 +22,22 @@ std::string PathOf(const TSLPath& record) {
   return std::string(record.view());
 }
 
-void WritePackage(const PTSLPackAnalize& analyser, const std::string& output) {
+void Tell(const std::vector<std::string>& paths, PTSLLeftBehind* left) {
+  if (left == nullptr) return;
+  *left = PTSLLeftBehind{};
+  left->count = static_cast<std::int32_t>(paths.size());
+  if (!paths.empty()) package_names::CopyToField(paths.front(), left->first, sizeof left->first);
+}
+
+void WritePackage(const PTSLPackAnalize& analyser, const std::string& output, PTSLLeftBehind* left) {
   PTSLPackage writer;
-  writer.Build(analyser.groups());
-  writer.Write(output);
+  writer.Build(analyser.groups(), &analyser.layout_digests());
+  try {
+    writer.Write(output);
+  } catch (...) {
+    Tell(writer.left_behind(), left);
+    throw;
+  }
 }
 
 }  // namespace
@@ -34,6 +47,12 @@ PackageTSL::PackageTSL() : document_(std::make_unique<PTSLDocument>()) {}
 PackageTSL::~PackageTSL() = default;
 
 std::int32_t PackageTSL::PackLayouts(std::int32_t count, const TSLPath* layouts, TSLPath output) {
+  return PackLayouts(count, layouts, output, nullptr);
+}
+
+std::int32_t PackageTSL::PackLayouts(std::int32_t count, const TSLPath* layouts, TSLPath output,
+                                     PTSLLeftBehind* left) {
+  Tell({}, left);
   return ReturnCode([&] {
     if (count < 1 || layouts == nullptr) Raise(kErrPackageRequest);
     std::vector<std::string> paths;
@@ -41,24 +60,33 @@ std::int32_t PackageTSL::PackLayouts(std::int32_t count, const TSLPath* layouts,
     std::string out = PathOf(output);
     PTSLPackAnalize analyser;
     analyser.AnalyzeLayouts(paths, out);
-    WritePackage(analyser, out);
+    WritePackage(analyser, out, left);
   });
 }
 
-std::int32_t PackageTSL::PackLayoutSet(TSLPath set, TSLPath output) {
+std::int32_t PackageTSL::PackLayoutSet(TSLPath set, TSLPath output) { return PackLayoutSet(set, output, nullptr); }
+
+std::int32_t PackageTSL::PackLayoutSet(TSLPath set, TSLPath output, PTSLLeftBehind* left) {
+  Tell({}, left);
   return ReturnCode([&] {
     std::string out = PathOf(output);
     PTSLPackAnalize analyser;
     analyser.AnalyzeLayoutSet(PathOf(set), out);
-    WritePackage(analyser, out);
+    WritePackage(analyser, out, left);
   });
 }
 
 std::int32_t PackageTSL::Unpack(TSLPath package, TSLPath destination, std::int32_t* warning) {
-  return ReturnCode([&] {
-    PTSLUnpackage unpacker;
-    unpacker.Unpack(PathOf(package), PathOf(destination), warning);
-  });
+  return Unpack(package, destination, warning, nullptr);
+}
+
+std::int32_t PackageTSL::Unpack(TSLPath package, TSLPath destination, std::int32_t* warning,
+                                PTSLLeftBehind* left) {
+  Tell({}, left);
+  PTSLUnpackage unpacker;
+  std::int32_t code = ReturnCode([&] { unpacker.Unpack(PathOf(package), PathOf(destination), warning); });
+  Tell(unpacker.left_behind(), left);
+  return code;
 }
 
 std::int32_t PackageTSL::Open(TSLPath package) {

@@ -40,10 +40,15 @@ class PackageTSL {
   // after a failure.
   static std::int32_t PackLayouts(std::int32_t count, const TSLPath* layouts, TSLPath output);
 
+  // PackLayouts, telling in `*left` (when given) what a failure could not
+  // remove of what it created.
+  static std::int32_t PackLayouts(std::int32_t count, const TSLPath* layouts, TSLPath output, PTSLLeftBehind* left);
+
   // Packs the layout set document `set`, its camera thumbnail and every
   // layout it lists into a new package at `output`. Returns 7000, 7017 for a
   // missing set document, 7012, 7013, 7014, the codes of PackLayouts, 5000.
   static std::int32_t PackLayoutSet(TSLPath set, TSLPath output);
+  static std::int32_t PackLayoutSet(TSLPath set, TSLPath output, PTSLLeftBehind* left);
 
   // Writes every file of the package `package` into the folder
   // `destination`, re-creating the sub-folders the layouts name. `*warning`
@@ -52,6 +57,10 @@ class PackageTSL {
   // when the package would write outside the destination (nothing is written
   // then), 6002, 5000. After a failure nothing this call created remains.
   static std::int32_t Unpack(TSLPath package, TSLPath destination, std::int32_t* warning);
+
+  // Unpack, telling in `*left` (when given) what a failure could not remove
+  // of what it created.
+  static std::int32_t Unpack(TSLPath package, TSLPath destination, std::int32_t* warning, PTSLLeftBehind* left);
 
   // Closes any open package, then opens `package`. Returns 7001, 7002, 7004,
   // 6000, 6001, 6002, 5000; the package stays closed after a failure.

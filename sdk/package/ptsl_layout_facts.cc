@@ -49,11 +49,12 @@ PTSLLayoutFacts ReadLayoutFacts(std::string_view path) {
   return CollectFacts(*sdk);
 }
 
-PTSLLayoutFacts ReadLayoutFactsFromMemory(std::string_view text) {
+PTSLLayoutFacts ReadLayoutFactsFromMemory(std::string_view text, std::string_view as_path) {
   if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) Raise(kErrFormat);
-  const TSLPath no_name;
+  TSLPath name;
+  if (!name.Assign(as_path)) Raise(kErrArgument);
   auto sdk = std::make_unique<TSL_SDK_PACK>();
-  Check(sdk->OpenLayoutFromMemory(no_name.c_str(), static_cast<std::int32_t>(text.size()), text.data()));
+  Check(sdk->OpenLayoutFromMemory(name.c_str(), static_cast<std::int32_t>(text.size()), text.data()));
   return CollectFacts(*sdk);
 }
 

@@ -34,9 +34,10 @@ struct PTSLLayoutFacts {
 // Raises what opening the layout raises (6105, 6002, 6001, 6000, 5000).
 PTSLLayoutFacts ReadLayoutFacts(std::string_view path);
 
-// Reads the facts of the layout text `text`, parsed as if it were a file
-// without a folder. Raises 6001, 6000, 5000.
-PTSLLayoutFacts ReadLayoutFactsFromMemory(std::string_view text);
+// Reads the facts of the layout text `text`, parsed as if it were the file
+// at the system path `as_path` (related names resolve against its folder), or
+// a file without a folder when that is empty. Raises 6001, 6000, 5000.
+PTSLLayoutFacts ReadLayoutFactsFromMemory(std::string_view text, std::string_view as_path = {});
 
 }  // namespace tsl
 

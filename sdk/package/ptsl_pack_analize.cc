@@ -2,7 +2,12 @@
 
 #include <memory>
 
+#include "platform/file.h"
 #include "platform/file_system.h"
+#include "platform/folder_handle.h"
+#include "platform/host_path.h"
+#include "platform/symbolic_link.h"
+#include "sdk/document/tsl_parser.h"
 #include "sdk/document/usm_parser.h"
 #include "sdk/library/tsl_error.h"
 #include "sdk/library/tsl_path.h"
@@ -45,8 +50,19 @@ std::string BesidePath(const std::string& path, std::string_view value) {
 PTSLPackAnalize::PTSLPackAnalize() = default;
 PTSLPackAnalize::~PTSLPackAnalize() = default;
 
+RelatedFileProblem CheckRelatedFile(std::string_view resolved, std::string_view layout) {
+  platform::FileIdentity identity;
+  if (resolved.empty() || platform::IdentifyPath(resolved, &identity)) return RelatedFileProblem::kMissing;
+  if (!identity.regular) return RelatedFileProblem::kNotRegular;
+  std::string_view folder = layout.substr(0, std::min(layout.size(), package_names::LastBackslash(layout)));
+  if (platform::LinkLeadsOutside(resolved, folder)) return RelatedFileProblem::kLinkLeadsOut;
+  return RelatedFileProblem::kNone;
+}
+
 void PTSLPackAnalize::Clear() {
   for (auto& list : groups_) list.clear();
+  layout_digests_.clear();
+  names_.clear();
 }
 
 void PTSLPackAnalize::AnalyzeLayouts(const std::vector<std::string>& layouts, std::string_view output) {
@@ -107,11 +123,24 @@ void PTSLPackAnalize::AnalyzeLayoutSet(std::string_view set_path, std::string_vi
 }
 
 void PTSLPackAnalize::CollectLayout(const std::string& path) {
-  PTSLLayoutFacts facts = ReadLayoutFacts(path);
+  // The document is read here, once, and parsed from memory: the writer
+  // checks the bytes it copies against these.
+  std::string text;
+  {
+    platform::File file;
+    std::uint64_t size = 0;
+    if (file.Open(path, platform::File::Mode::kRead) || file.Size(&size) || size > kMaxDocumentSize) Raise(kErrFile);
+    text.resize(static_cast<std::size_t>(size));
+    std::size_t done = 0;
+    if (file.Read(text.data(), text.size(), &done) || done != text.size()) Raise(kErrFile);
+  }
+  PTSLLayoutFacts facts = ReadLayoutFactsFromMemory(text, path);
+  const std::size_t before = groups_[kLayoutGroup].size();
   Add(path, kLayoutGroup);
+  if (groups_[kLayoutGroup].size() != before) layout_digests_.push_back(PTSLPackage::DigestOf(text));
   auto related = [&](const std::string& value, const char* resolved, int group) {
     if (value.empty()) return;
-    if (resolved[0] == '\0' || !platform::PathExists(resolved)) Raise(kErrRelatedFileMissing);
+    if (CheckRelatedFile(resolved, path) != RelatedFileProblem::kNone) Raise(kErrRelatedFileMissing);
     Add(WithNameOf(resolved, value), group);
   };
   related(facts.thumbnail_value, facts.header.thumbnail_path.c_str(), kThumbnailGroup);
@@ -124,17 +153,19 @@ void PTSLPackAnalize::CollectLayout(const std::string& path) {
 void PTSLPackAnalize::Add(const std::string& path, int group) {
   std::string_view name = package_names::FileNamePart(path);
   if (name.size() > package_format::kMaxNameLength) Raise(kErrNameTooLong);
-  for (const auto& list : groups_) {
-    for (const std::string& packed : list) {
-      if (!package_names::SameNameNoCase(package_names::FileNamePart(packed), name)) continue;
-      if (package_names::SameNameNoCase(std::string_view(packed).substr(0, kMaxPathLength),
-                                        std::string_view(path).substr(0, kMaxPathLength))) {
-        return;  // the same file, already packed
-      }
-      Raise(kErrNameClash);
-    }
+  // Names are folded as the lookup of paths folds them, so that two names an
+  // unpack would take for one ("é" and "É") never both go in.
+  auto [it, added] = names_.try_emplace(platform::FoldedName(name));
+  std::string folded_path = platform::FoldedName(std::string_view(path).substr(0, kMaxPathLength));
+  if (!added) {
+    if (it->second == folded_path) return;  // the same file, already packed
+    Raise(kErrNameClash);
   }
-  if (group < 0 || group >= package_format::kGroupCount) Raise(kErrGroup);
+  if (group < 0 || group >= package_format::kGroupCount) {
+    names_.erase(it);
+    Raise(kErrGroup);
+  }
+  it->second = std::move(folded_path);
   groups_[static_cast<std::size_t>(group)].push_back(path);
 }
 

@@ -5,7 +5,11 @@
 // under their names, and sorts them into the five groups of a package. A
 // layout set contributes its own document and camera thumbnail first, then
 // every layout it lists. A file that two layouts share (the same path) is
-// taken once; two different files with one name refuse the package.
+// taken once; two different files with one name refuse the package, names
+// compared as the lookup of paths compares them. A related file must be a
+// regular file, reached by no symbolic link that leads out of the layout's
+// folder. What was read of each layout document is kept, so that the writer
+// can tell when one was edited before it was copied.
 //
 // Failures are raised as SDK error codes (tsl::Raise); after a failure the
 // lists are empty.
@@ -14,11 +18,22 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "sdk/package/ptsl_package.h"
 
 namespace tsl {
+
+// Why a layout's related file at the resolved system path `resolved` cannot
+// be packed, for the layout document at `layout`.
+enum class RelatedFileProblem {
+  kNone,
+  kMissing,      // no path, or nothing there
+  kNotRegular,   // a folder, FIFO, device
+  kLinkLeadsOut, // a symbolic link on the way leads out of the layout's folder
+};
+RelatedFileProblem CheckRelatedFile(std::string_view resolved, std::string_view layout);
 
 class PTSLPackAnalize {
  public:
@@ -29,8 +44,11 @@ class PTSLPackAnalize {
 
   // Collects the layouts at the system paths `layouts`, in order. Raises 7017
   // when none is given or one does not exist, 7000 when something exists at
-  // `output`, 7009 when a related file is missing, 7015 and 7018 for names
-  // that cannot be stored, and what opening a layout raises.
+  // `output`, 7009 when a related file is missing, not a regular file or
+  // reached through a link that leads out of the layout's folder, 7015 and
+  // 7018 for names that cannot be stored, 6002 for a layout document that
+  // cannot be read or is larger than 16 MiB, and what parsing a layout
+  // raises.
   void AnalyzeLayouts(const std::vector<std::string>& layouts, std::string_view output);
 
   // Collects the layout set document at `set_path` with its camera thumbnail
@@ -44,6 +62,9 @@ class PTSLPackAnalize {
   // The collected files, one list per group.
   const PTSLPackage::GroupLists& groups() const { return groups_; }
 
+  // What was read of each file of group 0, in order.
+  const std::vector<PTSLPackage::Digest>& layout_digests() const { return layout_digests_; }
+
   // Empties the lists.
   void Clear();
 
@@ -52,6 +73,9 @@ class PTSLPackAnalize {
   void Add(const std::string& path, int group);
 
   PTSLPackage::GroupLists groups_;
+  std::vector<PTSLPackage::Digest> layout_digests_;
+  // Folded stored name -> folded whole path of the file packed under it.
+  std::unordered_map<std::string, std::string> names_;
 };
 
 }  // namespace tsl

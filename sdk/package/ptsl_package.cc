@@ -6,6 +6,7 @@
 
 #include "platform/file.h"
 #include "platform/file_system.h"
+#include "platform/folder_handle.h"
 #include "sdk/library/tsl_error.h"
 #include "sdk/package/ptsl_names.h"
 
@@ -16,9 +17,30 @@ namespace fmt = package_format;
 PTSLPackage::PTSLPackage() = default;
 PTSLPackage::~PTSLPackage() = default;
 
-void PTSLPackage::Build(const GroupLists& groups) {
+namespace {
+
+// FNV-1a, taken block by block: it tells an edited layout from the analysed one.
+constexpr std::uint64_t kHashStart = 14695981039346656037ull;
+
+std::uint64_t HashOn(std::uint64_t hash, const unsigned char* bytes, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+  return hash;
+}
+
+}  // namespace
+
+PTSLPackage::Digest PTSLPackage::DigestOf(std::string_view bytes) {
+  return Digest{bytes.size(), HashOn(kHashStart, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())};
+}
+
+void PTSLPackage::Build(const GroupLists& groups, const std::vector<Digest>* layout_digests) {
   layout_.clear();
   sources_.clear();
+  digests_.clear();
+  mode_ = 0666;
+  if (layout_digests != nullptr) digests_ = *layout_digests;
+  if (!digests_.empty() && digests_.size() != groups[fmt::kLayoutGroup].size()) Raise(kErrUnexpected);
+  sources_.reserve(groups[0].size() + groups[1].size() + groups[2].size() + groups[3].size() + groups[4].size());
 
   // Every offset is 32 bits; sums are made in 64 bits and checked against that
   // limit before they are stored.
@@ -64,38 +86,62 @@ void PTSLPackage::Build(const GroupLists& groups) {
       const std::string& path = list[i];
       std::string_view name = package_names::FileNamePart(path);
       if (name.size() > fmt::kMaxNameLength) Raise(kErrNameTooLong);
-      platform::FileInfo info;
-      if (platform::GetFileInfo(path, &info) || info.is_directory) Raise(kErrFile);
+      platform::FileIdentity info;
+      if (platform::IdentifyPath(path, &info) || !info.regular) Raise(kErrFile);
       if (info.size > fmt::kMaxPackageSize || data + info.size > fmt::kMaxPackageSize) Raise(kErrFile);
       const std::uint32_t size = static_cast<std::uint32_t>(info.size);
       fmt::PutU32(offsets + 4 * std::size_t{i}, static_cast<std::uint32_t>(data));
       fmt::PutU32(sizes + 4 * std::size_t{i}, size);
       std::memcpy(names + fmt::kNameFieldSize * std::size_t{i}, name.data(), name.size());
-      sources_.push_back(Source{path, size});
+      // Others may read or write the package only as far as they may every
+      // source: a private picture does not become readable by being packed.
+      mode_ &= 0600 | info.mode;
+      const bool analysed = g == fmt::kLayoutGroup && !digests_.empty();
+      sources_.push_back(Source{path, size, analysed ? &digests_[i] : nullptr});
       data += size;
     }
     directory = next;
   }
 }
 
-void PTSLPackage::Write(std::string_view output_path) const {
+void PTSLPackage::Write(std::string_view output_path) {
+  left_behind_.clear();
   if (platform::PathExists(output_path)) Raise(kErrPackageExists);
-  platform::File out;
-  // Created as new: a file that appeared since the check above is never
-  // truncated.
-  if (std::error_code error = out.Open(output_path, platform::File::Mode::kCreateNew)) {
-    Raise(error == std::errc::file_exists ? kErrPackageExists : kErrFile);
+  std::string_view name = package_names::FileNamePart(output_path);
+  std::string folder_path(output_path.substr(0, output_path.size() - name.size()));
+  if (folder_path.size() > 3 && folder_path.back() == '\\') folder_path.pop_back();
+  platform::FolderHandle folder;
+  if (name.empty() || folder.Open(folder_path)) Raise(kErrFile);
+  // What a pack killed in this folder left is removed on the way.
+  std::vector<platform::FolderHandle::Entry> entries;
+  if (!folder.List(&entries)) {
+    for (const auto& entry : entries) {
+      if (platform::FolderHandle::IsTemporaryName(entry.name)) folder.RemoveStaleTemporary(entry.name);
+    }
   }
+
+  platform::File out;
+  std::string temporary;
+  if (folder.CreateTemporary(&out, &temporary, mode_)) Raise(kErrFile);
   try {
     std::size_t written = 0;
     if (out.Write(layout_.data(), layout_.size(), &written) || written != layout_.size()) Raise(kErrFile);
     CopySources(&out);
-    if (out.Close()) Raise(kErrFile);
+    if (out.Sync() || out.Close()) Raise(kErrFile);
+    if (std::error_code error = folder.RenameNoReplace(temporary, name)) {
+      // Something appeared under the name since the check: it stays as it is.
+      Raise(error == std::errc::file_exists ? kErrPackageExists : kErrFile);
+    }
   } catch (...) {
     out.Close();
-    platform::DeleteFile(output_path);
+    if (folder.RemoveFile(temporary)) {
+      std::string left = folder_path;
+      if (left.back() != '\\') left += '\\';
+      left_behind_.push_back(left + temporary);
+    }
     throw;
   }
+  if (folder.Sync()) Raise(kErrFile);
 }
 
 void PTSLPackage::CopySources(platform::File* out) const {
@@ -104,11 +150,13 @@ void PTSLPackage::CopySources(platform::File* out) const {
     platform::File in;
     if (in.Open(source.path, platform::File::Mode::kRead)) Raise(kErrFile);
     std::uint64_t left = source.size;
+    std::uint64_t hash = kHashStart;
     while (left > 0) {
       std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(left, fmt::kCopyBlockSize));
       std::size_t done = 0;
       // A short read means the file shrank since its size was recorded.
       if (in.Read(block.get(), count, &done) || done != count) Raise(kErrFile);
+      if (source.digest != nullptr) hash = HashOn(hash, block.get(), count);
       if (out->Write(block.get(), count, &done) || done != count) Raise(kErrFile);
       left -= count;
     }
@@ -116,6 +164,9 @@ void PTSLPackage::CopySources(platform::File* out) const {
     unsigned char extra;
     std::size_t done = 0;
     if (in.Read(&extra, 1, &done) || done != 0) Raise(kErrFile);
+    if (source.digest != nullptr && (hash != source.digest->hash || source.size != source.digest->size)) {
+      Raise(kErrFile);  // edited since it was analysed: the package could not be opened
+    }
   }
 }
 

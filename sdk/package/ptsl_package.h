@@ -1,10 +1,15 @@
 // The package writer: lays out five ordered lists of files as one package.
 //
 // Build takes each file's size and stored name and computes every offset of
-// the byte layout; Write then creates the package as a new file and copies the
-// files into it in bounded blocks. A file whose length no longer matches the
-// size recorded by Build is refused rather than written, so the size table
-// always describes the bytes that follow it. A failed write leaves no package.
+// the byte layout; Write then writes the package under a hidden temporary name
+// beside its final one, copying the files into it in bounded blocks, flushes
+// it to the disk and only then gives it its name (never replacing anything),
+// so that a package under its name is always whole, even after a kill or a
+// power cut. A file whose length no longer matches the size recorded by
+// Build, or a layout document whose bytes differ from those analysed, is
+// refused rather than written, so the tables always describe the bytes that
+// follow them. A failed write leaves no package, and the package is no more
+// readable by others than the most private of its sources.
 //
 // Failures are raised as SDK error codes (tsl::Raise).
 #ifndef LAYOUTDESK_SDK_PACKAGE_PTSL_PACKAGE_H_
@@ -29,32 +34,52 @@ class PTSLPackage {
   // One list of source file system paths per group, in the order stored.
   using GroupLists = std::array<std::vector<std::string>, package_format::kGroupCount>;
 
+  // What was analysed of a file: its length and a digest of its bytes.
+  struct Digest {
+    std::uint64_t size = 0;
+    std::uint64_t hash = 0;
+  };
+
+  // The digest of `bytes`.
+  static Digest DigestOf(std::string_view bytes);
+
   PTSLPackage();
   virtual ~PTSLPackage();
   PTSLPackage(const PTSLPackage&) = delete;
   PTSLPackage& operator=(const PTSLPackage&) = delete;
 
-  // Resets the writer and lays out `groups`. Raises 7018 for a file name
-  // longer than 12 bytes, 6002 when a file's size cannot be taken or the
-  // package would not stay below 4 GiB, 5000 when memory runs out.
-  void Build(const GroupLists& groups);
+  // Resets the writer and lays out `groups`. `layout_digests` (when given)
+  // holds what was analysed of each file of group 0, in order. Raises 7018
+  // for a file name longer than 12 bytes, 6002 when a file's size cannot be
+  // taken, it is not a regular file or the package would not stay below
+  // 4 GiB, 5000 when memory runs out.
+  void Build(const GroupLists& groups, const std::vector<Digest>* layout_digests = nullptr);
 
-  // Writes the package built last to `output_path`, created as a new file.
-  // Raises 7000 when anything exists there (it is left untouched), 6002 when
-  // the package cannot be created or written or a source cannot be read in
-  // full or changed length since Build. After a failure no package remains.
-  void Write(std::string_view output_path) const;
+  // Writes the package built last to `output_path`, a new file. Raises 7000
+  // when anything exists there (it is left untouched), 6002 when the package
+  // cannot be created, written or flushed, or a source cannot be read in
+  // full, changed length since Build or (a layout document) changed its
+  // bytes since it was analysed. After a failure no package remains, except
+  // what left_behind() names.
+  void Write(std::string_view output_path);
+
+  // The system paths of what a failed Write created and could not remove.
+  const std::vector<std::string>& left_behind() const { return left_behind_; }
 
  private:
   struct Source {
     std::string path;
     std::uint32_t size;
+    const Digest* digest;  // for a layout document that was analysed
   };
 
   void CopySources(platform::File* out) const;
 
   std::vector<unsigned char> layout_;
   std::vector<Source> sources_;  // in data-area order
+  std::vector<Digest> digests_;
+  std::uint32_t mode_ = 0666;  // no more open than the most private source
+  std::vector<std::string> left_behind_;
 };
 
 }  // namespace tsl

@@ -6,6 +6,7 @@
 
 #include "platform/file.h"
 #include "platform/file_system.h"
+#include "platform/folder_handle.h"
 #include "sdk/library/tsl_error.h"
 #include "sdk/package/ptsl_names.h"
 
@@ -34,18 +35,21 @@ void PTSLPackageInfo::Open(std::string_view path) {
   Clear();
   try {
     if (!platform::PathExists(path)) Raise(kErrNoPackageFile);
-    platform::File file;
-    if (file.Open(path, platform::File::Mode::kRead)) Raise(kErrFile);
-    if (file.Size(&file_size_)) Raise(kErrFile);
+    if (file_.Open(path, platform::File::Mode::kRead)) Raise(kErrFile);
+    if (platform::IdentifyFile(file_, &identity_)) Raise(kErrFile);
+    file_size_ = identity_.size;
     unsigned char header[fmt::kHeaderSize];
-    ReadExactly(&file, header, sizeof header);
+    ReadExactly(&file_, header, sizeof header);
     if (std::memcmp(header, fmt::kMagic, sizeof fmt::kMagic) != 0 || header[6] != fmt::kVersionMajor ||
         header[7] != fmt::kVersionMinor || fmt::GetU32(header + 8) != fmt::kHeaderSize) {
       Raise(kErrNotPackage);
     }
-    ReadGroups(&file);
+    ReadGroups(&file_);
     for (const Group& group : groups_) {
       for (std::size_t i = 0; i < group.names.size(); ++i) {
+        // An entry that reaches past the end is a package cut short: refused
+        // here, so that no reader takes it for a whole one.
+        if (std::uint64_t{group.offsets[i]} + group.sizes[i] > file_size_) Raise(kErrFile);
         by_name_.try_emplace(package_names::UpperSingleByte(StoredName(group.names[i])), group.offsets[i],
                              group.sizes[i]);
       }
@@ -89,6 +93,8 @@ void PTSLPackageInfo::ReadGroups(platform::File* file) {
 
 void PTSLPackageInfo::Clear() {
   path_.clear();
+  file_.Close();
+  identity_ = platform::FileIdentity{};
   file_size_ = 0;
   for (Group& group : groups_) group = Group{};
   by_name_.clear();
@@ -111,17 +117,24 @@ void PTSLPackageInfo::Find(std::string_view name, std::uint32_t* offset, std::ui
   *size = found->second.second;
 }
 
-void PTSLPackageInfo::OpenAt(std::uint32_t offset, platform::File* file) const {
-  if (file->Open(path_, platform::File::Mode::kRead) || file->Seek(offset)) Raise(kErrFile);
+void PTSLPackageInfo::SeekTo(std::uint32_t offset) const {
+  if (!file_.IsOpen() || file_.Seek(offset)) Raise(kErrFile);
+}
+
+void PTSLPackageInfo::CheckUnchanged() const {
+  platform::FileIdentity now, named;
+  if (!file_.IsOpen() || platform::IdentifyFile(file_, &now) || now.size != identity_.size ||
+      platform::IdentifyPath(path_, &named) || !named.SameFile(identity_)) {
+    Raise(kErrFile);
+  }
 }
 
 void PTSLPackageInfo::ReadEntry(std::string_view name, void* buffer, std::uint32_t length) const {
   if (buffer == nullptr) Raise(kErrArgument);
   std::uint32_t offset = 0, size = 0;
   Find(name, &offset, &size);
-  platform::File file;
-  OpenAt(offset, &file);
-  ReadExactly(&file, buffer, length);
+  SeekTo(offset);
+  ReadExactly(&file_, buffer, length);
 }
 
 std::string PTSLPackageInfo::ReadWholeEntry(std::string_view name) const {
@@ -129,25 +142,23 @@ std::string PTSLPackageInfo::ReadWholeEntry(std::string_view name) const {
   Find(name, &offset, &size);
   if (std::uint64_t{offset} + size > file_size_) Raise(kErrFile);
   std::string bytes(size, '\0');
-  platform::File file;
-  OpenAt(offset, &file);
-  ReadExactly(&file, bytes.data(), bytes.size());
+  SeekTo(offset);
+  ReadExactly(&file_, bytes.data(), bytes.size());
   return bytes;
 }
 
-void PTSLPackageInfo::CopyEntry(std::string_view name, platform::File* out) const {
+void PTSLPackageInfo::CopyEntry(std::string_view name, platform::File* out, unsigned char* block,
+                                std::size_t block_size) const {
   std::uint32_t offset = 0, size = 0;
   Find(name, &offset, &size);
   if (std::uint64_t{offset} + size > file_size_) Raise(kErrFile);
-  platform::File file;
-  OpenAt(offset, &file);
-  std::unique_ptr<unsigned char[]> block(new unsigned char[fmt::kCopyBlockSize]);
+  SeekTo(offset);
   std::uint64_t left = size;
   while (left > 0) {
-    std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(left, fmt::kCopyBlockSize));
-    ReadExactly(&file, block.get(), count);
+    std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(left, block_size));
+    ReadExactly(&file_, block, count);
     std::size_t written = 0;
-    if (out->Write(block.get(), count, &written) || written != count) Raise(kErrFile);
+    if (out->Write(block, count, &written) || written != count) Raise(kErrFile);
     left -= count;
   }
 }

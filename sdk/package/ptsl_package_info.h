@@ -1,10 +1,12 @@
 // The package reader: the tables of one package file, and its packed bytes.
 //
 // Open reads the header and the five group sections (file counts, offsets,
-// sizes and names) into memory and keeps the path; packed files are then read
-// by name, seeking into the file each time. Nothing in a package is trusted:
-// a count that the file cannot hold, and an entry that points past the end of
-// the file, are refused before anything is allocated for them.
+// sizes and names) into memory and keeps the file open: packed files are then
+// read by name through that one descriptor, so a package renamed over while it
+// is read is never mixed with another (CheckUnchanged tells). Nothing in a
+// package is trusted: a count that the file cannot hold, and an entry that
+// reaches past the end of the file, are refused at Open before anything is
+// allocated for them.
 //
 // Failures are raised as SDK error codes (tsl::Raise).
 #ifndef LAYOUTDESK_SDK_PACKAGE_PTSL_PACKAGE_INFO_H_
@@ -18,11 +20,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file.h"
+#include "platform/folder_handle.h"
 #include "sdk/package/ptsl_format.h"
-
-namespace platform {
-class File;
-}
 
 namespace tsl {
 
@@ -35,13 +35,18 @@ class PTSLPackageInfo {
 
   // Clears, then reads and checks the package at the system path `path`.
   // Raises 7001 when nothing exists there, 7002 when the header is not this
-  // format's, 6002 when the file cannot be opened or a table cannot be read in
-  // full (a count larger than the rest of the file can hold included), 5000
-  // when memory runs out. After a failure the reader stays cleared.
+  // format's, 6002 when the file cannot be opened, a table cannot be read in
+  // full (a count larger than the rest of the file can hold included) or an
+  // entry reaches past the end of the file, 5000 when memory runs out. After
+  // a failure the reader stays cleared.
   void Open(std::string_view path);
 
-  // Releases the tables and forgets the path.
+  // Releases the tables, closes the file and forgets the path.
   void Clear();
+
+  // Raises 6002 unless the opened file still has the size it had at Open and
+  // the path still names that same file.
+  void CheckUnchanged() const;
 
   // The path of the opened package; empty when cleared.
   const std::string& path() const { return path_; }
@@ -69,10 +74,11 @@ class PTSLPackageInfo {
   // allocated) or cannot be read, 5000 when memory runs out.
   std::string ReadWholeEntry(std::string_view name) const;
 
-  // Copies the whole named entry to `out` in bounded blocks. Raises 7004 for
-  // an unknown name, 6002 when the entry lies past the end of the package or
-  // a read or write fails.
-  void CopyEntry(std::string_view name, platform::File* out) const;
+  // Copies the whole named entry to `out` through `block` (of `block_size`
+  // bytes, which bounds the memory used). Raises 7004 for an unknown name,
+  // 6002 when the entry lies past the end of the package or a read or write
+  // fails.
+  void CopyEntry(std::string_view name, platform::File* out, unsigned char* block, std::size_t block_size) const;
 
  private:
   struct Group {
@@ -82,9 +88,13 @@ class PTSLPackageInfo {
   };
 
   void ReadGroups(platform::File* file);
-  void OpenAt(std::uint32_t offset, platform::File* file) const;
+  void SeekTo(std::uint32_t offset) const;
 
   std::string path_;
+  // Reading moves the file position, which is no part of what the reader
+  // holds: const operations read through it.
+  mutable platform::File file_;
+  platform::FileIdentity identity_;
   std::uint64_t file_size_ = 0;
   std::array<Group, package_format::kGroupCount> groups_;
   // Upper-cased stored name -> offset and size of its first entry, so that a

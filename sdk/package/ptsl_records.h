@@ -43,6 +43,13 @@ struct PTSLSetRecord {
   char camera_thumbnail[kEntryTextSize];  // HdDSCThumbnail as written, unquoted
 };
 
+// What a failed pack or unpack created and could not remove again (its
+// clean-up failed too, or someone else put a file in a folder it made).
+struct PTSLLeftBehind {
+  std::int32_t count;                 // 0 when nothing remains
+  char first[kEntryTextSize + 6];     // the system path of the first of them
+};
+
 // File types of the reader operations.
 enum PTSLFileType : std::int32_t {
   kFileLayout = 1,

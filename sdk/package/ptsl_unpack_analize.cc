@@ -1,5 +1,6 @@
 #include "sdk/package/ptsl_unpack_analize.h"
 
+#include "sdk/document/tsl_parser.h"
 #include "sdk/document/usm_parser.h"
 #include "sdk/library/tsl_error.h"
 #include "sdk/library/tsl_path_util.h"
@@ -14,6 +15,12 @@ namespace {
 using package_format::kAttachmentGroup;
 using package_format::kLayoutGroup;
 
+// A packed layout or set document larger than any reader takes could be
+// unpacked but never opened again; it is also read whole into memory here.
+void CheckDocumentSize(const PTSLEntryRecord& entry) {
+  if (entry.size > kMaxDocumentSize) Raise(kErrFormat);
+}
+
 }  // namespace
 
 PTSLUnpackAnalize::PTSLUnpackAnalize() = default;
@@ -27,12 +34,18 @@ void PTSLUnpackAnalize::Clear() {
   camera_thumbnail_ = PTSLEntryRecord{};
 }
 
-void PTSLUnpackAnalize::Open(std::string_view path) {
+void PTSLUnpackAnalize::Open(std::string_view path, const LayoutSink& sink) {
   Clear();
   try {
     reader_.Open(path);
     OpenSetDocument();
-    for (std::uint32_t i = 0; i < reader_.FileCount(kLayoutGroup); ++i) layouts_.push_back(ReadLayout(i));
+    for (std::uint32_t i = 0; i < reader_.FileCount(kLayoutGroup); ++i) {
+      if (sink) {
+        sink(ReadLayout(i));
+      } else {
+        layouts_.push_back(ReadLayout(i));
+      }
+    }
   } catch (...) {
     Clear();
     throw;
@@ -67,6 +80,7 @@ void PTSLUnpackAnalize::OpenSetDocument() {
     std::string name = reader_.EntryName(kAttachmentGroup, i);
     if (!EndsWithUsmExtension(name.c_str())) continue;
     set_document_ = Entry("", name);
+    CheckDocumentSize(set_document_);
     std::string text = reader_.ReadWholeEntry(name);
     auto parser = std::make_unique<USMParser>();
     if (std::int32_t code = parser->Parse(text.data(), text.size())) Raise(code);
@@ -83,6 +97,7 @@ PTSLLayoutFileInfo PTSLUnpackAnalize::ReadLayout(std::uint32_t index) const {
   PTSLLayoutFileInfo info{};
   std::string name = reader_.EntryName(kLayoutGroup, index);
   info.layout = Entry("", name);
+  CheckDocumentSize(info.layout);
   PTSLLayoutFacts facts;
   {
     std::string text = reader_.ReadWholeEntry(name);

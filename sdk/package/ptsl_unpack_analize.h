@@ -10,6 +10,7 @@
 #ifndef LAYOUTDESK_SDK_PACKAGE_PTSL_UNPACK_ANALIZE_H_
 #define LAYOUTDESK_SDK_PACKAGE_PTSL_UNPACK_ANALIZE_H_
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,11 +40,19 @@ class PTSLUnpackAnalize {
   PTSLUnpackAnalize(const PTSLUnpackAnalize&) = delete;
   PTSLUnpackAnalize& operator=(const PTSLUnpackAnalize&) = delete;
 
+  // Receives the files of each packed layout, in order, instead of the
+  // analyser keeping them (an unpack of thousands of layouts needs only a
+  // little of each record).
+  using LayoutSink = std::function<void(const PTSLLayoutFileInfo&)>;
+
   // Clears, then opens the package at system path `path`. Raises the reader's
   // codes (7001, 7002, 6002, 5000), 7004 when a file a layout or the layout
-  // set names is not in the package, and the codes of parsing a packed layout
-  // or the set document (6000, 6001). After a failure the analyser is cleared.
-  void Open(std::string_view path);
+  // set names is not in the package, 6001 for a packed layout or set document
+  // larger than a layout may be (16 MiB), and the codes of parsing a packed
+  // layout or the set document (6000, 6001). With `sink`, each layout's
+  // files go to it and LayoutCount stays 0. After a failure the analyser is
+  // cleared.
+  void Open(std::string_view path, const LayoutSink& sink = nullptr);
 
   // Forgets the package.
   void Clear();

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "platform/file.h"
-#include "platform/file_system.h"
-#include "platform/symbolic_link.h"
+#include "platform/host_path.h"
 #include "sdk/library/tsl_error.h"
 #include "sdk/library/tsl_path.h"
+#include "sdk/package/ptsl_format.h"
 #include "sdk/package/ptsl_names.h"
 #include "sdk/package/ptsl_package_info.h"
 #include "sdk/package/ptsl_unpack_analize.h"
@@ -15,6 +15,8 @@ namespace tsl {
 
 namespace {
 
+using Kind = platform::FolderHandle::Kind;
+
 // A name that the host would read as more than one plain name: a separator of
 // either system, or a drive.
 bool HasPathSyntax(std::string_view part) {
@@ -22,61 +24,119 @@ bool HasPathSyntax(std::string_view part) {
          package_names::LastBackslash(part) != std::string_view::npos;
 }
 
-bool EndsWithBackslash(std::string_view path) {
-  return !path.empty() && package_names::LastBackslash(path) == path.size() - 1;
-}
-
-std::string Join(std::string_view folder, std::string_view name) {
-  std::string path(folder);
-  if (!EndsWithBackslash(path)) path += '\\';
-  path += name;
-  if (path.size() > kMaxPathLength) Raise(kErrFile);
-  return path;
-}
-
 std::string_view Text(const char (&field)[kEntryTextSize]) { return {field, strnlen(field, sizeof field)}; }
 
+std::string JoinKey(const std::string& key, std::string_view part) {
+  return key.empty() ? std::string(part) : key + '/' + std::string(part);
+}
+
 }  // namespace
+
+// One file to write: where it goes below the destination (as the layout
+// writes it, "." and ".." applied) and where its bytes are.
+struct PTSLUnpackage::Target {
+  std::vector<std::string> folders;
+  std::string name;
+  std::uint32_t offset;
+  std::uint32_t size;
+};
+
+// What this unpack knows of one folder below (or at) the destination.
+struct PTSLUnpackage::Folder {
+  struct Known {
+    std::string name;  // as stored
+    Kind kind;
+    bool ours;  // made by this unpack
+  };
+  bool listed = false;
+  bool identified = false;
+  platform::FileIdentity identity;
+  // Folded name -> entry, so that names are compared as the lookup of paths
+  // compares them.
+  std::unordered_map<std::string, Known> entries;
+  std::uint32_t final_mode = 0;  // for a folder this unpack made
+};
+
+// A file written under a temporary name, to be renamed into place.
+struct PTSLUnpackage::Pending {
+  std::vector<std::string> chain;  // folders below the destination, as stored
+  std::string temporary;           // empty once it is gone
+  std::string name;
+  bool renamed = false;
+};
 
 PTSLUnpackage::PTSLUnpackage() = default;
 PTSLUnpackage::~PTSLUnpackage() = default;
 
 void PTSLUnpackage::Unpack(std::string_view package, std::string_view destination, std::int32_t* warning) {
-  created_.clear();
-  written_.clear();
+  targets_.clear();
+  folders_.clear();
+  open_.clear();
+  open_names_.clear();
+  pending_.clear();
+  created_folders_.clear();
+  left_behind_.clear();
   if (warning != nullptr) *warning = kOk;
-  if (!platform::PathExists(destination)) Raise(kErrNoDestination);
+  if (std::error_code error = root_.Open(destination)) {
+    Raise(error == std::errc::no_such_file_or_directory ? kErrNoDestination : kErrFile);
+  }
   destination_.assign(destination);
-
-  PTSLUnpackAnalize analyser;
-  analyser.Open(package);
 
   // Every entry is planned and checked before the first byte is written, so a
   // hostile entry anywhere in the package leaves the destination untouched.
-  std::vector<Target> targets;
-  auto add = [&](const PTSLEntryRecord& entry) {
+  // The layouts' records are not kept: only what writing needs.
+  std::vector<Target> documents, related;
+  auto plan = [this](const PTSLEntryRecord& entry, std::vector<Target>* into) {
     // Absent entries are skipped; present empty files are written.
-    if (!IsAbsentEntry(entry)) targets.push_back(Plan(entry));
+    if (!IsAbsentEntry(entry)) into->push_back(Plan(entry));
   };
-  if (analyser.HasSetDocument()) add(analyser.set_document_entry());
-  if (analyser.HasCameraThumbnail()) add(analyser.camera_thumbnail_entry());
-  for (int i = 0; i < analyser.LayoutCount(); ++i) add(analyser.layout(i).layout);
-  for (int i = 0; i < analyser.LayoutCount(); ++i) {
-    const PTSLLayoutFileInfo& layout = analyser.layout(i);
-    add(layout.thumbnail);
-    add(layout.sound);
-    for (const PTSLEntryRecord& picture : layout.pictures) add(picture);
+  PTSLUnpackAnalize analyser;
+  analyser.Open(package, [&](const PTSLLayoutFileInfo& layout) {
+    plan(layout.layout, &documents);
+    plan(layout.thumbnail, &related);
+    plan(layout.sound, &related);
+    for (const PTSLEntryRecord& picture : layout.pictures) plan(picture, &related);
+  });
+  std::vector<Target> ordered;
+  if (analyser.HasSetDocument()) plan(analyser.set_document_entry(), &ordered);
+  if (analyser.HasCameraThumbnail()) plan(analyser.camera_thumbnail_entry(), &ordered);
+  for (Target& target : documents) ordered.push_back(std::move(target));
+  for (Target& target : related) ordered.push_back(std::move(target));
+  documents.clear();
+  related.clear();
+
+  // Two layouts sharing a file name it twice: it is written once. Two
+  // different files that the file system would take for one name cannot both
+  // be unpacked, and neither may pass for a file that existed before.
+  {
+    std::unordered_map<std::string, std::pair<std::uint32_t, std::uint32_t>> planned;
+    for (Target& target : ordered) {
+      std::string key;
+      for (const std::string& folder : target.folders) key = JoinKey(key, platform::FoldedName(folder));
+      key = JoinKey(key, platform::FoldedName(target.name));
+      auto [it, added] = planned.try_emplace(std::move(key), target.offset, target.size);
+      if (added) {
+        targets_.push_back(std::move(target));
+      } else if (it->second != std::make_pair(target.offset, target.size)) {
+        Raise(kErrNameClash);
+      }
+    }
   }
-  for (const Target& target : targets) CheckNoLinks(target);
 
   try {
-    for (const Target& target : targets) WriteOne(analyser.reader(), target, warning);
+    WriteAll(analyser.reader(), warning);
+    // The files came from the package that was opened; if the path names
+    // another file now, or that one changed size, they may be a mixture.
+    analyser.reader().CheckUnchanged();
+    Flush();
+    RenameAll(warning);
+    Flush();
   } catch (...) {
     RollBack();
     throw;
   }
-  created_.clear();
-  written_.clear();
+  pending_.clear();
+  created_folders_.clear();
 }
 
 // Applies "." and ".." to the entry's folder as folder resolution does, but
@@ -84,81 +144,213 @@ void PTSLUnpackage::Unpack(std::string_view package, std::string_view destinatio
 // drive, a leading backslash, or a ".." with nothing left to climb out of.
 PTSLUnpackage::Target PTSLUnpackage::Plan(const PTSLEntryRecord& entry) const {
   std::string_view name = Text(entry.name);
-  if (name.empty() || name == "." || name == ".." || HasPathSyntax(name)) Raise(kErrFormat);
-
-  Target target{&entry, {}};
-  std::string_view folder = Text(entry.folder);
-  if (folder.empty()) return target;
-  if (folder.front() == '\\') Raise(kErrFormat);
-  for (std::string_view part : package_names::SplitAtBackslashes(folder)) {
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (target.folders.empty()) Raise(kErrFormat);
-      target.folders.pop_back();
-      continue;
-    }
-    if (HasPathSyntax(part)) Raise(kErrFormat);
-    target.folders.emplace_back(part);
+  if (name.empty() || name == "." || name == ".." || HasPathSyntax(name) ||
+      platform::FolderHandle::IsTemporaryName(name)) {
+    Raise(kErrFormat);
   }
+  Target target{{}, std::string(name), entry.offset, entry.size};
+  std::string_view folder = Text(entry.folder);
+  if (!folder.empty() && folder.front() == '\\') Raise(kErrFormat);
+  if (!folder.empty()) {
+    for (std::string_view part : package_names::SplitAtBackslashes(folder)) {
+      if (part.empty() || part == ".") continue;
+      if (part == "..") {
+        if (target.folders.empty()) Raise(kErrFormat);
+        target.folders.pop_back();
+        continue;
+      }
+      if (HasPathSyntax(part) || platform::FolderHandle::IsTemporaryName(part)) Raise(kErrFormat);
+      target.folders.emplace_back(part);
+    }
+  }
+  // The system path of every file must fit a path record.
+  std::size_t length = destination_.size();
+  if (length > 0 && package_names::LastBackslash(destination_) == length - 1) --length;
+  for (const std::string& part : target.folders) length += 1 + part.size();
+  if (length + 1 + target.name.size() > kMaxPathLength) Raise(kErrFile);
   return target;
 }
 
-// A folder on the way that is a symbolic link could lead the write anywhere.
-void PTSLUnpackage::CheckNoLinks(const Target& target) const {
-  std::string path = destination_;
-  for (const std::string& folder : target.folders) {
-    path = Join(path, folder);
-    if (platform::IsSymbolicLink(path)) Raise(kErrFile);
-  }
-  Join(path, Text(target.entry->name));
+PTSLUnpackage::Folder& PTSLUnpackage::Node(const std::string& key) {
+  std::unique_ptr<Folder>& node = folders_[key];
+  if (!node) node = std::make_unique<Folder>();
+  return *node;
 }
 
-void PTSLUnpackage::WriteOne(const PTSLPackageInfo& reader, const Target& target, std::int32_t* warning) {
-  std::string path = destination_;
-  for (const std::string& folder : target.folders) {
-    path = Join(path, folder);
-    if (platform::IsSymbolicLink(path)) Raise(kErrFile);
-    if (platform::IsFolder(path)) continue;
-    if (platform::CreateFolder(path)) Raise(kErrFile);
-    created_.push_back(path);
+// The index of the folder `key`, open as `handle`; read the first time it is
+// asked for. Temporaries left by an unpack that was killed are removed on the
+// way; those of a running one are kept (and stand in no file's way).
+PTSLUnpackage::Folder& PTSLUnpackage::Listed(const std::string& key, platform::FolderHandle& handle) {
+  Folder& node = Node(key);
+  if (node.listed) return node;
+  std::vector<platform::FolderHandle::Entry> entries;
+  if (handle.List(&entries)) Raise(kErrFile);
+  for (platform::FolderHandle::Entry& entry : entries) {
+    if (platform::FolderHandle::IsTemporaryName(entry.name)) {
+      handle.RemoveStaleTemporary(entry.name);
+      continue;
+    }
+    // Of several names equal without regard to case, a path names the first
+    // in byte order.
+    auto [it, added] = node.entries.try_emplace(platform::FoldedName(entry.name));
+    if (added || entry.name < it->second.name) it->second = Folder::Known{std::move(entry.name), entry.kind, false};
   }
-  std::string_view name = Text(target.entry->name);
-  path = Join(path, name);
-
-  // Two layouts sharing a file name it twice: the second time it is the file
-  // this unpack just wrote, not one that was kept.
-  std::string key = package_names::UpperSingleByte(path);
-  if (written_.count(key) != 0) return;
-  auto keep = [&] {
-    if (warning != nullptr) *warning = kWarnFilesKept;
-  };
-  if (platform::IsSymbolicLink(path)) return keep();
-  // A folder in the file's place is no kept file: the unpacked layout would
-  // go without it while the warning told the user it was there.
-  if (platform::IsFolder(path)) Raise(kErrFile);
-  if (platform::PathExists(path)) return keep();
-
-  platform::File out;
-  if (std::error_code error = out.Open(path, platform::File::Mode::kCreateNew)) {
-    // Something appeared there since the check: it is kept like any other.
-    if (error == std::errc::file_exists) return keep();
-    Raise(kErrFile);
-  }
-  created_.push_back(path);
-  written_.insert(key);
-  reader.CopyEntry(name, &out);
-  if (out.Close()) Raise(kErrFile);
+  node.listed = true;
+  return node;
 }
 
+// Opens the folders `chain` below the destination one from the other, never
+// through a link, creating those missing when `create`; afterwards
+// open_names_ holds the chain as stored. A folder that is not the one opened
+// before under that name (swapped in the meantime) fails.
+platform::FolderHandle& PTSLUnpackage::Reach(const std::vector<std::string>& chain, bool create) {
+  platform::FolderHandle* current = &root_;
+  std::string key;
+  bool reused = true;
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    Folder& parent = Listed(key, *current);
+    const std::string folded = platform::FoldedName(chain[i]);
+    auto it = parent.entries.find(folded);
+    std::string actual;
+    if (it == parent.entries.end()) {
+      if (!create) Raise(kErrFile);
+      std::uint32_t mode = 0;
+      if (current->CreateFolder(chain[i], &mode)) Raise(kErrFile);
+      actual = chain[i];
+      parent.entries.emplace(folded, Folder::Known{actual, Kind::kFolder, true});
+      std::vector<std::string> made(open_names_.begin(), open_names_.begin() + static_cast<std::ptrdiff_t>(i));
+      made.push_back(actual);
+      created_folders_.push_back(std::move(made));
+      Folder& child = Node(JoinKey(key, actual));
+      child.listed = true;  // new, so empty
+      child.final_mode = mode;
+    } else if (it->second.kind != Kind::kFolder) {
+      Raise(kErrFile);  // a file or a link where a folder goes
+    } else {
+      actual = it->second.name;
+    }
+    key = JoinKey(key, actual);
+    if (reused && i < open_.size() && open_names_[i] == actual) {
+      current = &open_[i];
+      continue;
+    }
+    reused = false;
+    open_.resize(i);
+    open_names_.resize(i);
+    platform::FolderHandle child;
+    if (current->OpenChild(actual, &child)) Raise(kErrFile);
+    Folder& node = Node(key);
+    platform::FileIdentity identity;
+    if (child.Identify(&identity)) Raise(kErrFile);
+    if (node.identified && !node.identity.SameFile(identity)) Raise(kErrFile);
+    node.identity = identity;
+    node.identified = true;
+    open_.push_back(std::move(child));
+    open_names_.push_back(actual);
+    current = &open_.back();
+  }
+  if (reused && open_.size() > chain.size()) {
+    open_.resize(chain.size());
+    open_names_.resize(chain.size());
+  }
+  return *current;
+}
+
+void PTSLUnpackage::WriteAll(const PTSLPackageInfo& reader, std::int32_t* warning) {
+  std::unique_ptr<unsigned char[]> block(new unsigned char[package_format::kCopyBlockSize]);
+  for (const Target& target : targets_) {
+    platform::FolderHandle& folder = Reach(target.folders, true);
+    std::string key;
+    for (const std::string& name : open_names_) key = JoinKey(key, name);
+    Folder& node = Listed(key, folder);
+    const std::string folded = platform::FoldedName(target.name);
+    auto found = node.entries.find(folded);
+    if (found != node.entries.end()) {
+      // A folder in the file's place is no kept file: the unpacked layout
+      // would go without it while the warning told the user it was there.
+      if (found->second.kind == Kind::kFolder) Raise(kErrFile);
+      if (warning != nullptr) *warning = kWarnFilesKept;
+      continue;
+    }
+    platform::File out;
+    std::string temporary;
+    if (folder.CreateTemporary(&out, &temporary)) Raise(kErrFile);
+    pending_.push_back(Pending{open_names_, temporary, target.name, false});
+    node.entries.emplace(folded, Folder::Known{target.name, Kind::kFile, true});
+    reader.CopyEntry(target.name, &out, block.get(), package_format::kCopyBlockSize);
+    if (out.Close()) Raise(kErrFile);
+  }
+}
+
+void PTSLUnpackage::RenameAll(std::int32_t* warning) {
+  for (Pending& pending : pending_) {
+    platform::FolderHandle& folder = Reach(pending.chain, false);
+    std::error_code error = folder.RenameNoReplace(pending.temporary, pending.name);
+    if (error == std::errc::file_exists) {
+      // It appeared since the folder was read: kept like any other.
+      if (folder.RemoveFile(pending.temporary)) Raise(kErrFile);
+      pending.temporary.clear();
+      if (warning != nullptr) *warning = kWarnFilesKept;
+      continue;
+    }
+    if (error) Raise(kErrFile);
+    pending.renamed = true;
+  }
+  // Folders the umask made closed to their owner were opened up to be filled.
+  for (const std::vector<std::string>& made : created_folders_) {
+    std::string key;
+    for (const std::string& name : made) key = JoinKey(key, name);
+    const std::uint32_t mode = Node(key).final_mode;
+    if ((mode & 0700) == 0700) continue;
+    std::vector<std::string> parent(made.begin(), made.end() - 1);
+    if (Reach(parent, false).SetMode(made.back(), mode)) Raise(kErrFile);
+  }
+}
+
+// Puts what was written on the disk: once for all files, which is far cheaper
+// than once per file and, done before any file gets its name, means that no
+// name ever stands for a file whose bytes a power cut could take.
+void PTSLUnpackage::Flush() {
+  if (root_.SyncFileSystem()) Raise(kErrFile);
+}
+
+// Removes, newest first, every file and folder this unpack created, whatever
+// its permissions; what cannot be removed is listed in left_behind_.
 void PTSLUnpackage::RollBack() {
-  for (const std::string& path : created_) {
-    if (!platform::IsFolder(path)) platform::DeleteFile(path);
+  auto remove = [&](const std::vector<std::string>& chain, const std::string& name, bool folder) {
+    bool gone = ReturnCode([&] {
+                  platform::FolderHandle& parent = Reach(chain, false);
+                  std::error_code error = folder ? parent.RemoveFolder(name) : parent.RemoveFile(name);
+                  if (error && error != std::errc::no_such_file_or_directory) Raise(kErrFile);
+                }) == kOk;
+    if (!gone) left_behind_.push_back(Display(chain, name));
+  };
+  for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
+    if (it->renamed) {
+      remove(it->chain, it->name, false);
+    } else if (!it->temporary.empty()) {
+      remove(it->chain, it->temporary, false);
+    }
   }
-  for (auto it = created_.rbegin(); it != created_.rend(); ++it) {
-    if (platform::IsFolder(*it)) platform::RemoveFolder(*it);
+  for (auto it = created_folders_.rbegin(); it != created_folders_.rend(); ++it) {
+    std::vector<std::string> parent(it->begin(), it->end() - 1);
+    remove(parent, it->back(), true);
   }
-  created_.clear();
-  written_.clear();
+  pending_.clear();
+  created_folders_.clear();
+  open_.clear();
+  open_names_.clear();
+}
+
+std::string PTSLUnpackage::Display(const std::vector<std::string>& chain, std::string_view name) const {
+  std::string path = destination_;
+  for (const std::string& part : chain) {
+    if (path.empty() || path.back() != '\\') path += '\\';
+    path += part;
+  }
+  if (path.empty() || path.back() != '\\') path += '\\';
+  path += name;
+  return path;
 }
 
 }  // namespace tsl

@@ -3,22 +3,37 @@
 // The sub-folder each file belongs in comes from the layout texts inside the
 // package, which come from other people. So every entry is checked before
 // anything is written: its folder must stay inside the destination (no drive,
-// no leading backslash, no ".." that climbs above the destination) and its
-// name must be a plain file name. Existing folders on the way must not be
-// symbolic links, files are only ever created as new, and a file that existed
-// before the unpack is kept untouched (warning 7100). When a write fails,
-// every file and folder this unpack created is removed again.
+// no leading backslash, no ".." that climbs above the destination), its name
+// must be a plain file name, and no two different packed files may land on
+// one name as the file system compares names (without regard to case).
+//
+// Writing never goes by path: the destination is opened once and every
+// folder below it is opened from its parent without following links, and
+// every file is created relative to the folder it goes in. Each file is
+// written under a hidden temporary name; once all are written and flushed to
+// the disk they are renamed to their names, never replacing anything, and the
+// disk is flushed again before the unpack succeeds. So an unpack killed at
+// any moment leaves complete files under their names or temporaries, which
+// the next unpack into that folder removes. A file that existed before is
+// kept untouched (warning 7100). When anything fails, everything this unpack
+// created is removed again, whatever its permissions; what cannot be removed
+// is reported.
+//
+// Each folder is read once per unpack; an index of its entries, kept up to
+// date as the unpack creates entries, answers every later question.
 //
 // Failures are raised as SDK error codes (tsl::Raise).
 #ifndef LAYOUTDESK_SDK_PACKAGE_PTSL_UNPACKAGE_H_
 #define LAYOUTDESK_SDK_PACKAGE_PTSL_UNPACKAGE_H_
 
 #include <cstdint>
-#include <set>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/folder_handle.h"
 #include "sdk/package/ptsl_records.h"
 
 namespace tsl {
@@ -37,25 +52,45 @@ class PTSLUnpackage {
   // file that existed before was kept. Raises 7010 when the destination does
   // not exist, the codes of opening the package (7001, 7002, 7004, 6000,
   // 6001, 6002, 5000), 6001 when an entry would land outside the destination
-  // or its name is not a plain file name (nothing is written then), 6002 when
-  // a folder on the way is a symbolic link or a folder or file cannot be
-  // created or written. After a failure nothing this unpack created remains.
+  // or its name is not a plain file name, 7015 when two different packed
+  // files would land on one name (nothing is written then), 6002 when a
+  // folder on the way is a symbolic link, a folder or file cannot be created,
+  // written or flushed, a folder stands where a file goes, or the package
+  // changed while it was read. After a failure nothing this unpack created
+  // remains, except what left_behind() lists.
   void Unpack(std::string_view package, std::string_view destination, std::int32_t* warning);
 
+  // The system paths of what a failed Unpack created and could not remove.
+  const std::vector<std::string>& left_behind() const { return left_behind_; }
+
  private:
-  struct Target {
-    const PTSLEntryRecord* entry;
-    std::vector<std::string> folders;  // components below the destination
-  };
+  struct Target;
+  struct Folder;
+  struct Pending;
 
   Target Plan(const PTSLEntryRecord& entry) const;
-  void CheckNoLinks(const Target& target) const;
-  void WriteOne(const PTSLPackageInfo& reader, const Target& target, std::int32_t* warning);
+  Folder& Node(const std::string& key);
+  Folder& Listed(const std::string& key, platform::FolderHandle& handle);
+  platform::FolderHandle& Reach(const std::vector<std::string>& chain, bool create);
+  void WriteAll(const PTSLPackageInfo& reader, std::int32_t* warning);
+  void RenameAll(std::int32_t* warning);
+  void Flush();
   void RollBack();
+  std::string Display(const std::vector<std::string>& chain, std::string_view name) const;
 
   std::string destination_;
-  std::vector<std::string> created_;  // files and folders, in creation order
-  std::set<std::string> written_;     // upper-cased paths written by this unpack
+  platform::FolderHandle root_;
+  std::vector<Target> targets_;
+  // Folded path below the destination -> what this unpack planned there.
+  std::unordered_map<std::string, std::size_t> planned_;
+  // Folder (actual names below the destination, joined by '/') -> its index.
+  std::unordered_map<std::string, std::unique_ptr<Folder>> folders_;
+  // The folders open along the chain reached last, and their names.
+  std::vector<platform::FolderHandle> open_;
+  std::vector<std::string> open_names_;
+  std::vector<Pending> pending_;  // written temporaries, in writing order
+  std::vector<std::vector<std::string>> created_folders_;  // in creation order
+  std::vector<std::string> left_behind_;
 };
 
 }  // namespace tsl

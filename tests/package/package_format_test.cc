@@ -235,19 +235,22 @@ TEST(PackageReader, LookupFoldsCaseLowerGroupWinsAndTrailingBytesAreIgnored) {
   EXPECT_EQ(tsl::ReturnCode([&] { reader.EntryName(0, 1); }), tsl::kErrPackageIndex);
 }
 
-TEST(PackageReader, EntryPointingPastTheEndFailsOnlyWhenRead) {
+// A package cut short (a pack killed part-way) has whole tables and entries
+// that reach past its end: it is refused as a whole, not listed as complete.
+TEST(PackageReader, EntryReachingPastTheEndRefusesTheOpen) {
   TempDir dir;
-  std::string bytes = PackageBytes({{0, "a.usd", "LAYOUT"}, {2, "t.jpg", "T"}});
+  std::string bytes = PackageBytes({{0, "a.usd", "LAYOUT"}, {2, "t.jpg", "THUMB"}});
+  dir.Write("cut.fdp", bytes.substr(0, bytes.size() - 1));
+  std::string pointing = bytes;
   // The offset table of group 2 starts after two sections: 12+87+66 = 165 +66.
-  const std::size_t t_offset = 12 + 87 + 66 + 66;
-  PutU32(&bytes, t_offset, 0xFFFFFFF0u);
-  dir.Write("p.fdp", bytes);
+  PutU32(&pointing, 12 + 87 + 66 + 66, 0xFFFFFFF0u);
+  dir.Write("far.fdp", pointing);
+  dir.Write("whole.fdp", bytes + "extra");
   tsl::PTSLPackageInfo reader;
-  ASSERT_EQ(OpenReader(&reader, dir, "p.fdp"), 0);
-  char buffer[8];
-  EXPECT_EQ(tsl::ReturnCode([&] { reader.ReadEntry("t.jpg", buffer, 1); }), tsl::kErrFile);
-  EXPECT_EQ(tsl::ReturnCode([&] { reader.ReadWholeEntry("t.jpg"); }), tsl::kErrFile);
-  EXPECT_EQ(reader.ReadWholeEntry("a.usd"), "LAYOUT");
+  EXPECT_EQ(OpenReader(&reader, dir, "cut.fdp"), tsl::kErrFile);
+  EXPECT_EQ(OpenReader(&reader, dir, "far.fdp"), tsl::kErrFile);
+  ASSERT_EQ(OpenReader(&reader, dir, "whole.fdp"), 0);
+  EXPECT_EQ(reader.ReadWholeEntry("t.jpg"), "THUMB");
 }
 
 }  // namespace

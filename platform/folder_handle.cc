@@ -1,0 +1,268 @@
+#include "platform/folder_handle.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <memory>
+
+#include "platform/code_page.h"
+#include "platform/file.h"
+#include "platform/host_names.h"
+#include "platform/host_path.h"
+
+namespace platform {
+
+namespace {
+
+std::error_code Errno(int value) { return std::error_code(value, std::generic_category()); }
+
+// Temporaries are named ".layoutdesk-part-PID-N": hidden, recognisable, and
+// carrying the process that made them.
+constexpr std::string_view kTemporaryPrefix = ".layoutdesk-part-";
+
+// The host form of a single code-page name; false for a name that is not a
+// single plain name there.
+bool HostName(std::string_view name, std::string* host) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
+      name.find('\0') != std::string_view::npos) {
+    return false;
+  }
+  return ToUtf8(name, host);
+}
+
+FileIdentity IdentityOf(const struct stat& st) {
+  FileIdentity identity;
+  identity.device = static_cast<std::uint64_t>(st.st_dev);
+  identity.inode = static_cast<std::uint64_t>(st.st_ino);
+  identity.size = static_cast<std::uint64_t>(st.st_size);
+  identity.mode = static_cast<std::uint32_t>(st.st_mode & 07777);
+  identity.regular = S_ISREG(st.st_mode);
+  return identity;
+}
+
+// The process id in a temporary's name, or 0.
+pid_t TemporaryOwner(std::string_view name) {
+  if (name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix) return 0;
+  name.remove_prefix(kTemporaryPrefix.size());
+  std::size_t dash = name.find('-');
+  if (dash == std::string_view::npos || dash == 0 || dash + 1 == name.size()) return 0;
+  for (char c : name) {
+    if ((c < '0' || c > '9') && c != '-') return 0;
+  }
+  long pid = 0;
+  auto [end, error] = std::from_chars(name.data(), name.data() + dash, pid);
+  if (error != std::errc() || end != name.data() + dash || pid <= 0) return 0;
+  return static_cast<pid_t>(pid);
+}
+
+}  // namespace
+
+std::error_code IdentifyFile(const File& file, FileIdentity* identity) {
+  struct stat st;
+  if (fstat(file.native_handle(), &st) != 0) return Errno(errno);
+  *identity = IdentityOf(st);
+  return {};
+}
+
+std::error_code IdentifyPath(std::string_view system_path, FileIdentity* identity) {
+  std::string host;
+  if (!ToHostPath(system_path, &host)) return Errno(ENOENT);
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) return Errno(errno);
+  *identity = IdentityOf(st);
+  return {};
+}
+
+FolderHandle::~FolderHandle() { Close(); }
+
+FolderHandle::FolderHandle(FolderHandle&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+void FolderHandle::Close() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+std::error_code FolderHandle::Open(std::string_view system_path) {
+  Close();
+  std::string host;
+  if (!ToHostPath(system_path, &host)) return Errno(ENOENT);
+  int fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Errno(errno);
+  fd_ = fd;
+  return {};
+}
+
+std::error_code FolderHandle::OpenChild(std::string_view name, FolderHandle* child) const {
+  std::string host;
+  if (!HostName(name, &host)) return Errno(EINVAL);
+  int fd = openat(fd_, host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return Errno(errno);
+  *child = FolderHandle(fd);
+  return {};
+}
+
+std::error_code FolderHandle::Identify(FileIdentity* identity) const {
+  struct stat st;
+  if (fstat(fd_, &st) != 0) return Errno(errno);
+  *identity = IdentityOf(st);
+  return {};
+}
+
+std::error_code FolderHandle::List(std::vector<Entry>* entries) const {
+  entries->clear();
+  // fdopendir takes the descriptor it is given; a duplicate keeps ours open.
+  int copy = openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (copy < 0) return Errno(errno);
+  DIR* dir = fdopendir(copy);
+  if (dir == nullptr) {
+    int error = errno;
+    close(copy);
+    return Errno(error);
+  }
+  std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, closedir);
+  errno = 0;
+  while (dirent* found = readdir(dir)) {
+    std::string_view host(found->d_name);
+    if (host == "." || host == "..") continue;
+    std::string name;
+    if (!internal::HostNameToSystem(host, &name)) continue;
+    Kind kind = Kind::kOther;
+    unsigned char type = found->d_type;
+    if (type == DT_UNKNOWN) {
+      struct stat st;
+      if (fstatat(fd_, found->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_FIFO;
+    }
+    if (type == DT_REG) kind = Kind::kFile;
+    if (type == DT_DIR) kind = Kind::kFolder;
+    if (type == DT_LNK) kind = Kind::kLink;
+    entries->push_back(Entry{std::move(name), kind});
+    errno = 0;
+  }
+  if (errno != 0) return Errno(errno);
+  return {};
+}
+
+std::error_code FolderHandle::CreateFolder(std::string_view name, std::uint32_t* final_mode) {
+  std::string host;
+  if (!HostName(name, &host)) return Errno(EINVAL);
+  if (mkdirat(fd_, host.c_str(), 0777) != 0) return Errno(errno);
+  struct stat st;
+  if (fstatat(fd_, host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Errno(errno);
+  *final_mode = static_cast<std::uint32_t>(st.st_mode & 07777);
+  if ((st.st_mode & S_IRWXU) != S_IRWXU && fchmodat(fd_, host.c_str(), (st.st_mode & 07777) | S_IRWXU, 0) != 0) {
+    return Errno(errno);
+  }
+  return {};
+}
+
+std::error_code FolderHandle::SetMode(std::string_view name, std::uint32_t mode) {
+  std::string host;
+  if (!HostName(name, &host)) return Errno(EINVAL);
+  if (fchmodat(fd_, host.c_str(), static_cast<mode_t>(mode & 07777), 0) != 0) return Errno(errno);
+  return {};
+}
+
+std::error_code FolderHandle::CreateTemporary(File* file, std::string* name, std::uint32_t mode) {
+  static std::atomic<unsigned> counter{0};
+  file->Close();
+  const std::string pid = std::to_string(getpid());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = std::string(kTemporaryPrefix) + pid + "-" + std::to_string(counter++);
+    int fd = openat(fd_, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    static_cast<mode_t>(mode & 0777));
+    if (fd < 0) {
+      if (errno == EEXIST) continue;  // a stale one of an earlier process with this id
+      return Errno(errno);
+    }
+    // The lock tells a later clean-up that this writer still runs. When it
+    // cannot be taken the file is of no use: it goes again at once.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      int error = errno;
+      unlinkat(fd_, candidate.c_str(), 0);
+      close(fd);
+      return Errno(error);
+    }
+    file->fd_ = fd;
+    *name = std::move(candidate);
+    return {};
+  }
+  return Errno(EEXIST);
+}
+
+std::error_code FolderHandle::RenameNoReplace(std::string_view from, std::string_view to) {
+  std::string host_from, host_to;
+  if (!HostName(from, &host_from) || !HostName(to, &host_to)) return Errno(EINVAL);
+  if (renameat2(fd_, host_from.c_str(), fd_, host_to.c_str(), RENAME_NOREPLACE) == 0) return {};
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return Errno(errno);
+  // File systems without RENAME_NOREPLACE: a hard link never replaces either.
+  if (linkat(fd_, host_from.c_str(), fd_, host_to.c_str(), 0) == 0) {
+    unlinkat(fd_, host_from.c_str(), 0);
+    return {};
+  }
+  if (errno == EEXIST || errno == ENOENT || errno == ENOSPC || errno == EACCES) return Errno(errno);
+  // Neither (FAT): a check just before the rename is the best the host offers.
+  struct stat st;
+  if (fstatat(fd_, host_to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return Errno(EEXIST);
+  if (renameat(fd_, host_from.c_str(), fd_, host_to.c_str()) != 0) return Errno(errno);
+  return {};
+}
+
+std::error_code FolderHandle::RemoveFile(std::string_view name) {
+  std::string host;
+  if (!HostName(name, &host)) return Errno(EINVAL);
+  if (unlinkat(fd_, host.c_str(), 0) != 0) return Errno(errno);
+  return {};
+}
+
+std::error_code FolderHandle::RemoveFolder(std::string_view name) {
+  std::string host;
+  if (!HostName(name, &host)) return Errno(EINVAL);
+  if (unlinkat(fd_, host.c_str(), AT_REMOVEDIR) != 0) return Errno(errno);
+  return {};
+}
+
+std::error_code FolderHandle::Sync() {
+  if (fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) return Errno(errno);
+  return {};
+}
+
+std::error_code FolderHandle::SyncFileSystem() {
+  if (syncfs(fd_) != 0) return Errno(errno);
+  return {};
+}
+
+bool FolderHandle::IsTemporaryName(std::string_view name) { return TemporaryOwner(name) != 0; }
+
+bool FolderHandle::RemoveStaleTemporary(std::string_view name) {
+  pid_t owner = TemporaryOwner(name);
+  if (owner == 0 || owner == getpid()) return false;
+  if (kill(owner, 0) == 0 || errno != ESRCH) return false;  // that process still runs
+  std::string host(name);
+  int fd = openat(fd_, host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool stale = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0;
+  bool removed = stale && unlinkat(fd_, host.c_str(), 0) == 0;
+  close(fd);
+  return removed;
+}
+
+}  // namespace platform

@@ -1,0 +1,131 @@
+// An open folder, and the files and folders made relative to it.
+//
+// Writing files that untrusted input names (the folders of an unpacked
+// package) by path leaves a window between checking a folder and creating a
+// file in it: a folder swapped for a symbolic link in that window sends the
+// file elsewhere. A FolderHandle holds the folder's descriptor instead: child
+// folders open without following links, and every file is created, renamed
+// and removed relative to the folder it is opened on, so nothing it makes can
+// land outside that folder whatever happens to the paths around it.
+//
+// Files are written under a hidden temporary name of their own (see
+// CreateTemporary) and put in place by RenameNoReplace only when complete, so
+// an interrupted writer never leaves a partial file under a final name. A
+// temporary is locked while its writer lives; RemoveStaleTemporary removes one
+// whose writer has gone.
+//
+// Names given and returned are single names in the code page; errors are
+// errno values in std::generic_category().
+#ifndef LAYOUTDESK_PLATFORM_FOLDER_HANDLE_H_
+#define LAYOUTDESK_PLATFORM_FOLDER_HANDLE_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace platform {
+
+class File;
+
+// What a file or folder is, and which one it is (device and inode), with its
+// size and permission bits.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::uint32_t mode = 0;  // permission bits only
+  bool regular = false;    // a regular file (not a folder, link, FIFO or device)
+  bool SameFile(const FileIdentity& other) const { return device == other.device && inode == other.inode; }
+};
+
+// The identity of an open file.
+std::error_code IdentifyFile(const File& file, FileIdentity* identity);
+
+// The identity of the file or folder `system_path` names (a link in its last
+// component is followed).
+std::error_code IdentifyPath(std::string_view system_path, FileIdentity* identity);
+
+class FolderHandle {
+ public:
+  enum class Kind { kFile, kFolder, kLink, kOther };
+
+  struct Entry {
+    std::string name;  // in the code page
+    Kind kind;
+  };
+
+  FolderHandle() = default;
+  ~FolderHandle();
+  FolderHandle(FolderHandle&& other) noexcept;
+  FolderHandle& operator=(FolderHandle&& other) noexcept;
+  FolderHandle(const FolderHandle&) = delete;
+  FolderHandle& operator=(const FolderHandle&) = delete;
+
+  // Opens the folder `system_path` names (the caller chose that path: links
+  // on it are followed). ENOENT when nothing is there, ENOTDIR for a file.
+  std::error_code Open(std::string_view system_path);
+
+  // Opens the child folder `name` of this folder; a symbolic link there is
+  // refused (ELOOP or ENOTDIR), never followed.
+  std::error_code OpenChild(std::string_view name, FolderHandle* child) const;
+
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // The folder's identity.
+  std::error_code Identify(FileIdentity* identity) const;
+
+  // Every entry of the folder but "." and "..", in no particular order; names
+  // that have no code-page form are left out. One read of the folder.
+  std::error_code List(std::vector<Entry>* entries) const;
+
+  // Creates the child folder `name` (EEXIST when anything is there).
+  // `*final_mode` gets the permissions the umask gave it. When they leave its
+  // owner unable to fill it, the owner gets read, write and search rights;
+  // SetMode with `*final_mode` puts them back once it is filled.
+  std::error_code CreateFolder(std::string_view name, std::uint32_t* final_mode);
+
+  // Sets the permission bits of the entry `name` (a link is followed).
+  std::error_code SetMode(std::string_view name, std::uint32_t mode);
+
+  // Creates a new empty file under a hidden temporary name of this process,
+  // open for reading and writing and locked for as long as it stays open;
+  // its permissions are `mode` less the umask. `*name` gets its name.
+  std::error_code CreateTemporary(File* file, std::string* name, std::uint32_t mode = 0666);
+
+  // Renames the entry `from` to `to` within this folder, never replacing
+  // anything at `to` (EEXIST).
+  std::error_code RenameNoReplace(std::string_view from, std::string_view to);
+
+  // Removes the file (or link) `name`, whatever its permissions.
+  std::error_code RemoveFile(std::string_view name);
+
+  // Removes the empty child folder `name`.
+  std::error_code RemoveFolder(std::string_view name);
+
+  // Flushes the folder's entries to the disk.
+  std::error_code Sync();
+
+  // Flushes everything written to the file system holding the folder, files
+  // and folders alike: one call in place of one per file.
+  std::error_code SyncFileSystem();
+
+  // True when `name` has the form of CreateTemporary's names.
+  static bool IsTemporaryName(std::string_view name);
+
+  // Removes the temporary `name` when its writer is gone (no process holds
+  // its lock and the process that made it is not running). False when it was
+  // left: a live writer's, not a temporary, or not removable.
+  bool RemoveStaleTemporary(std::string_view name);
+
+ private:
+  explicit FolderHandle(int fd) : fd_(fd) {}
+  void Close();
+
+  int fd_ = -1;
+};
+
+}  // namespace platform
+
+#endif  // LAYOUTDESK_PLATFORM_FOLDER_HANDLE_H_
