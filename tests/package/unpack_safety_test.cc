@@ -141,17 +141,16 @@ TEST(UnpackSafety, FolderInAFilesPlaceFailsTheUnpack) {
 
 TEST(UnpackSafety, FailedWriteRemovesEverythingThisUnpackCreated) {
   TempDir dir;
-  std::string bytes = PackageBytes({{0, "a.usd", LayoutText({"HdThumbnail=new\\deeper\\t.jpg"}, {Picture("p.jpg")})},
-                                    {2, "t.jpg", "THUMB"},
-                                    {3, "p.jpg", "PICTURE"}});
-  // Point the picture past the end of the package: its write fails last.
-  const std::size_t picture_offset_table = 12 + 87 + 66 + 87 + 66;
-  package_test::PutU32(&bytes, picture_offset_table, 0x00FFFFFFu);
-  dir.Write("p.fdp", bytes);
+  dir.Write("p.fdp", PackageBytes({{0, "a.usd", LayoutText({"HdThumbnail=new\\deeper\\t.jpg"}, {Picture("x\\p.jpg")})},
+                                   {2, "t.jpg", "THUMB"},
+                                   {3, "p.jpg", "PICTURE"}}));
   fs::create_directory(dir.host() / "out");
   dir.Write("out/old.txt", "old");
+  // A file where the picture's folder goes: its write fails last, after the
+  // layout and the thumbnail with its two new folders were written.
+  dir.Write("out/x", "file");
   EXPECT_EQ(package_test::Unpack(dir, "p.fdp", "out", nullptr), tsl::kErrFile);
-  EXPECT_EQ(Tree(dir.host() / "out"), (std::map<std::string, std::string>{{"old.txt", "old"}}));
+  EXPECT_EQ(Tree(dir.host() / "out"), (std::map<std::string, std::string>{{"old.txt", "old"}, {"x", "file"}}));
 }
 
 TEST(UnpackSafety, TrailByteThatLooksLikeABackslashDoesNotSplitAFolder) {

@@ -1,0 +1,287 @@
+// Packs and unpacks killed, raced or renamed over while they run, as real
+// processes with real signals: afterwards there is nothing, or only whole
+// files under their names, and a second run finishes the work.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/syscall.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sdk/library/tsl_error.h"
+#include "tests/package/package_bytes.h"
+#include "tests/package/package_fixture.h"
+#include "tests/support/scoped_mount.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using package_test::LayoutText;
+using package_test::Picture;
+using package_test::Tree;
+using testing_support::ScopedMount;
+using testing_support::TempDir;
+
+constexpr int kPictures = 5;
+constexpr std::size_t kPictureSize = 20u << 20;  // 100 MB in all
+
+// A layout with kPictures large pictures beside it, and its package: the
+// folder's files by relative path, as they must come out of an unpack.
+std::map<std::string, std::string> WriteBigLayout(const fs::path& root) {
+  std::vector<std::string> page;
+  std::map<std::string, std::string> files;
+  for (int i = 0; i < kPictures; ++i) {
+    std::string name = "p" + std::to_string(i) + ".jpg";
+    page.push_back(Picture(name));
+    files[name] = std::string(kPictureSize, static_cast<char>('a' + i));
+  }
+  files["big.usd"] = LayoutText({}, page);
+  for (const auto& [name, bytes] : files) {
+    FILE* out = fopen((root / name).c_str(), "wb");
+    fwrite(bytes.data(), 1, bytes.size(), out);
+    fclose(out);
+  }
+  return files;
+}
+
+// Runs layoutdesk-cli with `args` in a child process.
+pid_t StartCli(const std::vector<std::string>& args) {
+  pid_t child = fork();
+  if (child == 0) {
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    std::vector<char*> argv{const_cast<char*>(LAYOUTDESK_CLI_PATH)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(LAYOUTDESK_CLI_PATH, argv.data());
+    _exit(127);
+  }
+  return child;
+}
+
+int Wait(pid_t child) {
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Counts the entries created in or renamed into `folder` (watched from
+// before the child starts).
+class FolderEvents {
+ public:
+  explicit FolderEvents(const fs::path& folder) : fd_(inotify_init1(IN_CLOEXEC)) {
+    inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO);
+  }
+  ~FolderEvents() { close(fd_); }
+
+  // Blocks until `count` entries have appeared, or the process `child` has
+  // exited.
+  void WaitFor(int count, pid_t child) {
+    int exited = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    alignas(inotify_event) char buffer[4096];
+    while (seen_ < count) {
+      pollfd fds[2] = {{fd_, POLLIN, 0}, {exited, POLLIN, 0}};
+      if (poll(fds, exited >= 0 ? 2 : 1, -1) < 0 || (fds[1].revents & POLLIN)) break;
+      ssize_t got = read(fd_, buffer, sizeof buffer);
+      if (got <= 0) break;
+      for (char* at = buffer; at < buffer + got; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len) {
+        ++seen_;
+      }
+    }
+    if (exited >= 0) close(exited);
+  }
+
+ private:
+  int fd_;
+  int seen_ = 0;
+};
+
+// A tmpfs where the machine allows (its flushes cost nothing), else a plain
+// folder.
+struct Scratch {
+  TempDir dir;
+  std::unique_ptr<ScopedMount> mount;
+  fs::path root;
+  explicit Scratch(std::uint64_t bytes) {
+    mount = std::make_unique<ScopedMount>(ScopedMount::Kind::kTmpfs, dir.host() / "m", bytes);
+    root = mount->ok() ? dir.host() / "m" : dir.host();
+  }
+};
+
+// The files directly in `folder` with their contents (read in large blocks:
+// these are big), hidden ones only when `hidden`.
+std::map<std::string, std::string> Files(const fs::path& folder, bool hidden = true) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::string name = entry.path().filename().string();
+    if (!hidden && name[0] == '.') continue;
+    std::string bytes(fs::file_size(entry.path()), '\0');
+    FILE* in = fopen(entry.path().c_str(), "rb");
+    bytes.resize(fread(bytes.data(), 1, bytes.size(), in));
+    fclose(in);
+    files[name] = std::move(bytes);
+  }
+  return files;
+}
+
+// Killed after its k-th new entry, an unpack leaves only whole files under
+// their names; a second unpack completes the folder and removes every
+// temporary the first left.
+TEST(PackageInterruption, KilledUnpackLeavesOnlyWholeFilesAndTheNextRunCompletesIt) {
+  Scratch scratch(1200u << 20);
+  fs::create_directory(scratch.root / "src");
+  std::map<std::string, std::string> files = WriteBigLayout(scratch.root / "src");
+  const std::string package = (scratch.root / "big.fdp").string();
+  pid_t pack = StartCli({"pack", package, (scratch.root / "src" / "big.usd").string()});
+  ASSERT_EQ(Wait(pack), 0);
+
+  for (int moment : {1, 3, 6, 8, 11}) {
+    const fs::path out = scratch.root / ("out" + std::to_string(moment));
+    fs::create_directory(out);
+    FolderEvents events(out);
+    pid_t child = StartCli({"unpack", package, out.string()});
+    events.WaitFor(moment, child);
+    kill(child, SIGKILL);
+    Wait(child);
+    for (const auto& [name, bytes] : Files(out, false)) {
+      EXPECT_TRUE(files.count(name) && files[name] == bytes) << "moment " << moment << ": " << name;
+    }
+    ASSERT_EQ(Wait(StartCli({"unpack", package, out.string()})), 0) << moment;
+    EXPECT_TRUE(Files(out) == files) << "moment " << moment;  // no temporary left either
+    fs::remove_all(out);
+  }
+}
+
+// Killed at any moment, a pack leaves no package under its name; the next
+// pack into that folder succeeds and removes what the killed one left.
+TEST(PackageInterruption, KilledPackLeavesNoPackageAndTheNextRunSucceeds) {
+  Scratch scratch(1200u << 20);
+  fs::create_directory(scratch.root / "src");
+  WriteBigLayout(scratch.root / "src");
+  fs::create_directory(scratch.root / "out");
+  const std::string package = (scratch.root / "out" / "big.fdp").string();
+  const std::string layout = (scratch.root / "src" / "big.usd").string();
+  {
+    FolderEvents events(scratch.root / "out");
+    pid_t child = StartCli({"pack", package, layout});
+    events.WaitFor(1, child);  // its temporary exists: the copy has begun
+    kill(child, SIGKILL);
+    Wait(child);
+  }
+  EXPECT_FALSE(fs::exists(package));
+  ASSERT_EQ(Wait(StartCli({"pack", package, layout})), 0);
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch.root / "out"), fs::directory_iterator()), 1);
+  fs::create_directory(scratch.root / "check");
+  ASSERT_EQ(Wait(StartCli({"unpack", package, (scratch.root / "check").string()})), 0);
+  EXPECT_TRUE(Files(scratch.root / "check") == Files(scratch.root / "src"));
+}
+
+// A package renamed over while it is unpacked gives no mixture of the two:
+// the unpack reads the one it opened and fails, leaving nothing.
+TEST(PackageInterruption, PackageRenamedOverDuringUnpackFailsAndLeavesNothing) {
+  Scratch scratch(1200u << 20);
+  fs::create_directory(scratch.root / "src");
+  WriteBigLayout(scratch.root / "src");
+  const std::string package = (scratch.root / "big.fdp").string();
+  ASSERT_EQ(Wait(StartCli({"pack", package, (scratch.root / "src" / "big.usd").string()})), 0);
+  fs::copy_file(package, scratch.root / "other.fdp");
+  fs::create_directory(scratch.root / "out");
+  FolderEvents events(scratch.root / "out");
+  pid_t child = StartCli({"unpack", package, (scratch.root / "out").string()});
+  events.WaitFor(1, child);
+  fs::rename(scratch.root / "other.fdp", package);
+  EXPECT_EQ(Wait(child), 1);
+  EXPECT_TRUE(Tree(scratch.root / "out").empty());
+}
+
+// In a folder everyone may write to (like the shared layout library), a
+// folder swapped for a link to elsewhere while an unpack runs never lets a
+// file out: every file is created relative to folders opened without
+// following links.
+TEST(PackageInterruption, FolderSwappedForALinkNeverLetsAFileOutOfTheDestination) {
+  TempDir dir;
+  const fs::path shared = dir.host() / "shared";
+  const fs::path outside = dir.host() / "outside";
+  fs::create_directories(shared);
+  fs::create_directories(outside);
+  chmod(shared.c_str(), 01777);
+  std::vector<package_test::PackedFile> files = {
+      {0, "a.usd", LayoutText({"HdThumbnail=R\\t.jpg"}, {Picture("R\\p.jpg"), Picture("R\\q.jpg")})},
+      {2, "t.jpg", std::string(64 << 10, 't')},
+      {3, "p.jpg", std::string(64 << 10, 'p')},
+      {3, "q.jpg", std::string(64 << 10, 'q')}};
+  dir.Write("p.fdp", package_test::PackageBytes(files));
+
+  // The swapper: R is a real folder, then a link to `outside`, and again.
+  const std::string r = (shared / "R").string(), aside = (shared / "R.real").string();
+  pid_t swapper = fork();
+  if (swapper == 0) {
+    for (;;) {
+      mkdir(r.c_str(), 0777);
+      rename(r.c_str(), aside.c_str());
+      symlink(outside.c_str(), r.c_str());
+      unlink(r.c_str());
+      rename(aside.c_str(), r.c_str());
+    }
+  }
+  int succeeded = 0;
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    std::int32_t code = package_test::Unpack(dir, "p.fdp", "shared", nullptr);
+    succeeded += code == tsl::kOk;
+    ASSERT_TRUE(fs::is_empty(outside)) << "attempt " << attempt << " code " << code;
+    for (const char* name : {"a.usd", "R/t.jpg", "R/p.jpg", "R/q.jpg", "R.real/t.jpg", "R.real/p.jpg",
+                             "R.real/q.jpg"}) {
+      std::error_code ignored;
+      fs::remove(shared / name, ignored);
+    }
+  }
+  kill(swapper, SIGKILL);
+  Wait(swapper);
+  EXPECT_TRUE(fs::is_empty(outside));
+  RecordProperty("unpacks that succeeded", succeeded);
+}
+
+// With a umask that makes every new file read-only to its owner, an unpack
+// or pack that runs out of space still removes everything it made, and says
+// only then that nothing remains.
+TEST(PackageInterruption, ReadOnlyUmaskDoesNotStopTheCleanUpOfAFailedUnpackOrPack) {
+  TempDir dir;
+  ScopedMount small(ScopedMount::Kind::kTmpfs, dir.host() / "small", 256 << 10);
+  if (!small.ok()) GTEST_SKIP() << small.why_not();
+  dir.Write("src/a.usd", LayoutText({"HdThumbnail=R\\t.jpg"}, {Picture("R\\p.jpg")}));
+  dir.Write("src/R/t.jpg", std::string(100 << 10, 't'));
+  dir.Write("src/R/p.jpg", std::string(400 << 10, 'p'));
+  const std::string package = (dir.host() / "a.fdp").string();
+  ASSERT_EQ(Wait(StartCli({"pack", package, (dir.host() / "src" / "a.usd").string()})), 0);
+
+  auto run = [&](const std::string& command) {
+    std::string err = (dir.host() / "err.txt").string();
+    std::string line = "umask 0277; exec '" + std::string(LAYOUTDESK_CLI_PATH) + "' " + command + " 2>'" + err + "'";
+    pid_t child = fork();
+    if (child == 0) {
+      execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    EXPECT_EQ(Wait(child), 1) << command;
+    return dir.Read("err.txt");
+  };
+  std::string unpacked = run("unpack '" + package + "' '" + (dir.host() / "small").string() + "'");
+  EXPECT_NE(unpacked.find("nothing the unpack created remains"), std::string::npos) << unpacked;
+  EXPECT_TRUE(Tree(dir.host() / "small").empty());
+  std::string packed = run("pack '" + (dir.host() / "small" / "b.fdp").string() + "' '" +
+                           (dir.host() / "src" / "a.usd").string() + "'");
+  EXPECT_NE(packed.find("nothing the pack created remains"), std::string::npos) << packed;
+  EXPECT_TRUE(Tree(dir.host() / "small").empty());
+}
+
+}  // namespace
