@@ -2,10 +2,14 @@
 
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
+#include "platform/file.h"
+#include "platform/host_files.h"
 #include "platform/host_path.h"
 #include "platform/io_counters.h"
 
@@ -28,29 +32,30 @@ std::string RealPath(const std::string& host) {
 
 }  // namespace
 
-bool LinkLeadsOutside(std::string_view system_path, std::string_view folder) {
-  std::string file, base;
-  if (!ToHostPath(system_path, &file) || !ToHostPath(folder, &base)) return true;
-  // The components the two share, up to a whole component.
+bool ReachedThroughLinkOutside(const File& file, std::string_view system_path, std::string_view folder) {
+  std::string named, base;
+  if (!ToHostPath(system_path, &named) || !ToHostPath(folder, &base)) return true;
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", file.native_handle());
+  std::string opened(4096, '\0');
+  ssize_t length = readlink(link, opened.data(), opened.size());
+  if (length <= 0 || static_cast<std::size_t>(length) >= opened.size()) return true;
+  opened.resize(static_cast<std::size_t>(length));
+
+  // The whole components `named` shares with `base`, and the rest of it.
   std::size_t common = 0;
-  for (std::size_t i = 0; i <= base.size() && i <= file.size(); ++i) {
-    bool end_base = i == base.size() || base[i] == '/';
-    bool end_file = i == file.size() || file[i] == '/';
-    if (end_base && end_file) common = i;
-    if (i == base.size() || i == file.size() || base[i] != file[i]) break;
+  for (std::size_t i = 0; i <= base.size() && i <= named.size(); ++i) {
+    const bool end_base = i == base.size() || base[i] == '/';
+    const bool end_named = i == named.size() || named[i] == '/';
+    if (end_base && end_named) common = i;
+    if (i == base.size() || i == named.size() || base[i] != named[i]) break;
   }
-  bool linked = false;
-  for (std::size_t at = file.find('/', common + 1); !linked; at = file.find('/', at + 1)) {
-    std::string prefix = file.substr(0, at);
-    struct stat status;
-    if (lstat(prefix.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) linked = true;
-    if (at == std::string::npos) break;
-  }
-  if (!linked) return false;
-  std::string real_file = RealPath(file), real_base = RealPath(base);
-  if (real_file.empty() || real_base.empty()) return true;
-  if (real_base.back() != '/') real_base += '/';
-  return real_file.compare(0, real_base.size(), real_base) != 0;
+  std::string shared = RealPath(common == 0 ? std::string("/") : named.substr(0, common));
+  if (shared.empty()) return true;
+  if (shared == "/") shared.clear();
+  if (opened == shared + named.substr(common)) return false;
+  std::string real_base = RealPath(base);
+  return real_base.empty() || !internal::IsInsideFolder(real_base, opened);
 }
 
 }  // namespace platform

@@ -10,18 +10,22 @@
 
 namespace platform {
 
+class File;
+
 // True when the last component of `system_path` is a symbolic link (dangling
 // or not). False when nothing is there, for any other entry, and for a path
 // that has no host mapping.
 bool IsSymbolicLink(std::string_view system_path);
 
-// True when reaching `system_path` goes through a symbolic link (its last
-// component included) at or below the point where it leaves the folder
-// `folder`, and the file it leads to is not inside that folder (links of both
-// resolved). A path that only climbs out with ".." uses no link and is not
-// refused here; nor is a link that stays inside. A path that cannot be
-// resolved counts as leading outside.
-bool LinkLeadsOutside(std::string_view system_path, std::string_view folder);
+// True when the open file `file`, opened by the system path `system_path`,
+// was reached through a symbolic link that leads out of the folder `folder`:
+// it is neither inside `folder` (links of both resolved) nor where
+// `system_path` names it with no link followed below the part it shares with
+// `folder`. So a path that only climbs out with ".." is not refused, nor a
+// link that stays inside. Judged on the descriptor, so a link swapped in
+// after some earlier check cannot slip through. True as well when a path
+// cannot be resolved.
+bool ReachedThroughLinkOutside(const File& file, std::string_view system_path, std::string_view folder);
 
 }  // namespace platform
 

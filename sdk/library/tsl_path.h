@@ -27,7 +27,7 @@ struct TSLPath {
   bool Assign(std::string_view path) {
     std::memset(text, 0, sizeof(text));
     if (path.size() > kMaxPathLength || path.find('\0') != std::string_view::npos) return false;
-    std::memcpy(text, path.data(), path.size());
+    if (!path.empty()) std::memcpy(text, path.data(), path.size());
     return true;
   }
 

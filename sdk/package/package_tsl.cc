@@ -31,7 +31,7 @@ void Tell(const std::vector<std::string>& paths, PTSLLeftBehind* left) {
 
 void WritePackage(const PTSLPackAnalize& analyser, const std::string& output, PTSLLeftBehind* left) {
   PTSLPackage writer;
-  writer.Build(analyser.groups(), &analyser.layout_digests());
+  writer.Build(analyser.groups(), &analyser.analysed());
   try {
     writer.Write(output);
   } catch (...) {

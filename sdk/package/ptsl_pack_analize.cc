@@ -50,18 +50,28 @@ std::string BesidePath(const std::string& path, std::string_view value) {
 PTSLPackAnalize::PTSLPackAnalize() = default;
 PTSLPackAnalize::~PTSLPackAnalize() = default;
 
-RelatedFileProblem CheckRelatedFile(std::string_view resolved, std::string_view layout) {
-  platform::FileIdentity identity;
-  if (resolved.empty() || platform::IdentifyPath(resolved, &identity)) return RelatedFileProblem::kMissing;
-  if (!identity.regular) return RelatedFileProblem::kNotRegular;
+RelatedFileProblem CheckRelatedFile(std::string_view resolved, std::string_view layout,
+                                    platform::FileIdentity* identity) {
+  if (resolved.empty() || !platform::PathExists(resolved)) return RelatedFileProblem::kMissing;
+  platform::File file;
+  if (std::error_code error = file.Open(resolved, platform::File::Mode::kRead)) {
+    if (error == std::errc::no_such_file_or_directory) return RelatedFileProblem::kMissing;
+    if (error == std::errc::is_a_directory || error == std::errc::invalid_argument) {
+      return RelatedFileProblem::kNotRegular;
+    }
+    return RelatedFileProblem::kUnreadable;
+  }
   std::string_view folder = layout.substr(0, std::min(layout.size(), package_names::LastBackslash(layout)));
-  if (platform::LinkLeadsOutside(resolved, folder)) return RelatedFileProblem::kLinkLeadsOut;
+  if (platform::ReachedThroughLinkOutside(file, resolved, folder)) return RelatedFileProblem::kLinkLeadsOut;
+  platform::FileIdentity seen;
+  if (platform::IdentifyFile(file, &seen)) return RelatedFileProblem::kUnreadable;
+  if (identity != nullptr) *identity = seen;
   return RelatedFileProblem::kNone;
 }
 
 void PTSLPackAnalize::Clear() {
   for (auto& list : groups_) list.clear();
-  layout_digests_.clear();
+  analysed_ = PTSLPackage::Analysed{};
   names_.clear();
 }
 
@@ -95,7 +105,9 @@ void PTSLPackAnalize::AnalyzeLayoutSet(std::string_view set_path, std::string_vi
     if (std::int32_t code = parser.GetRevision(&major)) Raise(code);
     if (major != 1) Raise(kErrSetRevision);
 
-    Add(set, kAttachmentGroup);
+    platform::FileIdentity set_identity;
+    if (platform::IdentifyPath(set, &set_identity) || !set_identity.regular) Raise(kErrPackageRequest);
+    Add(set, kAttachmentGroup, set_identity);
 
     if (parser.GetValue("HEADER", "HdDSCThumbnail", value, sizeof value, -1, true) && value[0] != '\0') {
       TSLPath folder, resolved;
@@ -104,7 +116,11 @@ void PTSLPackAnalize::AnalyzeLayoutSet(std::string_view set_path, std::string_vi
           !platform::PathExists(resolved.view())) {
         Raise(kErrSetMemberMissing);
       }
-      Add(WithNameOf(std::string(resolved.view()), value), kAttachmentGroup);
+      platform::FileIdentity identity;
+      RelatedFileProblem problem = CheckRelatedFile(resolved.view(), set, &identity);
+      if (problem == RelatedFileProblem::kUnreadable) Raise(kErrFile);
+      if (problem != RelatedFileProblem::kNone) Raise(kErrSetMemberMissing);
+      Add(WithNameOf(std::string(resolved.view()), value), kAttachmentGroup, identity);
     }
 
     std::int32_t count = 0;
@@ -126,22 +142,26 @@ void PTSLPackAnalize::CollectLayout(const std::string& path) {
   // The document is read here, once, and parsed from memory: the writer
   // checks the bytes it copies against these.
   std::string text;
+  platform::FileIdentity identity;
   {
     platform::File file;
-    std::uint64_t size = 0;
-    if (file.Open(path, platform::File::Mode::kRead) || file.Size(&size) || size > kMaxDocumentSize) Raise(kErrFile);
-    text.resize(static_cast<std::size_t>(size));
+    if (file.Open(path, platform::File::Mode::kRead) || platform::IdentifyFile(file, &identity) ||
+        identity.size > kMaxDocumentSize) {
+      Raise(kErrFile);
+    }
+    text.resize(static_cast<std::size_t>(identity.size));
     std::size_t done = 0;
     if (file.Read(text.data(), text.size(), &done) || done != text.size()) Raise(kErrFile);
   }
   PTSLLayoutFacts facts = ReadLayoutFactsFromMemory(text, path);
-  const std::size_t before = groups_[kLayoutGroup].size();
-  Add(path, kLayoutGroup);
-  if (groups_[kLayoutGroup].size() != before) layout_digests_.push_back(PTSLPackage::DigestOf(text));
+  if (Add(path, kLayoutGroup, identity)) analysed_.layout_digests.push_back(PTSLPackage::DigestOf(text));
   auto related = [&](const std::string& value, const char* resolved, int group) {
     if (value.empty()) return;
-    if (CheckRelatedFile(resolved, path) != RelatedFileProblem::kNone) Raise(kErrRelatedFileMissing);
-    Add(WithNameOf(resolved, value), group);
+    platform::FileIdentity seen;
+    RelatedFileProblem problem = CheckRelatedFile(resolved, path, &seen);
+    if (problem == RelatedFileProblem::kUnreadable) Raise(kErrFile);
+    if (problem != RelatedFileProblem::kNone) Raise(kErrRelatedFileMissing);
+    Add(WithNameOf(resolved, value), group, seen);
   };
   related(facts.thumbnail_value, facts.header.thumbnail_path.c_str(), kThumbnailGroup);
   related(facts.sound_value, facts.header.sound_path.c_str(), kAttachmentGroup);
@@ -150,7 +170,8 @@ void PTSLPackAnalize::CollectLayout(const std::string& path) {
   }
 }
 
-void PTSLPackAnalize::Add(const std::string& path, int group) {
+// Adds `path` to `group`; false when the same file is already packed.
+bool PTSLPackAnalize::Add(const std::string& path, int group, const platform::FileIdentity& identity) {
   std::string_view name = package_names::FileNamePart(path);
   if (name.size() > package_format::kMaxNameLength) Raise(kErrNameTooLong);
   // Names are folded as the lookup of paths folds them, so that two names an
@@ -158,7 +179,7 @@ void PTSLPackAnalize::Add(const std::string& path, int group) {
   auto [it, added] = names_.try_emplace(platform::FoldedName(name));
   std::string folded_path = platform::FoldedName(std::string_view(path).substr(0, kMaxPathLength));
   if (!added) {
-    if (it->second == folded_path) return;  // the same file, already packed
+    if (it->second == folded_path) return false;  // the same file, already packed
     Raise(kErrNameClash);
   }
   if (group < 0 || group >= package_format::kGroupCount) {
@@ -167,6 +188,8 @@ void PTSLPackAnalize::Add(const std::string& path, int group) {
   }
   it->second = std::move(folded_path);
   groups_[static_cast<std::size_t>(group)].push_back(path);
+  analysed_.identities[static_cast<std::size_t>(group)].push_back(identity);
+  return true;
 }
 
 }  // namespace tsl

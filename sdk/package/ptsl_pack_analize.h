@@ -29,11 +29,16 @@ namespace tsl {
 // be packed, for the layout document at `layout`.
 enum class RelatedFileProblem {
   kNone,
-  kMissing,      // no path, or nothing there
-  kNotRegular,   // a folder, FIFO, device
-  kLinkLeadsOut, // a symbolic link on the way leads out of the layout's folder
+  kMissing,       // no path, or nothing there
+  kNotRegular,    // a folder, FIFO, device
+  kLinkLeadsOut,  // a symbolic link on the way leads out of the layout's folder
+  kUnreadable,    // it cannot be opened (permissions, say)
 };
-RelatedFileProblem CheckRelatedFile(std::string_view resolved, std::string_view layout);
+
+// Opens the related file to judge it; `*identity` (when given) gets which
+// file it is when there is no problem.
+RelatedFileProblem CheckRelatedFile(std::string_view resolved, std::string_view layout,
+                                    platform::FileIdentity* identity = nullptr);
 
 class PTSLPackAnalize {
  public:
@@ -47,8 +52,8 @@ class PTSLPackAnalize {
   // `output`, 7009 when a related file is missing, not a regular file or
   // reached through a link that leads out of the layout's folder, 7015 and
   // 7018 for names that cannot be stored, 6002 for a layout document that
-  // cannot be read or is larger than 16 MiB, and what parsing a layout
-  // raises.
+  // cannot be read or is larger than 16 MiB, 6002 for a related file that
+  // cannot be opened, and what parsing a layout raises.
   void AnalyzeLayouts(const std::vector<std::string>& layouts, std::string_view output);
 
   // Collects the layout set document at `set_path` with its camera thumbnail
@@ -62,18 +67,18 @@ class PTSLPackAnalize {
   // The collected files, one list per group.
   const PTSLPackage::GroupLists& groups() const { return groups_; }
 
-  // What was read of each file of group 0, in order.
-  const std::vector<PTSLPackage::Digest>& layout_digests() const { return layout_digests_; }
+  // What the analysis saw of the collected files, for the writer.
+  const PTSLPackage::Analysed& analysed() const { return analysed_; }
 
   // Empties the lists.
   void Clear();
 
  private:
   void CollectLayout(const std::string& path);
-  void Add(const std::string& path, int group);
+  bool Add(const std::string& path, int group, const platform::FileIdentity& identity);
 
   PTSLPackage::GroupLists groups_;
-  std::vector<PTSLPackage::Digest> layout_digests_;
+  PTSLPackage::Analysed analysed_;
   // Folded stored name -> folded whole path of the file packed under it.
   std::unordered_map<std::string, std::string> names_;
 };

@@ -33,13 +33,17 @@ PTSLPackage::Digest PTSLPackage::DigestOf(std::string_view bytes) {
   return Digest{bytes.size(), HashOn(kHashStart, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())};
 }
 
-void PTSLPackage::Build(const GroupLists& groups, const std::vector<Digest>* layout_digests) {
+void PTSLPackage::Build(const GroupLists& groups, const Analysed* analysed) {
   layout_.clear();
   sources_.clear();
-  digests_.clear();
+  analysed_ = analysed != nullptr ? *analysed : Analysed{};
   mode_ = 0666;
-  if (layout_digests != nullptr) digests_ = *layout_digests;
-  if (!digests_.empty() && digests_.size() != groups[fmt::kLayoutGroup].size()) Raise(kErrUnexpected);
+  if (analysed != nullptr) {
+    for (int g = 0; g < fmt::kGroupCount; ++g) {
+      if (analysed_.identities[g].size() != groups[g].size()) Raise(kErrUnexpected);
+    }
+    if (analysed_.layout_digests.size() != groups[fmt::kLayoutGroup].size()) Raise(kErrUnexpected);
+  }
   sources_.reserve(groups[0].size() + groups[1].size() + groups[2].size() + groups[3].size() + groups[4].size());
 
   // Every offset is 32 bits; sums are made in 64 bits and checked against that
@@ -86,8 +90,14 @@ void PTSLPackage::Build(const GroupLists& groups, const std::vector<Digest>* lay
       const std::string& path = list[i];
       std::string_view name = package_names::FileNamePart(path);
       if (name.size() > fmt::kMaxNameLength) Raise(kErrNameTooLong);
+      const platform::FileIdentity* seen = analysed != nullptr ? &analysed_.identities[g][i] : nullptr;
       platform::FileIdentity info;
-      if (platform::IdentifyPath(path, &info) || !info.regular) Raise(kErrFile);
+      if (seen != nullptr) {
+        info = *seen;
+      } else if (platform::IdentifyPath(path, &info)) {
+        Raise(kErrFile);
+      }
+      if (!info.regular) Raise(kErrFile);
       if (info.size > fmt::kMaxPackageSize || data + info.size > fmt::kMaxPackageSize) Raise(kErrFile);
       const std::uint32_t size = static_cast<std::uint32_t>(info.size);
       fmt::PutU32(offsets + 4 * std::size_t{i}, static_cast<std::uint32_t>(data));
@@ -96,8 +106,8 @@ void PTSLPackage::Build(const GroupLists& groups, const std::vector<Digest>* lay
       // Others may read or write the package only as far as they may every
       // source: a private picture does not become readable by being packed.
       mode_ &= 0600 | info.mode;
-      const bool analysed = g == fmt::kLayoutGroup && !digests_.empty();
-      sources_.push_back(Source{path, size, analysed ? &digests_[i] : nullptr});
+      const Digest* digest = seen != nullptr && g == fmt::kLayoutGroup ? &analysed_.layout_digests[i] : nullptr;
+      sources_.push_back(Source{path, size, seen, digest});
       data += size;
     }
     directory = next;
@@ -149,6 +159,13 @@ void PTSLPackage::CopySources(platform::File* out) const {
   for (const Source& source : sources_) {
     platform::File in;
     if (in.Open(source.path, platform::File::Mode::kRead)) Raise(kErrFile);
+    // Only the file the analysis checked is copied: one swapped in for it
+    // since (a link to a private file, say) is not.
+    platform::FileIdentity now;
+    if (source.identity != nullptr &&
+        (platform::IdentifyFile(in, &now) || !now.SameFile(*source.identity) || now.size != source.size)) {
+      Raise(kErrFile);
+    }
     std::uint64_t left = source.size;
     std::uint64_t hash = kHashStart;
     while (left > 0) {

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/folder_handle.h"
 #include "sdk/package/ptsl_format.h"
 
 namespace platform {
@@ -43,23 +44,32 @@ class PTSLPackage {
   // The digest of `bytes`.
   static Digest DigestOf(std::string_view bytes);
 
+  // What the analysis saw of the files of the group lists: which file each
+  // one is (and its size), and the digest of each layout document.
+  struct Analysed {
+    std::array<std::vector<platform::FileIdentity>, package_format::kGroupCount> identities;
+    std::vector<Digest> layout_digests;  // group 0, in order
+  };
+
   PTSLPackage();
   virtual ~PTSLPackage();
   PTSLPackage(const PTSLPackage&) = delete;
   PTSLPackage& operator=(const PTSLPackage&) = delete;
 
-  // Resets the writer and lays out `groups`. `layout_digests` (when given)
-  // holds what was analysed of each file of group 0, in order. Raises 7018
-  // for a file name longer than 12 bytes, 6002 when a file's size cannot be
-  // taken, it is not a regular file or the package would not stay below
-  // 4 GiB, 5000 when memory runs out.
-  void Build(const GroupLists& groups, const std::vector<Digest>* layout_digests = nullptr);
+  // Resets the writer and lays out `groups`. With `analysed` (matching
+  // `groups`), sizes are those the analysis saw and Write copies only the very
+  // files it saw; without, sizes are taken now. Raises 7018 for a file name
+  // longer than 12 bytes, 6002 when a file's size cannot be taken, it is not
+  // a regular file or the package would not stay below 4 GiB, 5000 when
+  // memory runs out.
+  void Build(const GroupLists& groups, const Analysed* analysed = nullptr);
 
   // Writes the package built last to `output_path`, a new file. Raises 7000
   // when anything exists there (it is left untouched), 6002 when the package
   // cannot be created, written or flushed, or a source cannot be read in
   // full, changed length since Build or (a layout document) changed its
-  // bytes since it was analysed. After a failure no package remains, except
+  // bytes since it was analysed, or another file stands at its path now.
+  // After a failure no package remains, except
   // what left_behind() names.
   void Write(std::string_view output_path);
 
@@ -70,14 +80,15 @@ class PTSLPackage {
   struct Source {
     std::string path;
     std::uint32_t size;
-    const Digest* digest;  // for a layout document that was analysed
+    const platform::FileIdentity* identity;  // the file analysed, when it was
+    const Digest* digest;                    // for a layout document analysed
   };
 
   void CopySources(platform::File* out) const;
 
   std::vector<unsigned char> layout_;
   std::vector<Source> sources_;  // in data-area order
-  std::vector<Digest> digests_;
+  Analysed analysed_;
   std::uint32_t mode_ = 0666;  // no more open than the most private source
   std::vector<std::string> left_behind_;
 };

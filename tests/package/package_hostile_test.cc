@@ -109,7 +109,7 @@ TEST(PackageHostile, LayoutEditedAfterAnalysisFailsThePack) {
     dir.Write("a.usd", LayoutText({edit}));
     tsl::PTSLPackage writer;
     EXPECT_EQ(tsl::ReturnCode([&] {
-                writer.Build(analyser.groups(), &analyser.layout_digests());
+                writer.Build(analyser.groups(), &analyser.analysed());
                 writer.Write(package_test::Sys(dir, "p.fdp"));
               }),
               tsl::kErrFile)
@@ -117,6 +117,26 @@ TEST(PackageHostile, LayoutEditedAfterAnalysisFailsThePack) {
     EXPECT_FALSE(fs::exists(dir.host() / "p.fdp"));
     EXPECT_EQ(Tree(dir.host()).size(), 1u);  // no temporary either
   }
+}
+
+// A related file swapped for a link to a private file after the analysis
+// checked it is not what gets copied.
+TEST(PackageHostile, RelatedFileSwappedForALinkAfterAnalysisIsNotCopied) {
+  TempDir dir;
+  dir.Write("secret.jpg", "SECRET");
+  dir.Write("in/a.usd", LayoutText({"HdThumbnail=t.jpg"}));
+  dir.Write("in/t.jpg", "THUMB!");
+  tsl::PTSLPackAnalize analyser;
+  analyser.AnalyzeLayouts({package_test::Sys(dir, "in/a.usd")}, package_test::Sys(dir, "p.fdp"));
+  fs::remove(dir.host() / "in" / "t.jpg");
+  fs::create_symlink(dir.host() / "secret.jpg", dir.host() / "in" / "t.jpg");
+  tsl::PTSLPackage writer;
+  EXPECT_EQ(tsl::ReturnCode([&] {
+              writer.Build(analyser.groups(), &analyser.analysed());
+              writer.Write(package_test::Sys(dir, "p.fdp"));
+            }),
+            tsl::kErrFile);
+  EXPECT_FALSE(fs::exists(dir.host() / "p.fdp"));
 }
 
 // A packed layout larger than any reader takes is refused at unpack: it could
