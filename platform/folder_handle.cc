@@ -15,14 +15,17 @@
 
 #include "platform/code_page.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "platform/host_names.h"
+#include "platform/io_counters.h"
+#include "platform/lookup_cache.h"
 #include "platform/host_path.h"
 
 namespace platform {
 
 namespace {
 
-std::error_code Errno(int value) { return std::error_code(value, std::generic_category()); }
+using internal::Errno;
 
 // Temporaries are named ".layoutdesk-part-PID-N": hidden, recognisable, and
 // carrying the process that made them.
@@ -75,6 +78,7 @@ std::error_code IdentifyFile(const File& file, FileIdentity* identity) {
 std::error_code IdentifyPath(std::string_view system_path, FileIdentity* identity) {
   std::string host;
   if (!ToHostPath(system_path, &host)) return Errno(ENOENT);
+  internal::CountStat();
   struct stat st;
   if (stat(host.c_str(), &st) != 0) return Errno(errno);
   *identity = IdentityOf(st);
@@ -83,12 +87,15 @@ std::error_code IdentifyPath(std::string_view system_path, FileIdentity* identit
 
 FolderHandle::~FolderHandle() { Close(); }
 
-FolderHandle::FolderHandle(FolderHandle&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+FolderHandle::FolderHandle(FolderHandle&& other) noexcept : fd_(other.fd_), host_path_(std::move(other.host_path_)) {
+  other.fd_ = -1;
+}
 
 FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = other.fd_;
+    host_path_ = std::move(other.host_path_);
     other.fd_ = -1;
   }
   return *this;
@@ -97,6 +104,15 @@ FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept {
 void FolderHandle::Close() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
+  host_path_.clear();
+}
+
+void FolderHandle::NoteCreated(const std::string& host_name) const {
+  internal::NoteCreated(internal::JoinHost(host_path_, host_name));
+}
+
+void FolderHandle::NoteRemoved(const std::string& host_name) const {
+  internal::NoteRemoved(internal::JoinHost(host_path_, host_name));
 }
 
 std::error_code FolderHandle::Open(std::string_view system_path) {
@@ -106,6 +122,7 @@ std::error_code FolderHandle::Open(std::string_view system_path) {
   int fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return Errno(errno);
   fd_ = fd;
+  host_path_ = std::move(host);
   return {};
 }
 
@@ -114,7 +131,7 @@ std::error_code FolderHandle::OpenChild(std::string_view name, FolderHandle* chi
   if (!HostName(name, &host)) return Errno(EINVAL);
   int fd = openat(fd_, host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return Errno(errno);
-  *child = FolderHandle(fd);
+  *child = FolderHandle(fd, internal::JoinHost(host_path_, host));
   return {};
 }
 
@@ -137,6 +154,7 @@ std::error_code FolderHandle::List(std::vector<Entry>* entries) const {
     return Errno(error);
   }
   std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, closedir);
+  internal::CountListing();
   errno = 0;
   while (dirent* found = readdir(dir)) {
     std::string_view host(found->d_name);
@@ -146,6 +164,7 @@ std::error_code FolderHandle::List(std::vector<Entry>* entries) const {
     Kind kind = Kind::kOther;
     unsigned char type = found->d_type;
     if (type == DT_UNKNOWN) {
+      internal::CountStat();
       struct stat st;
       if (fstatat(fd_, found->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
       type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_FIFO;
@@ -164,6 +183,7 @@ std::error_code FolderHandle::CreateFolder(std::string_view name, std::uint32_t*
   std::string host;
   if (!HostName(name, &host)) return Errno(EINVAL);
   if (mkdirat(fd_, host.c_str(), 0777) != 0) return Errno(errno);
+  NoteCreated(host);
   struct stat st;
   if (fstatat(fd_, host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Errno(errno);
   *final_mode = static_cast<std::uint32_t>(st.st_mode & 07777);
@@ -201,6 +221,7 @@ std::error_code FolderHandle::CreateTemporary(File* file, std::string* name, std
       return Errno(error);
     }
     file->fd_ = fd;
+    NoteCreated(candidate);
     *name = std::move(candidate);
     return {};
   }
@@ -210,25 +231,19 @@ std::error_code FolderHandle::CreateTemporary(File* file, std::string* name, std
 std::error_code FolderHandle::RenameNoReplace(std::string_view from, std::string_view to) {
   std::string host_from, host_to;
   if (!HostName(from, &host_from) || !HostName(to, &host_to)) return Errno(EINVAL);
-  if (renameat2(fd_, host_from.c_str(), fd_, host_to.c_str(), RENAME_NOREPLACE) == 0) return {};
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return Errno(errno);
-  // File systems without RENAME_NOREPLACE: a hard link never replaces either.
-  if (linkat(fd_, host_from.c_str(), fd_, host_to.c_str(), 0) == 0) {
-    unlinkat(fd_, host_from.c_str(), 0);
-    return {};
+  std::error_code error = internal::RenameNoReplace(fd_, host_from.c_str(), fd_, host_to.c_str());
+  if (!error) {
+    NoteRemoved(host_from);
+    NoteCreated(host_to);
   }
-  if (errno == EEXIST || errno == ENOENT || errno == ENOSPC || errno == EACCES) return Errno(errno);
-  // Neither (FAT): a check just before the rename is the best the host offers.
-  struct stat st;
-  if (fstatat(fd_, host_to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return Errno(EEXIST);
-  if (renameat(fd_, host_from.c_str(), fd_, host_to.c_str()) != 0) return Errno(errno);
-  return {};
+  return error;
 }
 
 std::error_code FolderHandle::RemoveFile(std::string_view name) {
   std::string host;
   if (!HostName(name, &host)) return Errno(EINVAL);
   if (unlinkat(fd_, host.c_str(), 0) != 0) return Errno(errno);
+  NoteRemoved(host);
   return {};
 }
 
@@ -236,6 +251,7 @@ std::error_code FolderHandle::RemoveFolder(std::string_view name) {
   std::string host;
   if (!HostName(name, &host)) return Errno(EINVAL);
   if (unlinkat(fd_, host.c_str(), AT_REMOVEDIR) != 0) return Errno(errno);
+  NoteRemoved(host);
   return {};
 }
 
@@ -261,6 +277,7 @@ bool FolderHandle::RemoveStaleTemporary(std::string_view name) {
   struct stat st;
   bool stale = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0;
   bool removed = stale && unlinkat(fd_, host.c_str(), 0) == 0;
+  if (removed) NoteRemoved(host);
   close(fd);
   return removed;
 }

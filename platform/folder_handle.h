@@ -120,10 +120,14 @@ class FolderHandle {
   bool RemoveStaleTemporary(std::string_view name);
 
  private:
-  explicit FolderHandle(int fd) : fd_(fd) {}
+  FolderHandle(int fd, std::string host_path) : fd_(fd), host_path_(std::move(host_path)) {}
   void Close();
+  // Tells the lookups of an open LookupScope what this folder gained or lost.
+  void NoteCreated(const std::string& host_name) const;
+  void NoteRemoved(const std::string& host_name) const;
 
   int fd_ = -1;
+  std::string host_path_;  // where it was opened, for the lookup cache
 };
 
 }  // namespace platform

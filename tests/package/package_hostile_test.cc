@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/io_counters.h"
 #include "sdk/document/tsl_parser.h"
 #include "sdk/library/tsl_error.h"
 #include "sdk/package/ptsl_pack_analize.h"
@@ -198,6 +199,50 @@ TEST(PackageHostile, UnpackPathOfExactly260BytesIsWrittenAndOneMoreIsRefused) {
     fs::remove_all(dir.host() / "out");
     fs::create_directory(dir.host() / "out");
   }
+}
+
+}  // namespace
+
+namespace {
+
+struct Cost {
+  platform::IoCounts pack, unpack;
+};
+
+// Packs and unpacks `count` layouts, each with a thumbnail and a picture in
+// its relation folder, and counts what each cost the file system.
+Cost PackAndUnpack(int count) {
+  TempDir dir;
+  std::vector<std::string> layouts;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "L" + std::to_string(i);
+    dir.Write("src/" + name + ".usd", LayoutText({"HdThumbnail=" + name + "\\t" + std::to_string(i) + ".jpg"},
+                                                 {Picture(name + "\\p" + std::to_string(i) + ".jpg")}));
+    dir.Write("src/" + name + "/t" + std::to_string(i) + ".jpg", "T");
+    dir.Write("src/" + name + "/p" + std::to_string(i) + ".jpg", "P");
+    layouts.push_back("src/" + name + ".usd");
+  }
+  fs::create_directory(dir.host() / "out");
+  Cost cost;
+  platform::IoCounts before = platform::ReadIoCounts();
+  EXPECT_EQ(package_test::Pack(dir, "p.fdp", layouts), 0);
+  platform::IoCounts middle = platform::ReadIoCounts();
+  EXPECT_EQ(package_test::Unpack(dir, "p.fdp", "out", nullptr), 0);
+  cost.pack = middle - before;
+  cost.unpack = platform::ReadIoCounts() - middle;
+  EXPECT_EQ(Tree(dir.host() / "out").size(), 4u * count);
+  return cost;
+}
+
+// Unpacking read the destination's whole listing for every file it wrote;
+// now each folder is read at most once per unpack, and the stat calls of
+// packing and unpacking grow in step with the number of layouts.
+TEST(PackageCost, FolderListingsAndStatCallsGrowLinearlyWithTheLayouts) {
+  Cost small = PackAndUnpack(10), large = PackAndUnpack(100);
+  EXPECT_LE(large.unpack.folder_listings, 2u);
+  EXPECT_LE(large.unpack.stat_calls, 10 * small.unpack.stat_calls + 20);
+  EXPECT_LE(large.pack.folder_listings, 10 * small.pack.folder_listings + 20);
+  EXPECT_LE(large.pack.stat_calls, 10 * small.pack.stat_calls + 20);
 }
 
 }  // namespace
