@@ -104,6 +104,11 @@ class CLayoutDeskDlg : public QDialog {
   // installed tree's share folder. Empty when neither exists.
   static std::string ManualPath();
 
+  // The application object the window works for.
+  app::CLayoutDeskApp& application() const { return *app_; }
+  // Sets the texts above the target list by the target kind.
+  void RefreshTargetTexts() { SetTargetTexts(); }
+
   // Enables the command buttons by the focused list's selection.
   void UpdateButtons();
 

@@ -1,0 +1,99 @@
+#include "ui/windows/window_user_port.h"
+
+#include <QApplication>
+
+#include "ui/windows/confirm_change_name_dialog.h"
+#include "ui/windows/list_resources.h"
+#include "ui/windows/main_window.h"
+#include "ui/windows/name_dialog.h"
+#include "ui/windows/overwrite_dialog.h"
+
+namespace ui {
+namespace {
+
+bool IsPackage(std::string_view path) {
+  if (path.size() < 4) return false;
+  std::string extension(path.substr(path.size() - 4));
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".fdp";
+}
+
+}  // namespace
+
+int ProgressPerMille(const ops::Progress& progress) {
+  if (progress.items == 0) return 0;
+  double share = 0;
+  if (progress.bytes_estimated > 0) {
+    share = std::min(1.0, static_cast<double>(progress.bytes_done) / static_cast<double>(progress.bytes_estimated));
+  }
+  const double done = static_cast<double>(progress.item > 0 ? progress.item - 1 : 0) + share;
+  return static_cast<int>(std::min(1000.0, 1000.0 * done / static_cast<double>(progress.items)));
+}
+
+bool WindowUserPort::ConfirmOverwrite(std::string_view incoming, const std::vector<std::string>& replaced) {
+  catalog::Catalog& catalog = window_->catalog();
+  // Packages have no thumbnail to compare by.
+  auto picture = [&](std::string_view path) {
+    if (IsPackage(path)) return QImage();
+    const std::int32_t index = catalog.GetThumbnailIndex(path);
+    if (index < 0 || index >= catalog.thumbnails().size()) return QImage();
+    return ThumbnailToImage(catalog.thumbnails().at(index));
+  };
+  COverwriteDlg dialog(std::string(incoming), picture(incoming), replaced.empty() ? QImage() : picture(replaced[0]),
+                       replaced.size() > 1 ? picture(replaced[1]) : QImage(), replaced.size() > 1, true, window_);
+  return dialog.Run() == 1;
+}
+
+bool WindowUserPort::AskName(ops::NameRequest* request) {
+  std::string text = request->text;
+  CNameDlg::Mode mode = CNameDlg::kRename;
+  if (request->mode == ops::NameDialogMode::kMakeFolder) mode = CNameDlg::kMakeFolder;
+  if (request->mode == ops::NameDialogMode::kRenameStem) {
+    mode = CNameDlg::kRenameWithSuffix;
+    text += request->suffix;  // the dialog keeps the last two characters apart
+  }
+  CNameDlg dialog(&text, static_cast<int>(request->max_length), mode, window_);
+  if (dialog.Run() != 1) return false;
+  request->text = text;
+  return true;
+}
+
+bool WindowUserPort::ConfirmRename() {
+  CConfirmChangeNameDlg dialog(&window_->application(), window_);
+  return dialog.Run() != 2;
+}
+
+void WindowUserPort::BeginWait() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+void WindowUserPort::EndWait() { QApplication::restoreOverrideCursor(); }
+
+void WindowUserPort::ShowProgress(const ops::Progress& progress) {
+  QProgressBar* bar = window_->progress_bar();
+  bar->setRange(0, 1000);
+  bar->setValue(ProgressPerMille(progress));
+  bar->show();
+}
+
+bool WindowUserPort::IsFileSystemSelection() { return window_->tree()->IsFileSystemSelection(); }
+
+std::string WindowUserPort::GetSelectedFolder() {
+  std::string folder = window_->tree()->GetSelectedFolder();
+  while (!folder.empty() && folder.back() == '\\') folder.pop_back();
+  return folder;
+}
+
+void WindowUserPort::AddFolderPath(std::string_view path) { window_->tree()->AddFolderPath(path); }
+
+void WindowUserPort::RemoveChildFolder(std::string_view path) { window_->tree()->RemoveChildFolder(path); }
+
+void WindowUserPort::AddExistingChild(std::string_view name) { window_->tree()->AddExistingChild(name); }
+
+void WindowUserPort::AddChildFolder(std::string_view name) { window_->tree()->AddChildFolder(name); }
+
+void WindowUserPort::PruneBranch(std::string_view folder) { window_->tree()->PruneBranch(folder); }
+
+void WindowUserPort::RedrawTree() { window_->tree()->viewport()->update(); }
+
+void WindowUserPort::RefreshTargetTitles() { window_->RefreshTargetTexts(); }
+
+}  // namespace ui
