@@ -93,12 +93,17 @@ bool IsNtfsVolume(std::string_view path) {
 
 bool CreateFolderPath(std::string_view path, bool shared) {
   if (IsFolder(path)) return true;
+  // Every single-byte backslash of `path` after its first byte, and its end,
+  // closes a folder to make.
+  std::vector<std::size_t> ends;
+  for (std::size_t i = 0; i < path.size(); i = platform::NextCharIndex(path, i)) {
+    if (i > 0 && path[i] == '\\' && platform::CharLengthAt(path, i) == 1) ends.push_back(i);
+  }
+  ends.push_back(path.size());
   bool created = false;
-  // Every single-byte backslash of `path`, and its end, closes a folder to make.
-  for (std::size_t i = 0; i <= path.size(); i = i < path.size() ? platform::NextCharIndex(path, i) : i + 1) {
-    if (i == 0 || (i < path.size() && !(path[i] == '\\' && platform::CharLengthAt(path, i) == 1))) continue;
-    std::string prefix(path.substr(0, i));
-    if (prefix.size() == 2 && prefix[1] == ':') continue;
+  for (std::size_t end : ends) {
+    std::string prefix(path.substr(0, end));
+    if (prefix.empty() || (prefix.size() == 2 && prefix[1] == ':')) continue;
     if (IsFolder(prefix)) continue;
     if (shared && IsNt5OrLater() && IsNtfsVolume(prefix)) {
       created = !platform::CreateSharedFolder(prefix);
