@@ -27,7 +27,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/draw/render_drawing.h"
 #include "cli/lib/cli.h"
+#include "cli/lib/render_command.h"
 #include "sdk/image/jpeg_decoder.h"
 #include "tests/support/jpeg_writer.h"
 
@@ -92,7 +94,9 @@ std::vector<std::string> RenderArguments(bool print, int dpi) {
   return args;
 }
 
+// The drawing runs in this process, as it does in the tool's helper program.
 int Render(std::vector<std::string> args) {
+  cli::LinkRenderDrawing(&cli::DrawRender);
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);

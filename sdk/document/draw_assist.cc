@@ -246,9 +246,13 @@ void DrawAssist::DrawPicture(int index, const TSLPictureRecord& picture, const P
     if (slot == nullptr) return;
     photo = *slot;
     if (photo.empty == 0) {
+      // The slot suits the photo as it is seen: a photo whose own rotation
+      // is a quarter turn is seen with its sides swapped.
+      const bool seen_turned = photo.rotation % 2 == 1;
       const std::int32_t degrees =
           AutomaticOrientation(placement.codes.orientation, picture.auto_height != 0,
-                               placement.rect, photo.height, photo.width, rotates,
+                               placement.rect, seen_turned ? photo.width : photo.height,
+                               seen_turned ? photo.height : photo.width, rotates,
                                header_.direction) +
           photo.rotation * 90;
       placement.codes.orientation = DegreesToCode(degrees);

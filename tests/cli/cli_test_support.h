@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "cli/lib/cli.h"
+#if LAYOUTDESK_HAVE_QTGUI
+#include "cli/draw/render_drawing.h"
+#include "cli/lib/render_command.h"
+#endif
 
 namespace cli_testing {
 
@@ -16,8 +20,12 @@ struct CliResult {
   std::string err;
 };
 
-// Runs the tool with `args` after the program name.
+// Runs the tool with `args` after the program name. render draws in this
+// process, where the tool would hand it to its drawing helper program.
 inline CliResult RunCli(std::vector<std::string> args) {
+#if LAYOUTDESK_HAVE_QTGUI
+  cli::LinkRenderDrawing(&cli::DrawRender);
+#endif
   args.insert(args.begin(), "layoutdesk-cli");
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());

@@ -162,14 +162,15 @@ class DrawAssistTest : public ::testing::Test {
 
 TEST_F(DrawAssistTest, PreviewDrawsInPageOrderWithPhotosTurnedToSuitTheirSlots) {
   Open(kGrid);
-  // Photo 1 is landscape in a portrait slot (turns 90); photo 2 is portrait
-  // but turned a quarter by its own rotation, which adds to its slot's 0.
+  // Photo 1 is landscape in a portrait slot (turns 90); photo 2 is stored
+  // portrait but seen landscape through its own quarter turn, so its slot
+  // turns it a further 90.
   PhotoRecord photos[2] = {Photo(1200, 1600), Photo(1600, 1200, 1)};
   ASSERT_EQ(sdk_.DrawAll(2, photos, nullptr), kOk);
   const std::vector<std::string> expected = {
       "picture frame.png 0,0-1000,1400 o0 f0 a0",  // fixed: automatic becomes 0
       "picture photo.jpg 100,200-1099,1999 o1 f1 a4",
-      "picture photo.jpg 1200,200-2199,1999 o1 f0 a7",
+      "picture photo.jpg 1200,200-2199,1999 o2 f0 a7",
       "line 100,3000-900,3005 w6 c123",
       "string No.2 100,3100-900,3200 Sans m1",
   };

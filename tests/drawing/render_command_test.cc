@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "tests/cli/cli_test_support.h"
+#include "tests/support/exif_builder.h"
 #include "tests/support/jpeg_writer.h"
 #include "tests/support/temp_dir.h"
 
@@ -146,11 +149,14 @@ TEST_F(RenderCommandTest, PageBoundsOutOfOrderAreUsageErrors) {
 }
 
 // Page 2 cannot be written (a folder holds its name): page 1, already
-// written, is taken away again and must not be reported as written either.
+// written, is taken away again and must not be reported as written either;
+// an older page 1 of an earlier render stays as it was, and no temporary
+// file is left.
 TEST_F(RenderCommandTest, PrintFailingOnALaterPageReportsNoPageAsWritten) {
   const std::string green = Photo("green.jpg", 1000, 2000, 20, 200, 20);
   dir_.Write("roll.usd", kRollLayout);
   std::filesystem::create_directory(Out("roll-2.png"));
+  dir_.Write("old/roll-1.png", "older page");
   for (bool json : {false, true}) {
     std::vector<std::string> args = {"render", "--print", "--max-page", "250", "--min-page",
                                      "100", "-o", Out("roll.png"),
@@ -161,7 +167,17 @@ TEST_F(RenderCommandTest, PrintFailingOnALaterPageReportsNoPageAsWritten) {
     EXPECT_EQ(result.out.find("roll-1.png"), std::string::npos) << result.out;
     EXPECT_NE((result.out + result.err).find("roll-2.png"), std::string::npos) << result.err;
     EXPECT_FALSE(std::filesystem::exists(Out("roll-1.png")));
+    args[7] = Out("old/roll.png");
+    std::filesystem::remove(Out("old/roll-2.png"));
+    std::filesystem::create_directory(Out("old/roll-2.png"));
+    EXPECT_EQ(RunCli(args).status, 1);
+    EXPECT_EQ(dir_.Read("old/roll-1.png"), "older page");
   }
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.host())) {
+    if (entry.path().filename().string()[0] == '.') left.push_back(entry.path().string());
+  }
+  EXPECT_TRUE(left.empty()) << left[0];
 }
 
 // A fixed picture the layout names but nobody put there: the error says it
@@ -269,6 +285,235 @@ TEST_F(RenderCommandTest, OutputFolderIsFoundWithoutRegardToCaseAndReportedAbsol
   ASSERT_EQ(print.status, 0) << print.err;
   EXPECT_EQ(print.out.rfind("{\"path\":\"" + Out("Pics/q-1.png") + "\"", 0), 0u) << print.out;
   EXPECT_TRUE(std::filesystem::exists(Out("Pics/q-1.png")));
+}
+
+TEST_F(RenderCommandTest, PictureFormatIsTheOneTheExtensionNames) {
+  const struct {
+    const char* name;
+    int status;
+    const char* magic;  // the first bytes written
+  } cases[] = {
+      {"p.png", 0, "\x89PNG"}, {"p.PNG", 0, "\x89PNG"}, {"p.jpg", 0, "\xFF\xD8"},
+      {"p.JPEG", 0, "\xFF\xD8"}, {"p.gif", 2, nullptr}, {"p", 2, nullptr},
+      {"p.png.bmp", 2, nullptr},
+  };
+  for (const auto& c : cases) {
+    auto result = RunCli({"render", kSamples + "POSTCARD.usd", "-o", Out(c.name), "--dpi", "20"});
+    EXPECT_EQ(result.status, c.status) << c.name << ": " << result.err;
+    if (c.magic == nullptr) {
+      EXPECT_FALSE(std::filesystem::exists(Out(c.name))) << c.name;
+      continue;
+    }
+    EXPECT_EQ(dir_.Read(c.name).rfind(c.magic, 0), 0u) << c.name;
+    std::filesystem::remove(Out(c.name));
+  }
+}
+
+// Before: the photo was replaced by the drawing, and the render said it had
+// succeeded.
+TEST_F(RenderCommandTest, OutputThatIsOneOfTheInputsIsRefused) {
+  const std::string red = Photo("red.jpg", 64, 48, 220, 20, 20);
+  const std::string before = dir_.Read("red.jpg");
+  for (const std::string& out : {red, Out("RED.JPG")}) {
+    auto result = RunCli({"render", kSamples + "ALBUM.usd", red, "-o", out, "--dpi", "20"});
+    EXPECT_EQ(result.status, 1) << out;
+    EXPECT_NE(result.err.find("one of the files the command reads"), std::string::npos)
+        << result.err;
+  }
+  EXPECT_EQ(dir_.Read("red.jpg"), before);
+}
+
+// A photo whose top half is red and bottom half blue as stored, with the
+// Exif orientation `orientation`.
+std::string OrientedJpeg(std::uint16_t orientation) {
+  std::vector<std::uint8_t> jpeg = testing_support::EncodeJpeg(
+      160, 120, {}, [](int, int y, std::uint8_t* rgb) {
+        rgb[0] = y < 60 ? 220 : 20;
+        rgb[1] = 20;
+        rgb[2] = y < 60 ? 20 : 220;
+      });
+  const std::string exif = testing_support::ExifSegment(
+      testing_support::TiffBuilder(true)
+          .Short(testing_support::TiffBuilder::kIfd0, 0x0112, orientation)
+          .Build());
+  return std::string(jpeg.begin(), jpeg.begin() + 2) + exif +
+         std::string(jpeg.begin() + 2, jpeg.end());
+}
+
+// A square frame, 100 pixels at 36 dpi, the photo stretched over it: where
+// each colour lands shows how the photo was turned.
+TEST_F(RenderCommandTest, PhotosAreDrawnUprightAsTheirExifOrientationSays) {
+  dir_.Write("sq.usd",
+             "[HEADER]\r\nHdRevision=2.00\r\nHdPhysicalPaperSize=4x6\r\nHdDirection=Vertical\r\n"
+             "HdMargines=0,0,0,0\r\n[PAGE]\r\nDrawPicture(\"\",1,0,0,999,999,0,2,0)\r\n");
+  const std::string layout = (dir_.host() / "sq.usd").string();
+  enum Side { kTop, kRight, kBottom, kLeft };
+  // Where the stored top half (red) is seen.
+  const struct {
+    std::uint16_t orientation;
+    Side red;
+  } cases[] = {{1, kTop}, {3, kBottom}, {6, kRight}, {8, kLeft}, {2, kTop}, {4, kBottom},
+               {5, kLeft}, {7, kRight}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.orientation);
+    dir_.Write("o.jpg", OrientedJpeg(c.orientation));
+    auto result = RunCli({"render", layout, Out("o.jpg"), "-o", Out("o.png"), "--dpi", "36"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    QImage image(QString::fromStdString(Out("o.png")));
+    ASSERT_FALSE(image.isNull());
+    const QRgb top = image.pixel(50, 10), bottom = image.pixel(50, 90);
+    const QRgb left = image.pixel(10, 50), right = image.pixel(90, 50);
+    const QRgb red_at = c.red == kTop ? top : c.red == kBottom ? bottom : c.red == kLeft ? left : right;
+    const QRgb blue_at = c.red == kTop ? bottom : c.red == kBottom ? top : c.red == kLeft ? right : left;
+    EXPECT_TRUE(Near(red_at, 220, 20, 20));
+    EXPECT_TRUE(Near(blue_at, 20, 20, 220));
+  }
+}
+
+// A camera's portrait shot, stored lying with orientation 6, in a portrait
+// slot that turns photos to suit it: seen upright it already suits the slot.
+TEST_F(RenderCommandTest, TurnedPhotoSuitsAnAutomaticSlotAsItIsSeen) {
+  dir_.Write("p.usd",
+             "[HEADER]\r\nHdRevision=2.00\r\nHdPhysicalPaperSize=4x6\r\nHdDirection=Vertical\r\n"
+             "HdMargines=0,0,0,0\r\n[PAGE]\r\nDrawPicture(\"\",1,0,0,999,1399,4,2,0)\r\n");
+  dir_.Write("o.jpg", OrientedJpeg(6));
+  auto result = RunCli({"render", (dir_.host() / "p.usd").string(), Out("o.jpg"), "-o",
+                        Out("o.png"), "--dpi", "36"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  QImage image(QString::fromStdString(Out("o.png")));
+  EXPECT_TRUE(Near(image.pixel(90, 70), 220, 20, 20));
+  EXPECT_TRUE(Near(image.pixel(10, 70), 20, 20, 220));
+}
+
+// Mirroring shows across the stored rows: a photo with a red left half
+// and blue right half, stored with orientation 2, is seen blue on the left.
+TEST_F(RenderCommandTest, MirroredPhotoIsFlipped) {
+  dir_.Write("sq.usd",
+             "[HEADER]\r\nHdRevision=2.00\r\nHdPhysicalPaperSize=4x6\r\nHdDirection=Vertical\r\n"
+             "HdMargines=0,0,0,0\r\n[PAGE]\r\nDrawPicture(\"\",1,0,0,999,999,0,2,0)\r\n");
+  std::vector<std::uint8_t> jpeg = testing_support::EncodeJpeg(
+      160, 120, {}, [](int x, int, std::uint8_t* rgb) {
+        rgb[0] = x < 80 ? 220 : 20;
+        rgb[1] = 20;
+        rgb[2] = x < 80 ? 20 : 220;
+      });
+  const std::string exif = testing_support::ExifSegment(
+      testing_support::TiffBuilder(false).Short(testing_support::TiffBuilder::kIfd0, 0x0112, 2).Build());
+  dir_.Write("m.jpg", std::string(jpeg.begin(), jpeg.begin() + 2) + exif +
+                          std::string(jpeg.begin() + 2, jpeg.end()));
+  auto result = RunCli({"render", (dir_.host() / "sq.usd").string(), Out("m.jpg"), "-o",
+                        Out("m.png"), "--dpi", "36"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  QImage image(QString::fromStdString(Out("m.png")));
+  EXPECT_TRUE(Near(image.pixel(10, 50), 20, 20, 220));
+  EXPECT_TRUE(Near(image.pixel(90, 50), 220, 20, 20));
+}
+
+// The postcard is Horizontal: 100 x 148 mm paper seen lying, so its preview
+// is wider than high and its text reads from left to right; the print keeps
+// the paper as the printer takes it.
+TEST_F(RenderCommandTest, HorizontalLayoutIsPreviewedTurnedAndPrintedAsThePrinterTakesIt) {
+  auto preview = RunCli({"render", kSamples + "POSTCARD.usd", "-o", Out("v.png"), "--dpi", "50"});
+  ASSERT_EQ(preview.status, 0) << preview.err;
+  QImage image(QString::fromStdString(Out("v.png")));
+  EXPECT_EQ(image.width(), 291);
+  EXPECT_EQ(image.height(), 196);
+  // The stamp (a red border) lies at the lower right, the photo frame's
+  // empty slot leaves the upper left white.
+  EXPECT_TRUE(Near(image.pixel(234, 133), 200, 40, 40, 60));
+  auto print = RunCli({"render", "--print", kSamples + "POSTCARD.usd", "-o", Out("p.png"),
+                       "--dpi", "50"});
+  ASSERT_EQ(print.status, 0) << print.err;
+  QImage page(QString::fromStdString(Out("p-1.png")));
+  EXPECT_LT(page.width(), page.height());
+}
+
+TEST_F(RenderCommandTest, PhotosBeyondTheSlotsAreCounted) {
+  const std::string red = Photo("red.jpg", 64, 48, 220, 20, 20);
+  auto result = RunCli({"render", kSamples + "POSTCARD.usd", red, red, red, "-o", Out("c.png"),
+                        "--dpi", "20"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.err.find("2 of 3 photos not used: the layout has 1 photo slot"),
+            std::string::npos)
+      << result.err;
+}
+
+// The tool itself, as a process: `command` run by the shell with a time
+// limit; its status and everything it printed.
+struct ProcessResult {
+  int status = -1;
+  std::string output;
+};
+ProcessResult RunShell(const std::string& command) {
+  ProcessResult result;
+  std::FILE* pipe = popen(("timeout 60 " + command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    result.output.append(buffer, n);
+  }
+  const int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+const std::string kTool = LAYOUTDESK_CLI_PATH;
+
+// Only render loads Qt, in its helper program; every other command starts
+// like a plain program.
+TEST(RenderProcess, OnlyTheDrawingHelperLoadsQt) {
+  TempDir dir;
+  for (const std::string& args : {std::string("--help"), std::string("exif ") + kSamples +
+                                                             "ALBUM/CORNER.JPG"}) {
+    const ProcessResult other = RunShell("env LD_DEBUG=libs " + kTool + " " + args);
+    EXPECT_EQ(other.status, 0) << other.output;
+    EXPECT_EQ(other.output.find("libQt6"), std::string::npos) << args;
+  }
+  const std::string out = (dir.host() / "p.png").string();
+  const ProcessResult render =
+      RunShell("env LD_DEBUG=libs " + kTool + " render " + kSamples + "POSTCARD.usd -o " + out);
+  EXPECT_EQ(render.status, 0) << render.output;
+  EXPECT_NE(render.output.find("libQt6Gui"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(out));
+}
+
+// Before: opening a FIFO for reading waited for a writer, for ever.
+TEST(RenderProcess, FifoAsPhotoOrFixedPictureIsRefusedWithoutWaiting) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo((dir.host() / "f.jpg").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.host() / "L");
+  ASSERT_EQ(mkfifo((dir.host() / "L" / "F.JPG").c_str(), 0600), 0);
+  dir.Write("L.usd",
+            "[HEADER]\r\nHdRevision=2.00\r\nHdPhysicalPaperSize=4x6\r\nHdDirection=Vertical\r\n"
+            "HdMargines=0,0,0,0\r\n[PAGE]\r\nDrawPicture(\".\\L\\F.JPG\",0,0,0,100,100,0,0,0)\r\n");
+  const std::string out = (dir.host() / "o.png").string();
+  const ProcessResult photo = RunShell(kTool + " render " + kSamples + "POSTCARD.usd " +
+                                       (dir.host() / "f.jpg").string() + " -o " + out);
+  EXPECT_EQ(photo.status, 1) << photo.output;
+  const ProcessResult picture = RunShell(kTool + " render " + (dir.host() / "L.usd").string() +
+                                         " -o " + out);
+  EXPECT_EQ(picture.status, 1) << picture.output;
+  EXPECT_NE(picture.output.find("F.JPG: error 6002"), std::string::npos) << picture.output;
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// Before: Qt's fatal message was swallowed and the process aborted (134).
+// A qt.conf beside the programs points Qt at no plugins at all.
+TEST(RenderProcess, QtThatCannotStartIsAnErrorWithQtsMessage) {
+  TempDir dir;
+  const std::filesystem::path tool(kTool);
+  for (const char* name : {"layoutdesk-cli", "layoutdesk-render"}) {
+    std::filesystem::copy_file(tool.parent_path() / name, dir.host() / name);
+  }
+  dir.Write("qt.conf", "[Paths]\nPlugins=/nonexistent\n");
+  const std::string out = (dir.host() / "o.png").string();
+  const ProcessResult result = RunShell("env -u QT_QPA_PLATFORM_PLUGIN_PATH -u QT_PLUGIN_PATH " +
+                                        (dir.host() / "layoutdesk-cli").string() + " render " +
+                                        kSamples + "POSTCARD.usd -o " + out);
+  EXPECT_EQ(result.status, 1) << result.output;
+  EXPECT_NE(result.output.find("cannot start drawing: "), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("platform plugin"), std::string::npos) << result.output;
+  EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #if LAYOUTDESK_HAVE_QTGUI
 
-#include "cli/lib/layout_painter.h"
+#include "cli/draw/layout_painter.h"
 
 #include <QColor>
 #include <QFont>
@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "cli/lib/cli_text.h"
@@ -52,12 +54,20 @@ std::string_view Field(const char (&field)[N]) {
 }  // namespace
 
 // Qt's own notes (a missing runtime folder and the like) are not the tool's
-// output; its failures reach the user as the tool's errors.
-void DropQtMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+// output; its failures reach the user as the tool's errors. A fatal message
+// ends the process: Qt would abort after it, so the message is said and the
+// exit is the tool's own failure status instead.
+void HandleQtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtFatalMsg) return;
+  std::fprintf(stderr, "layoutdesk-cli render: cannot start drawing: %s\n",
+               message.toLocal8Bit().constData());
+  std::fflush(stdout);
+  std::_Exit(1);
+}
 
 void EnsureGuiApplication() {
   if (QGuiApplication::instance() != nullptr) return;
-  qInstallMessageHandler(DropQtMessage);
+  qInstallMessageHandler(HandleQtMessage);
   // Drawing into images needs no display; fonts need the application.
   static int argc = 3;
   static char name[] = "layoutdesk-cli";
@@ -193,58 +203,102 @@ bool ReadAll(platform::File& file, std::vector<std::uint8_t>* bytes) {
 
 }  // namespace
 
-std::int32_t LayoutPainter::Prepare(const tsl::PhotoRecord& photo,
-                                    const tsl::PicturePlacement& placement, Prepared* prepared) {
-  const std::string system_path(Field(photo.path));
-  auto unreadable = [&] {
-    error_path_ = system_path;
-    return tsl::kErrFile;
-  };
+void LayoutPainter::AddPhoto(const std::string& system_path, const tsl::JpegHeader& header,
+                             bool mirrored) {
+  Source& source = sources_[system_path];
+  source.jpeg = true;
+  source.mirrored = mirrored;
+  source.width = header.width;
+  source.height = header.height;
+}
+
+LayoutPainter::Source* LayoutPainter::FindSource(const std::string& system_path,
+                                                 std::int32_t* code) {
+  if (auto found = sources_.find(system_path); found != sources_.end()) return &found->second;
   // Through the port layer's open, which takes regular files only: a FIFO
   // named as a picture must not block the drawing.
   platform::File file;
-  if (file.Open(system_path, platform::File::Mode::kRead)) return unreadable();
+  if (file.Open(system_path, platform::File::Mode::kRead)) {
+    error_path_ = system_path;
+    *code = tsl::kErrFile;
+    return nullptr;
+  }
+  Source source;
   tsl::JpegHeader header;
-  const bool jpeg = tsl::ReadJpegHeader(file, &header) == tsl::JpegStatus::kOk;
-  std::int32_t width = header.width;
-  std::int32_t height = header.height;
-  QImage other;
-  if (!jpeg) {
+  if (tsl::ReadJpegHeader(file, &header) == tsl::JpegStatus::kOk) {
+    source.jpeg = true;
+    source.width = header.width;
+    source.height = header.height;
+  } else {
     std::vector<std::uint8_t> bytes;
     if (!ReadAll(file, &bytes) ||
-        !other.loadFromData(bytes.data(), static_cast<int>(bytes.size()))) {
-      return unreadable();
+        !source.decoded.loadFromData(bytes.data(), static_cast<int>(bytes.size()))) {
+      error_path_ = system_path;
+      *code = tsl::kErrFile;
+      return nullptr;
     }
-    width = other.width();
-    height = other.height();
+    source.width = source.decoded.width();
+    source.height = source.decoded.height();
   }
+  return &sources_.emplace(system_path, std::move(source)).first->second;
+}
+
+std::int32_t LayoutPainter::Decode(const std::string& system_path, std::int32_t min_width,
+                                   std::int32_t min_height, Source* source) {
+  const QImage& decoded = source->decoded;
+  const bool full = decoded.width() == source->width && decoded.height() == source->height;
+  if (!decoded.isNull() &&
+      (!source->jpeg || full || (decoded.width() >= min_width && decoded.height() >= min_height))) {
+    return tsl::kOk;
+  }
+  platform::File file;
+  tsl::JpegDecodeRequest request;
+  request.min_width = min_width;
+  request.min_height = min_height;
+  request.mirror = source->mirrored;
+  tsl::RgbPicture rgb;
+  if (file.Open(system_path, platform::File::Mode::kRead) ||
+      tsl::DecodeJpeg(file, request, &rgb) != tsl::JpegStatus::kOk) {
+    error_path_ = system_path;
+    return tsl::kErrFile;
+  }
+  // The image shares the decoded pixels until the copy detaches it.
+  source->decoded =
+      QImage(rgb.pixels.data(), rgb.width, rgb.height, rgb.width * 3, QImage::Format_RGB888)
+          .copy();
+  if (source->decoded.isNull()) return tsl::kErrUnexpected;
+  return tsl::kOk;
+}
+
+std::int32_t LayoutPainter::Prepare(const tsl::PhotoRecord& photo,
+                                    const tsl::PicturePlacement& placement, Prepared* prepared) {
+  const std::string system_path(Field(photo.path));
+  std::int32_t code = tsl::kOk;
+  Source* source = FindSource(system_path, &code);
+  if (source == nullptr) return code;
 
   tsl::PlacementRequest request;
-  request.height = height;
-  request.width = width;
+  request.height = source->height;
+  request.width = source->width;
   request.size_policy = tsl::kAlwaysFit;
   request.frame = placement.rect;
   request.rotation = placement.codes.orientation <= 3 ? placement.codes.orientation : 0;
   request.fit = placement.codes.fit;
   request.anchor = placement.codes.anchor;
   tsl::PlacementResult result;
-  if (const std::int32_t code = sdk_->PlacePhoto(&request, &result); code != tsl::kOk) {
-    return code;
+  if (code = sdk_->PlacePhoto(&request, &result); code != tsl::kOk) return code;
+  prepared->destination = DeviceRect(result.destination);
+  if (std::int64_t{prepared->destination.width()} * prepared->destination.height() >
+      kMaxPicturePixels) {
+    error_path_ = system_path;
+    return tsl::kErrArgument;
   }
 
   // Only as many pixels as the photo is drawn with.
-  tsl::RgbPicture rgb;
-  QImage decoded;
-  if (jpeg) {
-    tsl::JpegDecodeRequest decode;
-    decode.min_width = result.width;
-    decode.min_height = result.height;
-    if (tsl::DecodeJpeg(file, decode, &rgb) != tsl::JpegStatus::kOk) return unreadable();
-    decoded = QImage(rgb.pixels.data(), rgb.width, rgb.height, rgb.width * 3,
-                     QImage::Format_RGB888);
-  } else {
-    decoded = other;
+  if (code = Decode(system_path, result.width, result.height, source); code != tsl::kOk) {
+    return code;
   }
+  const QImage& decoded = source->decoded;
   const double sx = static_cast<double>(decoded.width()) / result.width;
   const double sy = static_cast<double>(decoded.height()) / result.height;
   const int left = static_cast<int>(std::floor(result.source.x1 * sx));
@@ -254,12 +308,6 @@ std::int32_t LayoutPainter::Prepare(const tsl::PhotoRecord& photo,
   QImage part = decoded.copy(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1))
                                  .intersected(decoded.rect()));
   if (request.rotation != 0) part = part.transformed(QTransform().rotate(90.0 * request.rotation));
-  prepared->destination = DeviceRect(result.destination);
-  if (std::int64_t{prepared->destination.width()} * prepared->destination.height() >
-      kMaxPicturePixels) {
-    error_path_ = system_path;
-    return tsl::kErrArgument;
-  }
   prepared->image = part.scaled(prepared->destination.size(), Qt::IgnoreAspectRatio,
                                 Qt::SmoothTransformation)
                         .convertToFormat(QImage::Format_RGB32);

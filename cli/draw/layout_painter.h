@@ -4,18 +4,21 @@
 // For a preview the painter draws onto one canvas; for a print each page
 // gets its own image, handed on when the page ends, and each band clips the
 // drawing to its rows. Photos are placed with the SDK's PlacePhoto (fit,
-// crop, anchor, rotation) and decoded no larger than they are drawn; a
-// picture drawn over several bands is prepared once and kept under its
-// picture value until the band that completes it. Fixed pictures come from
-// their own files (JPEG, or any format Qt reads). Texts take their font,
+// crop, anchor, rotation) and decoded no larger than they are drawn. Each
+// picture file is decoded once for the whole drawing, at the largest size a
+// frame asks of it so far, and its header read once (not at all for the
+// photos the caller describes with AddPhoto); a picture drawn over several
+// bands is prepared once and kept under its picture value until the band
+// that completes it. Fixed pictures come from their own files (JPEG, or any
+// format Qt reads), opened as regular files only. Texts take their font,
 // colour, orientation and writing mode from the string record.
 //
 // Needs a QGuiApplication for fonts (EnsureGuiApplication). Callback results
 // are SDK codes: 6002 when a picture cannot be read or a page not written,
 // 6100 for a picture too large to draw, 5000 when an image cannot be
 // allocated; error_path() names the picture's file.
-#ifndef LAYOUTDESK_CLI_LIB_LAYOUT_PAINTER_H_
-#define LAYOUTDESK_CLI_LIB_LAYOUT_PAINTER_H_
+#ifndef LAYOUTDESK_CLI_DRAW_LAYOUT_PAINTER_H_
+#define LAYOUTDESK_CLI_DRAW_LAYOUT_PAINTER_H_
 
 #include <QImage>
 #include <QPainter>
@@ -29,12 +32,14 @@
 #include <string>
 
 #include "sdk/document/draw_callbacks.h"
+#include "sdk/image/jpeg_decoder.h"
 #include "sdk/package/tsl_sdk.h"
 
 namespace cli {
 
 // Creates the process's QGuiApplication on the offscreen platform when there
-// is none yet; it lives until the process ends.
+// is none yet; it lives until the process ends. When Qt cannot start, its
+// fatal message is printed on standard error and the process exits with 1.
 void EnsureGuiApplication();
 
 class LayoutPainter : public tsl::DrawCallbacks {
@@ -53,6 +58,11 @@ class LayoutPainter : public tsl::DrawCallbacks {
 
   // Receives each printed page.
   void SetPageSink(PageSink sink) { sink_ = std::move(sink); }
+
+  // Describes the photo at `system_path` from its JPEG header, already read,
+  // so that drawing it reads the header no more; `mirrored` photos are
+  // flipped left to right when decoded.
+  void AddPhoto(const std::string& system_path, const tsl::JpegHeader& header, bool mirrored);
 
   // The file a failed callback could not read or write; empty otherwise.
   const std::string& error_path() const { return error_path_; }
@@ -82,6 +92,24 @@ class LayoutPainter : public tsl::DrawCallbacks {
     QRect destination;  // device coordinates
   };
 
+  // A picture file as far as it has been read: its size from its header
+  // and, once a frame has asked for them, its pixels.
+  struct Source {
+    bool jpeg = false;
+    bool mirrored = false;
+    std::int32_t width = 0;   // pixels as stored
+    std::int32_t height = 0;
+    QImage decoded;           // empty until first drawn
+  };
+
+  // The source of the picture file `system_path`, its header read on first
+  // use; null after recording the failure.
+  Source* FindSource(const std::string& system_path, std::int32_t* code);
+  // Decodes the source's pixels so that they cover `min_width` x
+  // `min_height` (or are the full picture), unless they already do.
+  std::int32_t Decode(const std::string& system_path, std::int32_t min_width,
+                      std::int32_t min_height, Source* source);
+
   // Starts painting on `image`, whose pixel (0, 0) is the device point `origin`.
   void Begin(QImage* image, QPoint origin);
   void End();
@@ -106,10 +134,11 @@ class LayoutPainter : public tsl::DrawCallbacks {
   QPoint origin_;
   PageSink sink_;
   std::map<std::int32_t, Prepared> prepared_;
+  std::map<std::string, Source> sources_;  // by system path
   std::int32_t next_value_ = 1;
   std::string error_path_;
 };
 
 }  // namespace cli
 
-#endif  // LAYOUTDESK_CLI_LIB_LAYOUT_PAINTER_H_
+#endif  // LAYOUTDESK_CLI_DRAW_LAYOUT_PAINTER_H_

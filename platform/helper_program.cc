@@ -1,0 +1,55 @@
+#include "platform/helper_program.h"
+
+#include <limits.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+std::error_code Errno(int value) { return std::error_code(value, std::generic_category()); }
+
+// The helper's host path; empty when none is found.
+std::string FindHelper(std::string_view file_name) {
+  char buffer[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer) return {};
+  const std::filesystem::path folder =
+      std::filesystem::path(std::string(buffer, static_cast<std::size_t>(length))).parent_path();
+  for (const std::filesystem::path& candidate :
+       {folder / file_name, folder / ".." / "libexec" / "layoutdesk" / file_name}) {
+    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+  }
+  return {};
+}
+
+}  // namespace
+
+std::error_code RunHelperProgram(std::string_view file_name,
+                                 const std::vector<std::string>& arguments, int* exit_status) {
+  const std::string helper = FindHelper(file_name);
+  if (helper.empty()) return Errno(ENOENT);
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  if (const int error = posix_spawn(&child, helper.c_str(), nullptr, nullptr, argv.data(), environ);
+      error != 0) {
+    return Errno(error);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return Errno(errno);
+  }
+  *exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return {};
+}
+
+}  // namespace platform
