@@ -146,101 +146,126 @@ LocationChange::Rect AutomaticHeight(const LocationChange::Rect& frame, std::int
   return out;
 }
 
-PlacementResult PlacePhotoInFrame(const PlacementRequest& request) {
-  const LocationChange::Rect& frame = request.frame;
-  const std::int64_t frame_height = std::int64_t{frame.y2} - frame.y1 + 1;
-  const std::int64_t frame_width = std::int64_t{frame.x2} - frame.x1 + 1;
-  const bool turned = request.rotation == 1 || request.rotation == 3;
+namespace {
+
+// The frame a placement fills, as extents.
+struct FrameExtent {
+  std::int64_t height;
+  std::int64_t width;
+};
+
+// The drawn size a placement fills its frame with.
+struct DrawnSize {
+  std::int64_t height;  // of the unrotated photo
+  std::int64_t width;
+  bool by_width;        // the width decided the scale (cover and contain)
+};
+
+bool IsTurned(const PlacementRequest& request) {
+  return request.rotation == 1 || request.rotation == 3;
+}
+
+// Step 1: the drawn size, first as it appears, then as the unrotated photo.
+DrawnSize SizeInFrame(const PlacementRequest& request, FrameExtent frame) {
+  const bool turned = IsTurned(request);
   // The photo as it appears in the frame, after its own rotation.
   const double shown_height = turned ? request.width : request.height;
   const double shown_width = turned ? request.height : request.width;
-
-  // 1. The drawn size, first as it appears, then as the unrotated photo.
-  bool by_width = false;
-  std::int64_t height = request.height;
-  std::int64_t width = request.width;
+  DrawnSize size{request.height, request.width, false};
   if (request.size_policy == kKeepSize) {
-    by_width = frame_height / shown_height < frame_width / shown_width;
-  } else {
-    const double rx = frame_width / shown_width;
-    const double ry = frame_height / shown_height;
-    std::int64_t fitted_height = frame_height;
-    std::int64_t fitted_width = frame_width;
-    if (request.fit == kFitCover) {
-      if (rx > ry) {
-        by_width = true;
-        fitted_height = Round(shown_height * rx);
-      } else {
-        fitted_width = Round(shown_width * ry);
-      }
-    } else if (request.fit == kFitContain) {
-      const std::int64_t candidate = Round(shown_height * rx);
-      if (candidate <= frame_height) {
-        by_width = true;
-        fitted_height = candidate;
-      } else {
-        fitted_width = Round(shown_width * ry);
-      }
-    }
-    // A photo of extreme proportions still covers one dot each way.
-    fitted_height = std::clamp<std::int64_t>(fitted_height, 1, kIntMax);
-    fitted_width = std::clamp<std::int64_t>(fitted_width, 1, kIntMax);
-    if (turned) std::swap(fitted_height, fitted_width);
-    bool keep = true;
-    if (request.size_policy == kShrinkOnly) {
-      keep = fitted_height <= request.height && fitted_width <= request.width;
-    } else if (request.size_policy == kEnlargeOnly) {
-      keep = fitted_height >= request.height && fitted_width >= request.width;
-    }
-    if (keep) {
-      height = fitted_height;
-      width = fitted_width;
-    }
+    size.by_width = frame.height / shown_height < frame.width / shown_width;
+    return size;
   }
-  PlacementResult result;
-  result.height = static_cast<std::int32_t>(height);
-  result.width = static_cast<std::int32_t>(width);
-
-  // 2. The part of the drawn photo that shows, in its rotated coordinates.
-  const std::int64_t drawn_height = turned ? width : height;
-  const std::int64_t drawn_width = turned ? height : width;
-  const int row = AnchorRow(request.anchor);
-  const int column = AnchorColumn(request.anchor);
-  std::int64_t sx1 = 0;
-  std::int64_t sy1 = 0;
-  std::int64_t sx2 = drawn_width - 1;
-  std::int64_t sy2 = drawn_height - 1;
+  const double rx = frame.width / shown_width;
+  const double ry = frame.height / shown_height;
+  std::int64_t fitted_height = frame.height;
+  std::int64_t fitted_width = frame.width;
   if (request.fit == kFitCover) {
-    if (by_width) {
-      const std::int64_t visible = std::clamp<std::int64_t>(
-          Trunc(static_cast<double>(drawn_width) / frame_width * frame_height), 1, drawn_height);
-      sy1 = AnchorOffset(drawn_height - visible, row);
-      sy2 = sy1 + visible - 1;
+    if (rx > ry) {
+      size.by_width = true;
+      fitted_height = Round(shown_height * rx);
     } else {
-      const std::int64_t visible = std::clamp<std::int64_t>(
-          Trunc(static_cast<double>(drawn_height) / frame_height * frame_width), 1, drawn_width);
-      sx1 = AnchorOffset(drawn_width - visible, column);
-      sx2 = sx1 + visible - 1;
+      fitted_width = Round(shown_width * ry);
+    }
+  } else if (request.fit == kFitContain) {
+    const std::int64_t candidate = Round(shown_height * rx);
+    if (candidate <= frame.height) {
+      size.by_width = true;
+      fitted_height = candidate;
+    } else {
+      fitted_width = Round(shown_width * ry);
     }
   }
-
-  // 3. Where it lands in the frame.
-  result.destination = frame;
-  if (request.fit == kFitContain) {
-    if (by_width) {
-      const std::int64_t top = frame.y1 + AnchorOffset(frame_height - drawn_height, row);
-      result.destination.y1 = ClampToInt(top);
-      result.destination.y2 = ClampToInt(top + drawn_height - 1);
-    } else {
-      const std::int64_t left = frame.x1 + AnchorOffset(frame_width - drawn_width, column);
-      result.destination.x1 = ClampToInt(left);
-      result.destination.x2 = ClampToInt(left + drawn_width - 1);
-    }
+  // A photo of extreme proportions still covers one dot each way.
+  fitted_height = std::clamp<std::int64_t>(fitted_height, 1, kIntMax);
+  fitted_width = std::clamp<std::int64_t>(fitted_width, 1, kIntMax);
+  if (turned) std::swap(fitted_height, fitted_width);
+  bool keep = true;
+  if (request.size_policy == kShrinkOnly) {
+    keep = fitted_height <= request.height && fitted_width <= request.width;
+  } else if (request.size_policy == kEnlargeOnly) {
+    keep = fitted_height >= request.height && fitted_width >= request.width;
   }
+  if (keep) {
+    size.height = fitted_height;
+    size.width = fitted_width;
+  }
+  return size;
+}
 
-  // 4. The source rectangle in the unrotated drawn photo.
-  const std::int64_t h = height;
-  const std::int64_t w = width;
+// Step 2: the part of the drawn photo that shows, in its rotated
+// coordinates (x1, y1, x2, y2).
+void VisiblePart(const PlacementRequest& request, FrameExtent frame, const DrawnSize& size,
+                 std::int64_t part[4]) {
+  const bool turned = IsTurned(request);
+  const std::int64_t drawn_height = turned ? size.width : size.height;
+  const std::int64_t drawn_width = turned ? size.height : size.width;
+  part[0] = 0;
+  part[1] = 0;
+  part[2] = drawn_width - 1;
+  part[3] = drawn_height - 1;
+  if (request.fit != kFitCover) return;
+  if (size.by_width) {
+    const std::int64_t visible = std::clamp<std::int64_t>(
+        Trunc(static_cast<double>(drawn_width) / frame.width * frame.height), 1, drawn_height);
+    part[1] = AnchorOffset(drawn_height - visible, AnchorRow(request.anchor));
+    part[3] = part[1] + visible - 1;
+  } else {
+    const std::int64_t visible = std::clamp<std::int64_t>(
+        Trunc(static_cast<double>(drawn_height) / frame.height * frame.width), 1, drawn_width);
+    part[0] = AnchorOffset(drawn_width - visible, AnchorColumn(request.anchor));
+    part[2] = part[0] + visible - 1;
+  }
+}
+
+// Step 3: where the drawn photo lands in the frame.
+LocationChange::Rect Destination(const PlacementRequest& request, FrameExtent frame,
+                                 const DrawnSize& size) {
+  const bool turned = IsTurned(request);
+  const std::int64_t drawn_height = turned ? size.width : size.height;
+  const std::int64_t drawn_width = turned ? size.height : size.width;
+  LocationChange::Rect destination = request.frame;
+  if (request.fit != kFitContain) return destination;
+  if (size.by_width) {
+    const std::int64_t top =
+        request.frame.y1 + AnchorOffset(frame.height - drawn_height, AnchorRow(request.anchor));
+    destination.y1 = ClampToInt(top);
+    destination.y2 = ClampToInt(top + drawn_height - 1);
+  } else {
+    const std::int64_t left =
+        request.frame.x1 + AnchorOffset(frame.width - drawn_width, AnchorColumn(request.anchor));
+    destination.x1 = ClampToInt(left);
+    destination.x2 = ClampToInt(left + drawn_width - 1);
+  }
+  return destination;
+}
+
+// Step 4: the visible part in the unrotated drawn photo's coordinates.
+LocationChange::Rect UnrotatedSource(const PlacementRequest& request, const DrawnSize& size,
+                                     const std::int64_t part[4]) {
+  const std::int64_t h = size.height;
+  const std::int64_t w = size.width;
+  const std::int64_t sx1 = part[0], sy1 = part[1], sx2 = part[2], sy2 = part[3];
   std::int64_t x1 = sx1, y1 = sy1, x2 = sx2, y2 = sy2;
   switch (request.rotation) {
     case 1:
@@ -255,7 +280,22 @@ PlacementResult PlacePhotoInFrame(const PlacementRequest& request) {
     default:
       break;
   }
-  result.source = {ClampToInt(x1), ClampToInt(y1), ClampToInt(x2), ClampToInt(y2)};
+  return {ClampToInt(x1), ClampToInt(y1), ClampToInt(x2), ClampToInt(y2)};
+}
+
+}  // namespace
+
+PlacementResult PlacePhotoInFrame(const PlacementRequest& request) {
+  const FrameExtent frame{std::int64_t{request.frame.y2} - request.frame.y1 + 1,
+                          std::int64_t{request.frame.x2} - request.frame.x1 + 1};
+  const DrawnSize size = SizeInFrame(request, frame);
+  std::int64_t part[4];
+  VisiblePart(request, frame, size, part);
+  PlacementResult result;
+  result.height = static_cast<std::int32_t>(size.height);
+  result.width = static_cast<std::int32_t>(size.width);
+  result.destination = Destination(request, frame, size);
+  result.source = UnrotatedSource(request, size, part);
   return result;
 }
 
