@@ -5,8 +5,9 @@
 // every message goes through the application object's message box
 // (CLayoutDeskApp::MessageBox and its presenter); the port is only told each
 // message's key first, so that a caller without a screen can report it.
-// Every call is made on the one thread that runs the operation, and none may
-// start another operation.
+// The wait cursor and the repaint pump are the shell's (app/wait_cursor.h,
+// app/repaint_pump.h). Every call is made on the one thread that runs the
+// operation, and none may start another operation.
 #ifndef LAYOUTDESK_OPS_USER_PORT_H_
 #define LAYOUTDESK_OPS_USER_PORT_H_
 
@@ -61,10 +62,13 @@ class UserPort {
   // asks not to be asked again. True for OK.
   virtual bool ConfirmRename() = 0;
 
-  // The wait cursor, shown from BeginWait until the matching EndWait; calls
-  // nest.
-  virtual void BeginWait() {}
-  virtual void EndWait() {}
+  // Told that the command starts on the item `path` (a system path), and
+  // how it ended: kDone with `to` the item's new path ("" for none) when it
+  // went through, kSkipped when the user passed it over. An item whose
+  // command was refused or failed gets no end; the message key told why.
+  enum class ItemEnd { kDone, kSkipped };
+  virtual void ItemStarted(std::string_view path) {}
+  virtual void ItemEnded(std::string_view path, ItemEnd end, std::string_view to) {}
 
   // The state of the transfer under way; called often, must be cheap.
   virtual void ShowProgress(const Progress& progress) {}
@@ -89,18 +93,6 @@ class UserPort {
   // --- The main window ---
   // Re-reads the titles above the target list.
   virtual void RefreshTargetTitles() {}
-};
-
-// Shows the wait cursor for one scope.
-class WaitCursor {
- public:
-  explicit WaitCursor(UserPort& port) : port_(port) { port_.BeginWait(); }
-  ~WaitCursor() { port_.EndWait(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  UserPort& port_;
 };
 
 }  // namespace ops

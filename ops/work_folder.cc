@@ -15,11 +15,14 @@ bool WorkFolder::Create() {
   std::string temp = SystemTempFolder();
   std::string folder;
   if (platform::CreatePrivateFolder(temp, kWorkFolderPrefix, &folder)) return false;
-  if (!TakeFolderOwnership(folder, &lock_)) {
+  std::string work = folder + "\\work";
+  if (!TakeFolderOwnership(folder, &lock_) || platform::CreateFolder(work)) {
+    lock_.Release();
     DeleteFolderTree(folder);
     return false;
   }
   path_ = folder;
+  work_ = work;
   return true;
 }
 
@@ -28,6 +31,7 @@ void WorkFolder::Remove() {
   DeleteFolderTree(path_);
   lock_.Release();
   path_.clear();
+  work_.clear();
 }
 
 void RemoveStaleWorkFolders() {

@@ -36,11 +36,13 @@ class WorkFolder {
   // Removes the folder with everything in it; does nothing without one.
   void Remove();
 
-  // The folder's system path without a trailing "\"; empty without one.
-  const std::string& path() const { return path_; }
+  // The system path (without a trailing "\") of the empty folder to work
+  // in, inside the private folder; empty without one.
+  const std::string& path() const { return work_; }
 
  private:
-  std::string path_;
+  std::string path_;  // the private folder, holding the owner lock and work_
+  std::string work_;
   platform::OwnerLock lock_;
 };
 

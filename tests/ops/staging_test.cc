@@ -48,6 +48,8 @@ TEST(WorkFolderTest, PrivateNewFolderRemovedAfterUseAndAfterAKilledRun) {
     WorkFolder work;
     ASSERT_TRUE(work.Create());
     path = work.path();
+    ASSERT_EQ(path.substr(path.size() - 5), "\\work");
+    path.resize(path.size() - 5);
     fs::path host = temp.host() / path.substr(path.rfind('\\') + 1);
     EXPECT_EQ(host.filename().string().rfind("TSLToolTemp-", 0), 0u);
     struct stat st;
@@ -61,7 +63,7 @@ TEST(WorkFolderTest, PrivateNewFolderRemovedAfterUseAndAfterAKilledRun) {
     ASSERT_TRUE(other.Create());
     EXPECT_NE(other.path(), path);
     EXPECT_TRUE(fs::exists(host));
-    temp.Write(host.filename().string() + "/unpacked.usd", "u");
+    temp.Write(host.filename().string() + "/work/unpacked.usd", "u");
   }
   EXPECT_FALSE(fs::exists(temp.host() / path.substr(path.rfind('\\') + 1)));
 }

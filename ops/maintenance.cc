@@ -1,0 +1,250 @@
+// The command handlers, focus and buttons, Delete and Make folder.
+#include "ops/maintenance.h"
+
+#include "app/wait_cursor.h"
+#include "ops/file_helpers.h"
+#include "ops/name_rules.h"
+#include "ops/related_files.h"
+#include "ops/set_members.h"
+#include "ops/staging.h"
+#include "platform/code_page.h"
+#include "platform/file_system.h"
+#include "sdk/library/tsl_error.h"
+#include "sdk/package/package_tsl.h"
+
+namespace ops {
+namespace {
+
+std::string WithBackslash(std::string path) {
+  if (path.empty() || path.back() != '\\') path += '\\';
+  return path;
+}
+
+std::string UpperExtension(std::string_view path) {
+  std::string extension = ExtensionOf(path);
+  platform::UpperSingleByte(extension.data(), extension.size());
+  return extension;
+}
+
+}  // namespace
+
+Maintenance::Maintenance(app::CLayoutDeskApp& app, catalog::Catalog& catalog, catalog::LayoutList& local,
+                         catalog::LayoutList& target, UserPort& port)
+    : app_(app), catalog_(catalog), local_(local), target_(target), port_(port) {}
+
+void Maintenance::SetFocus(FocusedList focus) {
+  focus_ = focus;
+  if (focus == FocusedList::kLocal) target_.SelectAll(false);
+  if (focus == FocusedList::kTarget) local_.SelectAll(false);
+  UpdateButtons();
+}
+
+ButtonState Maintenance::UpdateButtons() {
+  catalog::LayoutList* list = Focused();
+  std::size_t selected = list == nullptr ? 0 : list->SelectedRows().size();
+  ButtonState state = ops::UpdateButtons(focus_, selected, port_.IsFileSystemSelection());
+  port_.RefreshTargetTitles();
+  return state;
+}
+
+void Maintenance::Say(std::string_view key) {
+  port_.MessageKey(key);
+  app_.MessageBox(app_.GetText(key), {app::MessageButtons::kOk, app::MessageIcon::kStop});
+}
+
+bool Maintenance::Confirm(std::string_view incoming, const std::vector<std::string>& replaced) {
+  return port_.ConfirmOverwrite(incoming, replaced);
+}
+
+catalog::LayoutList* Maintenance::Focused() {
+  if (focus_ == FocusedList::kLocal) return &local_;
+  if (focus_ == FocusedList::kTarget) return &target_;
+  return nullptr;
+}
+
+std::string Maintenance::TargetFolder() const { return WithBackslash(app_.GetTargetFolder()); }
+
+std::vector<std::string> Maintenance::SelectedPaths(const catalog::LayoutList& list) const {
+  std::vector<std::string> paths;
+  for (std::int32_t row : list.SelectedRows()) paths.push_back(list.rows()[static_cast<std::size_t>(row)].path);
+  return paths;
+}
+
+bool Maintenance::IsLinked(std::string_view path) {
+  const catalog::CatalogEntry* entry = catalog_.GetEntry(path);
+  return entry != nullptr && entry->link;
+}
+
+void Maintenance::Add() {
+  if (!app_.CompanionGuard()) return;
+  if (local_.SelectedRows().empty()) return;
+  std::vector<std::string> added, removed;
+  if (TransferToTarget(true, &added, &removed) != 0) {
+    catalog_.FillList(&local_);
+    catalog_.FillList(&target_);
+    for (const std::string& folder : added) port_.AddFolderPath(folder);
+    for (const std::string& folder : removed) port_.RemoveChildFolder(folder);
+    port_.RedrawTree();
+  }
+  UpdateButtons();
+}
+
+void Maintenance::Copy() {
+  if (!app_.CompanionGuard()) return;
+  if (focus_ == FocusedList::kLocal) {
+    if (local_.SelectedRows().empty()) return;
+    std::vector<std::string> added;
+    if (TransferToTarget(false, &added, nullptr) != 0) {
+      catalog_.FillList(&target_);
+      for (const std::string& folder : added) port_.AddFolderPath(folder);
+      port_.RedrawTree();
+    }
+  } else if (!target_.SelectedRows().empty()) {
+    std::vector<std::string> removed;
+    if (TransferFromTarget(false, nullptr, &removed) != 0) {
+      catalog_.FillList(&local_);
+      for (const std::string& folder : removed) port_.RemoveChildFolder(folder);
+      port_.RedrawTree();
+    }
+  }
+  UpdateButtons();
+}
+
+void Maintenance::Move() {
+  if (!app_.CompanionGuard()) return;
+  if (target_.SelectedRows().empty()) return;
+  std::vector<std::string> moved_away, removed;
+  if (TransferFromTarget(true, &moved_away, &removed) != 0) {
+    catalog_.FillList(&local_);
+    catalog_.FillList(&target_);
+    for (const std::string& folder : removed) port_.RemoveChildFolder(folder);
+    port_.PruneBranch(TargetFolder());
+    port_.RedrawTree();
+  }
+  UpdateButtons();
+}
+
+void Maintenance::Delete() {
+  if (!app_.CompanionGuard()) return;
+  port_.MessageKey("MSG_DELETE");
+  if (app_.MessageBox(app_.GetText("MSG_DELETE"),
+                      {app::MessageButtons::kYesNo, app::MessageIcon::kExclamation}) != app::MessageResult::kYes) {
+    return;
+  }
+  catalog::LayoutList* list = Focused();
+  if (list == nullptr || list->SelectedRows().empty()) return;
+  app::ScopedWaitCursor wait;
+  RecoverStagings(list->FolderWithoutBackslash());
+  std::string extra = ExtraNameCharacters(app_);
+  std::vector<std::string> selected = SelectedPaths(*list);
+  std::vector<std::string> gathered, removed_folders;
+  for (const std::string& path : selected) {
+    port_.ItemStarted(path);
+    if (!CheckLayoutAccess(path, kLayoutAccessMask)) return Say("ERR_COPY_FAILED");
+    if (IsLinked(path)) return Say("ERR_RELATION_UST_FILE");
+    std::string extension = UpperExtension(path);
+    std::string base = PathFileName(path, false);
+    std::string folder = WithBackslash(PathFolder(path));
+    std::string relation = RelationFolderOf(path);
+    if (extension == ".USD" || extension == ".USM") {
+      bool set = extension == ".USM";
+      int rule = set ? CameraNameRule(base, extra) : EightCharacterRule(base, extra);
+      if (rule != kNameOk) return Say("ERR_INVALID_TSL_FILE");
+      if (IsFile(path) && IsFile(folder + base + (set ? ".usd" : ".usm"))) return Say("ERR_INVALID_TSL_FILE");
+      int check = CheckRelationFolder(path);
+      if (check > 0) return Say("ERR_UNKNOWN_FILE_IN_RELATION_FOLDER");
+      if (check < 0) return Say("ERR_INVALID_TSL_FILE");
+      if (set && !IsCameraSet(path)) return Say("ERR_NOT_SUPPORTED_FORMAT");
+      gathered.push_back(path);
+      if (IsFolder(relation)) {
+        gathered.push_back(relation);
+        removed_folders.push_back(relation);
+      }
+      if (set) {
+        for (const std::string& member : SetMemberPaths(path)) {
+          if (IsFile(member)) gathered.push_back(member);
+        }
+      }
+    } else if (extension == ".FDP") {
+      tsl::PackageTSL package;
+      tsl::TSLPath record;
+      std::uint8_t kind = 0;
+      if (record.Assign(path) && package.Open(record) == tsl::kOk && package.GetKind(&kind) == tsl::kOk &&
+          kind == 1) {
+        return Say("ERR_NOT_SUPPORTED_FORMAT");
+      }
+      gathered.push_back(path);
+    }
+  }
+  if (RecycleFiles(gathered) != 0) {
+    Say("ERR_COPY_FAILED");
+  } else {
+    for (const std::string& path : gathered) {
+      if (!IsFile(path)) catalog_.ForgetEntry(path);
+    }
+    for (const std::string& path : selected) {
+      if (!PathExists(path)) port_.ItemEnded(path, UserPort::ItemEnd::kDone, "");
+    }
+  }
+  catalog_.FillList(list);
+  if (list == &local_) {
+    for (const std::string& folder : removed_folders) port_.RemoveChildFolder(folder);
+  } else {
+    port_.PruneBranch(TargetFolder());
+  }
+  UpdateButtons();
+}
+
+void Maintenance::MakeFolder() {
+  if (!port_.IsFileSystemSelection()) return;
+  std::string parent = WithBackslash(port_.GetSelectedFolder());
+  if (parent.size() >= 243) return;
+  NameRequest request;
+  request.max_length = 243 - parent.size();
+  request.mode = NameDialogMode::kMakeFolder;
+  // The text table lists what a folder name may not hold; a separator and
+  // NUL never can, whatever it says.
+  std::string forbidden = app_.GetText("ERR_FOLDR_NAME_CHAR");
+  for (;;) {
+    if (!port_.AskName(&request)) return;
+    std::string name = request.text;
+    name.erase(0, name.find_first_not_of(" \t\r\n\f\v") == std::string::npos
+                      ? name.size()
+                      : name.find_first_not_of(" \t\r\n\f\v"));
+    request.text = name;
+    if (name.empty() || name[0] == '.') {
+      Say("ERR_NOT_FOLDER_NAME_DOT");
+      continue;
+    }
+    bool refused = false;
+    for (std::size_t i = 0; i < name.size(); i = platform::NextCharIndex(name, i)) {
+      bool single = platform::NextCharIndex(name, i) == i + 1;
+      char c = name[i];
+      if (single && (c == '\\' || c == '/' || c == '\0' || forbidden.find(c) != std::string::npos)) {
+        refused = true;
+        break;
+      }
+    }
+    if (refused) {
+      port_.MessageKey("ERR_NOT_FOLDER_NAME");
+      app_.MessageBox(app_.GetText("ERR_NOT_FOLDER_NAME") + "\n" + forbidden,
+                      {app::MessageButtons::kOk, app::MessageIcon::kStop});
+      continue;
+    }
+    if (PathExists(parent + name)) {
+      Say("ERR_FOLDER_MAKE");
+      continue;
+    }
+    while (!name.empty() && name.back() == '.' && platform::IsSingleByteAt(name, name.size() - 1)) {
+      name.pop_back();
+    }
+    std::string path = parent + name;
+    if (path.size() <= kMaxPath && !platform::CreateFolder(path)) {
+      port_.AddChildFolder(name);
+      port_.ItemEnded(path, UserPort::ItemEnd::kDone, path);
+    }
+    return;
+  }
+}
+
+}  // namespace ops

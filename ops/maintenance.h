@@ -1,0 +1,126 @@
+// Maintenance: the six commands of the main window, without the window.
+//
+// One object serves the local list and the target list of one window (or of
+// the command-line tool, or a test): Add and Copy move or copy the selected
+// layouts of the local list into the target folder, Move and Copy take those
+// of the target list back into the folder selected in the tree as one
+// package each, Delete sends the selected layouts of the focused list to the
+// trash, Change name renames the one selected layout, Make folder makes a
+// folder in the tree's selected folder. Each command runs the companion
+// guard first (Make folder excepted), refuses with a message key through the
+// application object's message box, refills the lists and tells the tree
+// what changed through the user port, and updates the buttons.
+//
+// Safety beyond the commands' own checks: a layout being replaced is kept
+// aside until its successor is complete and in place, and put back when that
+// fails; a source is deleted only after its copy is complete; every command
+// first finishes or drops what a killed run left in the folders it touches
+// (staging.h); packages are unpacked and packed in a private work folder
+// (work_folder.h). Single-threaded; one command at a time.
+#ifndef LAYOUTDESK_OPS_MAINTENANCE_H_
+#define LAYOUTDESK_OPS_MAINTENANCE_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/layout_desk_app.h"
+#include "ops/buttons.h"
+#include "ops/user_port.h"
+#include "ui/catalog/catalog.h"
+#include "ui/catalog/layout_list.h"
+
+namespace ops {
+
+class Maintenance {
+ public:
+  // Works on `local` and `target` (their folders set by the caller: the
+  // target list's folder is the application's target folder), with the
+  // catalog that fills them, the application object and the port. None is
+  // owned; all must outlive the object.
+  Maintenance(app::CLayoutDeskApp& app, catalog::Catalog& catalog, catalog::LayoutList& local,
+              catalog::LayoutList& target, UserPort& port);
+
+  // --- Focus and buttons ---
+
+  // The list with the keyboard focus. Giving it to one list deselects every
+  // row of the other; the buttons are updated.
+  FocusedList focus() const { return focus_; }
+  void SetFocus(FocusedList focus);
+
+  // The enabled state of the buttons now; also refreshes the target titles.
+  ButtonState UpdateButtons();
+
+  // --- Commands (the button handlers) ---
+  void Add();
+  void Copy();
+  void Move();
+  void Delete();
+  void ChangeName();
+  void MakeFolder();
+
+  // --- Transfers ---
+
+  // Transfers the selected items of the local list into the target folder;
+  // with `move` their sources are deleted after each item. `added` gets each
+  // transferred item's target path without extension, `removed` (may be
+  // null for a copy) each moved layout's source path without extension.
+  // 0 when the lists need no refresh, otherwise 1 or -1.
+  int TransferToTarget(bool move, std::vector<std::string>* added, std::vector<std::string>* removed);
+
+  // Transfers the selected items of the target list into the tree's
+  // selected folder as one package each; with `move` the sources are
+  // deleted. `moved_away` gets each moved source without extension,
+  // `removed` each replaced layout's path without extension; either may be
+  // null. Results as TransferToTarget.
+  int TransferFromTarget(bool move, std::vector<std::string>* moved_away, std::vector<std::string>* removed);
+
+ private:
+  struct Item;
+  enum class Outcome : int;
+
+  // Shows the message of `key` (stop icon, OK); the port hears the key first.
+  void Say(std::string_view key);
+  // The overwrite confirmation of `incoming` against `replaced`.
+  bool Confirm(std::string_view incoming, const std::vector<std::string>& replaced);
+
+  catalog::LayoutList* Focused();
+  std::string TargetFolder() const;  // with a trailing "\"
+  std::vector<std::string> SelectedPaths(const catalog::LayoutList& list) const;
+  bool IsLinked(std::string_view path);
+
+  // Transfer steps (maintenance_transfer.cc).
+  bool CheckCapacity(const std::vector<std::string>& items, const std::string& target_folder);
+  Outcome ToTargetItem(bool move, std::size_t index, std::size_t count, const std::string& source,
+                       const std::string& target_folder, bool space_check, Item* item);
+  Outcome CheckReplacedInTarget(bool move, bool layout_checks, const std::string& source,
+                                const std::string& target);
+  Outcome CopyIntoTarget(const std::vector<std::pair<std::string, bool>>& pieces, const std::string& target_folder,
+                         const std::vector<std::string>& replaced, std::size_t index, std::size_t count,
+                         std::uint32_t estimate);
+  Outcome FromTargetItem(bool move, std::size_t index, std::size_t count, const std::string& source,
+                         const std::string& folder, bool space_check, Item* item);
+
+  // Renaming (maintenance_rename.cc).
+  int RenameLayoutDocument(const std::string& path, const std::string& folder, const std::string& base,
+                           std::string* new_base);
+  int RenameLayoutSetDocument(const std::string& path, const std::string& folder, const std::string& base,
+                              std::string* new_base);
+  int RenamePackage(const std::string& path, const std::string& folder, const std::string& base,
+                    std::string* new_base);
+  bool AskNewName(NameRequest request, const std::string& initial, const std::string& suffix,
+                  std::string* name);
+
+  app::CLayoutDeskApp& app_;
+  catalog::Catalog& catalog_;
+  catalog::LayoutList& local_;
+  catalog::LayoutList& target_;
+  UserPort& port_;
+  FocusedList focus_ = FocusedList::kNone;
+  std::vector<std::string>* removed_ = nullptr;  // of the transfer under way
+};
+
+}  // namespace ops
+
+#endif  // LAYOUTDESK_OPS_MAINTENANCE_H_

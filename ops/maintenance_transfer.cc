@@ -1,0 +1,557 @@
+// The transfers: into the target (Add, Copy from the local list) and back
+// from it (Move, Copy from the target list).
+#include <algorithm>
+
+#include "app/repaint_pump.h"
+#include "app/wait_cursor.h"
+#include "ops/file_helpers.h"
+#include "ops/maintenance.h"
+#include "ops/name_rules.h"
+#include "ops/related_files.h"
+#include "ops/set_members.h"
+#include "ops/staging.h"
+#include "ops/work_folder.h"
+#include "platform/code_page.h"
+#include "platform/file_system.h"
+#include "sdk/library/tsl_error.h"
+#include "sdk/package/package_tsl.h"
+
+namespace ops {
+
+// How one item ended.
+enum class Maintenance::Outcome : int {
+  kTransferred,
+  kSkipped,  // not a file, or the user declined to replace
+  kStopped,  // refused: the operation ends, keeping what was done
+  kFailed,   // the transfer itself failed: the operation ends with -1
+};
+
+struct Maintenance::Item {
+  std::string target;  // the new path of the item
+  bool package = false;
+};
+
+namespace {
+
+std::string WithBackslash(std::string path) {
+  if (path.empty() || path.back() != '\\') path += '\\';
+  return path;
+}
+
+std::string UpperExtension(std::string_view path) {
+  std::string extension = ExtensionOf(path);
+  platform::UpperSingleByte(extension.data(), extension.size());
+  return extension;
+}
+
+std::string Upper(std::string text) {
+  platform::UpperSingleByte(text.data(), text.size());
+  return text;
+}
+
+std::string WithoutExtension(std::string_view path) { return RelationFolderOf(path); }
+
+bool IsFileSystemFailure(std::int32_t code) { return code == tsl::kErrUnexpected || code == tsl::kErrFile; }
+
+tsl::TSLPath Record(std::string_view path) {
+  tsl::TSLPath record;
+  record.Assign(path);
+  return record;
+}
+
+// Reports the progress of one item's copy: the file-system helpers run the
+// repaint pump after each file, and the list of copied files tells which
+// file that was.
+class ProgressPump : public app::RepaintPump {
+ public:
+  ProgressPump(UserPort& port, std::size_t item, std::size_t items, std::uint64_t estimated)
+      : port_(port), previous_(app::SetRepaintPump(this)) {
+    progress_.item = item;
+    progress_.items = items;
+    progress_.bytes_estimated = estimated;
+  }
+  ~ProgressPump() override { app::SetRepaintPump(previous_); }
+  ProgressPump(const ProgressPump&) = delete;
+  ProgressPump& operator=(const ProgressPump&) = delete;
+
+  // The list the copies append their files to.
+  std::vector<std::string>* copied() { return &copied_; }
+
+  // Counts a file copied outside the helpers.
+  void FileCopied(const std::string& path) {
+    copied_.push_back(path);
+    PumpRepaints();
+  }
+
+  void PumpRepaints() override {
+    for (; seen_ < copied_.size(); ++seen_) {
+      platform::FileInfo info;
+      if (!platform::GetFileInfo(copied_[seen_], &info)) progress_.bytes_done += info.size;
+      progress_.file = copied_[seen_];
+    }
+    port_.ShowProgress(progress_);
+    if (previous_ != nullptr) previous_->PumpRepaints();
+  }
+
+ private:
+  UserPort& port_;
+  app::RepaintPump* previous_;
+  Progress progress_;
+  std::vector<std::string> copied_;
+  std::size_t seen_ = 0;
+};
+
+// Results of copying into a staging folder.
+enum class CopyResult { kDone, kDiskFull, kFailed };
+
+CopyResult CopyOneFile(const std::string& from, const std::string& to, ProgressPump* pump) {
+  std::error_code error = platform::CopyFile(from, to, false);
+  if (error) return (error.value() == ENOSPC || error.value() == EDQUOT) ? CopyResult::kDiskFull : CopyResult::kFailed;
+  ClearReadOnly(to);
+  pump->FileCopied(to);
+  return CopyResult::kDone;
+}
+
+CopyResult CopyTree(const std::string& from, const std::string& to, ProgressPump* pump) {
+  int result = CopyFolderTree(from, to, true, pump->copied());
+  pump->PumpRepaints();
+  if (result == kCopyDone) return CopyResult::kDone;
+  return result == kCopyDiskFull ? CopyResult::kDiskFull : CopyResult::kFailed;
+}
+
+}  // namespace
+
+bool Maintenance::CheckCapacity(const std::vector<std::string>& items, const std::string& target_folder) {
+  std::vector<platform::FileInfo> entries;
+  std::size_t layouts = 0, sets = 0;
+  if (!platform::FindFiles(target_folder + "*", &entries)) {
+    for (const platform::FileInfo& entry : entries) {
+      if (entry.is_directory) continue;
+      std::string extension = UpperExtension(entry.name);
+      if (extension == ".USD") ++layouts;
+      if (extension == ".USM") ++sets;
+    }
+  }
+  std::size_t new_layouts = 0, new_sets = 0;
+  for (const std::string& item : items) {
+    std::string extension = UpperExtension(item);
+    std::string compare;
+    bool set = false;
+    if (extension == ".USD" || extension == ".USM") {
+      compare = PathFileName(item, true);
+      set = extension == ".USM";
+    } else if (extension == ".FDP") {
+      tsl::PackageTSL package;
+      std::uint8_t kind = 0;
+      char name[256] = {};
+      tsl::TSLLayoutHeader header;
+      tsl::PTSLSetRecord record{};
+      if (package.Open(Record(item)) != tsl::kOk || package.GetKind(&kind) != tsl::kOk) continue;
+      if (kind == 0 && package.GetLayoutHeader(0, name, &header) == tsl::kOk) {
+        compare = std::string(name, ::strnlen(name, sizeof name));
+      } else if (kind == 2 && package.GetSetHeader(name, &header, &record) == tsl::kOk) {
+        compare = std::string(name, ::strnlen(name, sizeof name));
+        set = true;
+      } else {
+        continue;
+      }
+    } else {
+      continue;
+    }
+    bool replaces = std::any_of(target_.rows().begin(), target_.rows().end(), [&](const catalog::ListRow& row) {
+      return Upper(PathFileName(row.path, true)) == Upper(compare);
+    });
+    if (replaces) continue;
+    (set ? new_sets : new_layouts)++;
+  }
+  if (app_.GetTargetKind() == app::kTargetDsc) {
+    if (sets + new_sets > 100) {
+      Say("ERR_UDLLIT2_OVER_MAX_NUM2");
+      return false;
+    }
+  } else if (layouts + new_layouts + 8 * new_sets > 100) {
+    Say("ERR_UDLLIT2_OVER_MAX_NUM");
+    return false;
+  }
+  return true;
+}
+
+// The checks on the layout `target` that `source` would replace (the
+// confirmation among them); with `layout_checks` also the set-member and
+// camera-link checks of a layout document. kTransferred lets it go ahead.
+Maintenance::Outcome Maintenance::CheckReplacedInTarget(bool move, bool layout_checks, const std::string& source,
+                                                        const std::string& target) {
+  if (layout_checks && target_.member_set().count(catalog::CatalogKey(target)) != 0) {
+    Say("ERR_MOVE");
+    return Outcome::kStopped;
+  }
+  if (!Confirm(source, {target})) return Outcome::kSkipped;
+  if (!CheckLayoutAccess(target, kLayoutAccessMask)) {
+    Say("ERR_COPY_FAILED");
+    return Outcome::kStopped;
+  }
+  if (layout_checks && move && IsLinked(target)) {
+    Say("ERR_RELATION_UST_FILE");
+    return Outcome::kStopped;
+  }
+  int check = CheckRelationFolder(target);
+  if (check != kRelationClean) {
+    Say(check > 0 ? "ERR_UNKNOWN_FILE_IN_RELATION_FOLDER" : "ERR_INVALID_TSL_FILE");
+    return Outcome::kStopped;
+  }
+  return Outcome::kTransferred;
+}
+
+// Copies `pieces` (a source path, and whether it is a folder whose entries
+// go in rather than the folder itself) into a staging folder of the target
+// folder, then puts them in place there, replacing the entries `replaced`.
+// Nothing in the target folder changes unless all of it arrived.
+Maintenance::Outcome Maintenance::CopyIntoTarget(const std::vector<std::pair<std::string, bool>>& pieces,
+                                                 const std::string& target_folder,
+                                                 const std::vector<std::string>& replaced, std::size_t index,
+                                                 std::size_t count, std::uint32_t estimate) {
+  Staging staging;
+  CopyResult result = CopyResult::kFailed;
+  if (staging.Open(target_folder.substr(0, target_folder.size() - 1))) {
+    ProgressPump pump(port_, index + 1, count, estimate);
+    std::string built = staging.NewFolder();
+    result = CopyResult::kDone;
+    for (const auto& [from, contents] : pieces) {
+      if (result != CopyResult::kDone) break;
+      std::string name = PathFileName(from, true);
+      if (contents) {
+        result = CopyTree(from, built, &pump);
+      } else if (IsFolder(from)) {
+        result = CopyTree(from, built + "\\" + name, &pump);
+      } else {
+        result = CopyOneFile(from, built + "\\" + name, &pump);
+      }
+    }
+    if (result == CopyResult::kDone && !staging.Commit(replaced)) result = CopyResult::kFailed;
+  }
+  if (result == CopyResult::kDone) return Outcome::kTransferred;
+  // The layout it would have replaced is still in place.
+  Say(result == CopyResult::kDiskFull ? "ERR_DISK_SIZE" : "ERR_COPY_FAILED");
+  return Outcome::kFailed;
+}
+
+Maintenance::Outcome Maintenance::ToTargetItem(bool move, std::size_t index, std::size_t count,
+                                               const std::string& source, const std::string& target_folder,
+                                               bool space_check, Item* item) {
+  const std::string& t = target_folder;
+  std::string name = PathFileName(source, true);
+  std::string base = PathFileName(source, false);
+  std::string source_folder = WithBackslash(PathFolder(source));
+  std::string extra = ExtraNameCharacters(app_);
+  auto stop = [&](std::string_view key) {
+    Say(key);
+    return Outcome::kStopped;
+  };
+  if (!IsFile(source)) return Outcome::kSkipped;
+  if (move) {
+    if (!CheckLayoutAccess(source, kLayoutAccessMask)) return stop("ERR_COPY_FAILED");
+    if (IsLinked(source)) return stop("ERR_RELATION_UST_FILE");
+  }
+  std::string extension = UpperExtension(name);
+  std::string target, target_relation;
+  bool replacing = false;
+  std::vector<std::pair<std::string, bool>> pieces;
+  std::uint32_t estimate = 0;
+
+  if (extension == ".USD" || extension == ".USM") {
+    bool set = extension == ".USM";
+    bool camera = set && IsCameraSet(source);
+    target = t + name;
+    target_relation = t + base;
+    if (!set && target_.camera_mode()) return stop("ERR_CANNOT_REGIST_TO_DSC");
+    if (set && !camera && target_.camera_mode()) return stop("ERR_CANNOT_REGIST_TO_DSC");
+    if (set && camera && move) return stop("ERR_CANNOT_MOVE_DSC_TSL_FILE");
+    int rule = set ? CameraNameRule(base, extra) : EightCharacterRule(base, extra);
+    if (rule != kNameOk) return stop("ERR_INVALID_TSL_FILE");
+    if (IsFile(target) && IsFile(t + base + (set ? ".usd" : ".usm"))) return stop("ERR_INVALID_TSL_FILE");
+    if (!HasRelationFolder(source)) return stop("ERR_INVALID_TSL_FILE");
+    int check = CheckRelationFolder(source);
+    if (check > 0) return stop("ERR_UNKNOWN_FILE_IN_RELATION_FOLDER");
+    if (check < 0) return stop("ERR_INVALID_TSL_FILE");
+    if (set && !camera) return stop("ERR_NOT_SUPPORTED_FORMAT");
+    if (IsFolder(target)) return stop("ERR_MOVE");
+    std::vector<std::string> members = set ? SetMemberPaths(source) : std::vector<std::string>();
+    if (IsFile(target)) {
+      Outcome replaced = CheckReplacedInTarget(move, !set, source, target);
+      if (replaced != Outcome::kTransferred) return replaced;
+      replacing = true;
+    } else {
+      if (IsFolder(target_relation)) return stop("ERR_MOVE");
+      for (const std::string& member : members) {
+        if (PathExists(t + PathFileName(member, true))) return stop("ERR_MOVE");
+      }
+    }
+    pieces.emplace_back(source, false);
+    for (const std::string& member : members) {
+      if (IsFile(member)) pieces.emplace_back(member, false);
+    }
+    if (IsFolder(source_folder + base)) pieces.emplace_back(source_folder + base, false);
+    estimate = EstimateLayoutSize(source, true);
+  } else if (extension == ".FDP") {
+    item->package = true;
+    std::int32_t code = tsl::kOk;
+    std::string inner;
+    bool set = false;
+    {
+      tsl::PackageTSL package;
+      package.Open(Record(source));
+      std::uint8_t kind = 0;
+      char stored[256] = {};
+      tsl::TSLLayoutHeader header;
+      tsl::PTSLSetRecord set_record{};
+      code = package.GetKind(&kind);
+      if (code == tsl::kOk && kind == 0) {
+        if (target_.camera_mode()) return stop("ERR_CANNOT_REGIST_TO_DSC");
+        code = package.GetLayoutHeader(0, stored, &header);
+      } else if (code == tsl::kOk && kind == 2) {
+        if (move) return stop("ERR_CANNOT_MOVE_DSC_TSL_FILE");
+        code = package.GetSetHeader(stored, &header, &set_record);
+        set = true;
+      } else if (code == tsl::kOk && kind == 1) {
+        return stop(target_.camera_mode() ? "ERR_CANNOT_REGIST_TO_DSC" : "ERR_NOT_SUPPORTED_FORMAT");
+      } else if (code == tsl::kOk) {
+        return stop("ERR_INVALID_TSL_FILE");
+      }
+      if (code != tsl::kOk) return stop(IsFileSystemFailure(code) ? "ERR_COPY_FAILED" : "ERR_INVALID_TSL_FILE");
+      inner = std::string(stored, ::strnlen(stored, sizeof stored));
+      // The stored name comes from the package: it must name a file of the
+      // target folder itself.
+      if (inner.empty() || PathFileName(inner, true) != inner) return stop("ERR_INVALID_TSL_FILE");
+      std::string inner_base = PathFileName(inner, false);
+      target = t + inner;
+      target_relation = t + inner_base;
+      int rule = set ? CameraNameRule(inner_base, extra) : EightCharacterRule(inner_base, extra);
+      if (rule != kNameOk) return stop("ERR_INVALID_TSL_FILE");
+      if (IsFile(target) && IsFile(t + base + (set ? ".usd" : ".usm"))) return stop("ERR_INVALID_TSL_FILE");
+      if (IsFolder(target)) return stop("ERR_MOVE");
+      if (IsFile(target)) {
+        Outcome replaced = CheckReplacedInTarget(move, !set, source, target);
+        if (replaced != Outcome::kTransferred) return replaced;
+        replacing = true;
+      } else {
+        if (IsFolder(target_relation)) return stop("ERR_MOVE");
+        for (std::int32_t i = 0; set && i < set_record.count; ++i) {
+          char member[256] = {};
+          if (package.GetLayoutHeader(i, member, &header) == tsl::kOk &&
+              PathExists(t + std::string(member, ::strnlen(member, sizeof member)))) {
+            return stop("ERR_MOVE");
+          }
+        }
+      }
+    }
+    WorkFolder work;
+    if (!work.Create()) return stop("ERR_COPY_FAILED");
+    std::int32_t warning = 0;
+    code = tsl::PackageTSL::Unpack(Record(source), Record(work.path()), &warning);
+    if (code != tsl::kOk) {
+      Say(IsFileSystemFailure(code) ? "ERR_COPY_FAILED" : "ERR_INVALID_TSL_FILE");
+      return Outcome::kFailed;
+    }
+    std::uint32_t need = EstimateLayoutSize(work.path() + "\\" + inner, true);
+    if (replacing) need -= std::min(need, EstimateLayoutSize(target, false));
+    if (space_check && FreeBytes(t) < need) {
+      Say("ERR_DISK_SIZE");
+      return Outcome::kFailed;
+    }
+    item->target = target;
+    std::vector<std::string> replaced = replacing ? LayoutEntryNames(target) : std::vector<std::string>();
+    Outcome copied = CopyIntoTarget({{work.path(), true}}, t, replaced, index, count, need);
+    if (copied == Outcome::kTransferred && replacing) catalog_.ForgetEntry(target);
+    return copied;
+  } else {
+    return Outcome::kSkipped;
+  }
+
+  if (space_check) {
+    std::uint32_t need = estimate;
+    if (replacing) need -= std::min(need, EstimateLayoutSize(target, false));
+    if (FreeBytes(t) < need) return stop("ERR_DISK_SIZE");
+  }
+  item->target = target;
+  std::vector<std::string> replaced = replacing ? LayoutEntryNames(target) : std::vector<std::string>();
+  Outcome copied = CopyIntoTarget(pieces, t, replaced, index, count, estimate);
+  if (copied == Outcome::kTransferred && replacing) catalog_.ForgetEntry(target);
+  return copied;
+}
+
+Maintenance::Outcome Maintenance::FromTargetItem(bool move, std::size_t index, std::size_t count,
+                                                 const std::string& source, const std::string& folder,
+                                                 bool space_check, Item* item) {
+  std::string name = PathFileName(source, true);
+  std::string base = PathFileName(source, false);
+  std::string package_path = folder + base + ".fdp";
+  std::string layout_path = folder + base + ".usd";
+  std::string set_path = folder + base + ".usm";
+  std::string extra = ExtraNameCharacters(app_);
+  auto stop = [&](std::string_view key) {
+    Say(key);
+    return Outcome::kStopped;
+  };
+  if (!IsFile(source)) return Outcome::kSkipped;
+  if (move) {
+    if (!CheckLayoutAccess(source, kLayoutAccessMask)) return stop("ERR_COPY_FAILED");
+    if (IsLinked(source)) return stop("ERR_RELATION_UST_FILE");
+  }
+  std::string extension = UpperExtension(name);
+  if (extension != ".USD" && extension != ".USM") return Outcome::kSkipped;
+  bool set = extension == ".USM";
+  int rule = set ? CameraNameRule(base, extra) : EightCharacterRule(base, extra);
+  if (rule != kNameOk) return stop("ERR_INVALID_TSL_FILE");
+  if (IsFile(layout_path) && IsFile(set_path)) return stop("ERR_INVALID_TSL_FILE");
+  if (!HasRelationFolder(source)) return stop("ERR_INVALID_TSL_FILE");
+  int check = CheckRelationFolder(source);
+  if (check > 0) return stop("ERR_UNKNOWN_FILE_IN_RELATION_FOLDER");
+  if (check < 0) return stop("ERR_INVALID_TSL_FILE");
+  if (set && !IsCameraSet(source)) return stop("ERR_NOT_SUPPORTED_FORMAT");
+  if (IsFolder(package_path)) return stop("ERR_MOVE");
+  const std::string& document = set ? set_path : layout_path;
+  if (!set && IsFile(layout_path) && local_.member_set().count(catalog::CatalogKey(layout_path)) != 0) {
+    return stop("ERR_MOVE");
+  }
+  bool package_replaced = IsFile(package_path);
+  bool document_replaced = IsFile(document);
+  if (package_replaced || document_replaced) {
+    std::vector<std::string> replaced;
+    if (package_replaced) replaced.push_back(package_path);
+    if (document_replaced) replaced.push_back(document);
+    if (!Confirm(source, replaced)) return Outcome::kSkipped;
+    if ((document_replaced && !CheckLayoutAccess(document, kLayoutAccessMask)) ||
+        (package_replaced && !CheckLayoutAccess(package_path, kLayoutAccessMask))) {
+      return stop("ERR_COPY_FAILED");
+    }
+    if (move && ((document_replaced && IsLinked(document)) || (package_replaced && IsLinked(package_path)))) {
+      return stop("ERR_RELATION_UST_FILE");
+    }
+    if (document_replaced) {
+      int replaced_check = CheckRelationFolder(document);
+      if (replaced_check > 0) return stop("ERR_UNKNOWN_FILE_IN_RELATION_FOLDER");
+      if (replaced_check < 0) return stop("ERR_INVALID_TSL_FILE");
+    }
+  }
+
+  WorkFolder work;
+  if (!work.Create()) return stop("ERR_COPY_FAILED");
+  std::string packed = work.path() + "\\" + base + ".fdp";
+  tsl::TSLPath source_record = Record(source);
+  std::int32_t code = set ? tsl::PackageTSL::PackLayoutSet(source_record, Record(packed))
+                          : tsl::PackageTSL::PackLayouts(1, &source_record, Record(packed));
+  if (code != tsl::kOk) {
+    Say(IsFileSystemFailure(code) ? "ERR_COPY_FAILED" : "ERR_INVALID_TSL_FILE");
+    return Outcome::kFailed;
+  }
+  std::uint32_t need = EstimateLayoutSize(packed, true);
+  if (package_replaced) need -= std::min(need, EstimateLayoutSize(package_path, false));
+  if (document_replaced) need -= std::min(need, EstimateLayoutSize(document, false));
+  if (space_check && FreeBytes(folder) < need) {
+    Say("ERR_DISK_SIZE");
+    return Outcome::kFailed;
+  }
+  std::vector<std::string> replaced;
+  if (package_replaced) replaced.push_back(base + ".fdp");
+  if (document_replaced) {
+    std::vector<std::string> names = LayoutEntryNames(document);
+    replaced.insert(replaced.end(), names.begin(), names.end());
+  }
+  item->target = package_path;
+  Outcome copied = CopyIntoTarget({{packed, false}}, folder, replaced, index, count, need);
+  if (copied != Outcome::kTransferred) return copied;
+  if (package_replaced) catalog_.ForgetEntry(package_path);
+  if (document_replaced) {
+    catalog_.ForgetEntry(document);
+    if (removed_ != nullptr) removed_->push_back(WithoutExtension(document));
+  }
+  return Outcome::kTransferred;
+}
+
+int Maintenance::TransferToTarget(bool move, std::vector<std::string>* added, std::vector<std::string>* removed) {
+  app::ScopedWaitCursor wait;
+  std::vector<std::string> items = SelectedPaths(local_);
+  if (items.empty()) return 0;
+  std::string target_folder = TargetFolder();
+  std::string bare_target = target_folder.substr(0, target_folder.size() - 1);
+  std::int32_t kind = app_.GetTargetKind();
+  if (kind != app::kTargetPv && !CheckCapacity(items, target_folder)) return 0;
+  if (!IsFolder(bare_target)) {
+    if (IsFile(bare_target)) DeletePath(bare_target);
+    if (!CreateFolderPath(bare_target, kind == app::kTargetPv)) {
+      Say("ERR_COPY_FAILED");
+      return 0;
+    }
+    if (kind != app::kTargetPv) port_.AddFolderPath(bare_target);
+  }
+  RecoverStagings(bare_target);
+  RecoverStagings(local_.FolderWithoutBackslash());
+  bool space_check = target_folder[0] != '\\';
+  bool transferred = false;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::string& source = items[i];
+    app::ScopedWaitCursor item_wait;
+    port_.ItemStarted(source);
+    Item item;
+    Outcome outcome = ToTargetItem(move, i, items.size(), source, target_folder, space_check, &item);
+    if (outcome == Outcome::kSkipped) {
+      port_.ItemEnded(source, UserPort::ItemEnd::kSkipped, "");
+      continue;
+    }
+    if (outcome == Outcome::kStopped) return transferred ? -1 : 0;
+    if (outcome == Outcome::kFailed) return -1;
+    transferred = true;
+    if (move) {
+      Staging staging;
+      if (staging.Open(PathFolder(source))) staging.Remove(LayoutEntryNames(source));
+      catalog_.MoveEntry(source, item.target);
+      if (!item.package && removed != nullptr) removed->push_back(WithoutExtension(source));
+    } else {
+      catalog_.GetEntry(item.target);
+    }
+    added->push_back(WithoutExtension(item.target));
+    port_.ItemEnded(source, UserPort::ItemEnd::kDone, item.target);
+    app::RunRepaintPump();
+  }
+  return transferred ? 1 : 0;
+}
+
+int Maintenance::TransferFromTarget(bool move, std::vector<std::string>* moved_away,
+                                    std::vector<std::string>* removed) {
+  app::ScopedWaitCursor wait;
+  std::vector<std::string> items = SelectedPaths(target_);
+  if (items.empty()) return 0;
+  std::string folder = WithBackslash(port_.GetSelectedFolder());
+  RecoverStagings(folder.substr(0, folder.size() - 1));
+  RecoverStagings(target_.FolderWithoutBackslash());
+  bool space_check = folder[0] != '\\';
+  bool transferred = false;
+  removed_ = removed;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::string& source = items[i];
+    app::ScopedWaitCursor item_wait;
+    port_.ItemStarted(source);
+    Item item;
+    Outcome outcome = FromTargetItem(move, i, items.size(), source, folder, space_check, &item);
+    if (outcome == Outcome::kSkipped) {
+      port_.ItemEnded(source, UserPort::ItemEnd::kSkipped, "");
+      continue;
+    }
+    if (outcome == Outcome::kStopped) return transferred ? -1 : 0;
+    if (outcome == Outcome::kFailed) return -1;
+    transferred = true;
+    if (move) {
+      Staging staging;
+      if (staging.Open(PathFolder(source))) staging.Remove(LayoutEntryNames(source));
+      catalog_.MoveEntry(source, item.target);
+      if (moved_away != nullptr) moved_away->push_back(WithoutExtension(source));
+    } else {
+      catalog_.GetEntry(item.target);
+    }
+    port_.ItemEnded(source, UserPort::ItemEnd::kDone, item.target);
+    app::RunRepaintPump();
+  }
+  return transferred ? 1 : 0;
+}
+
+}  // namespace ops

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "tests/ops/maintenance_fixture.h"
+
+namespace maintenance_test {
+namespace {
+
+using Keys = std::vector<std::string>;
+
+TEST_F(MaintenanceTest, MoveTakesACardLayoutBackAsOnePackage) {
+  WriteLayout(Card(), "ABC");
+  Select(target_, {"ABC.usd"});
+  ops_->Move();
+  EXPECT_EQ(port_.keys, Keys{});
+  auto local = Tree(Local());
+  ASSERT_EQ(local.size(), 1u);
+  EXPECT_EQ(local.count("ABC.fdp"), 1u);
+  EXPECT_EQ(Tree(Card()), (std::map<std::string, std::string>{}));
+  EXPECT_EQ(port_.tree, Keys{"prune R:\\KDUDL\\"});
+  EXPECT_EQ(local_.row_count(), 1);
+  EXPECT_EQ(target_.row_count(), 0);
+  // The package holds the layout whole: adding it back restores it.
+  port_.tree.clear();
+  Select(local_, {"ABC.fdp"});
+  ops_->Add();
+  EXPECT_EQ(port_.keys, Keys{});
+  EXPECT_EQ(Tree(Card())["ABC/THUMB.JPG"], std::string(10, 't'));
+}
+
+TEST_F(MaintenanceTest, CopyBackReplacesTheUnpackedLayoutOfTheSameName) {
+  WriteLayout(Card(), "ABC", 7);
+  WriteLayout(Local(), "ABC", 3);
+  Select(target_, {"ABC.usd"});
+  ops_->Copy();
+  EXPECT_EQ(port_.keys, Keys{});
+  ASSERT_EQ(port_.overwrites.size(), 1u);
+  EXPECT_EQ(port_.overwrites[0], Keys{local_dir_.system() + "\\ABC.usd"});
+  EXPECT_EQ(Tree(Local()).size(), 1u);
+  EXPECT_TRUE(fs::exists(Local() / "ABC.fdp"));
+  EXPECT_TRUE(fs::exists(Card() / "ABC.usd"));  // a copy leaves the card alone
+  EXPECT_EQ(port_.tree, Keys{"remove " + local_dir_.system() + "\\ABC"});
+  // Copied again: now the package is what gets replaced.
+  Select(target_, {"ABC.usd"});
+  ops_->Copy();
+  ASSERT_EQ(port_.overwrites.size(), 2u);
+  EXPECT_EQ(port_.overwrites[1], Keys{local_dir_.system() + "\\ABC.fdp"});
+}
+
+TEST_F(MaintenanceTest, CopyBackRefusals) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& local, const fs::path& card)> make;
+    std::string selected;
+    std::string key;
+  };
+  const Case cases[] = {
+      {"a set member of the same name in the selected folder",
+       [](auto& l, auto& c) {
+         WriteLayout(c, "ABCDEF01");
+         WriteCameraSet(l, "ABCDEF_1", {"ABCDEF01"});
+       },
+       "ABCDEF01.usd", "ERR_MOVE"},
+      {"package name taken by a folder",
+       [](auto& l, auto& c) {
+         WriteLayout(c, "ABC");
+         fs::create_directories(l / "ABC.fdp");
+       },
+       "ABC.usd", "ERR_MOVE"},
+      {"a related file name too long to pack",
+       [](auto&, auto& c) {
+         WriteLayout(c, "ABC");
+         std::ofstream(c / "ABC.usd", std::ios::app)
+             << "DrawPicture(\".\\ABC\\THIRTEENCHARS.JPG\",0,0,0,100,100,0,0,0)\r\n";
+         std::ofstream(c / "ABC/THIRTEENCHARS.JPG") << "x";
+       },
+       "ABC.usd", "ERR_INVALID_TSL_FILE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Local());
+    fs::create_directories(Local());
+    fs::remove_all(Card());
+    fs::create_directories(Card());
+    c.make(Local(), Card());
+    auto local_before = Tree(Local());
+    auto card_before = Tree(Card());
+    port_.keys.clear();
+    Select(target_, {c.selected});
+    ops_->Copy();
+    EXPECT_EQ(port_.keys, Keys{c.key});
+    EXPECT_EQ(Tree(Local()), local_before);
+    EXPECT_EQ(Tree(Card()), card_before);
+  }
+}
+
+TEST_F(MaintenanceTest, ACameraSetNamedByALinkFileIsCopiedButNeverMoved) {
+  SetTargetKind(app::kTargetDsc);
+  WriteCameraSet(Card(), "ABCDEF_1", {"ABCDEF01"});
+  fs::create_directories(card_dir_.host() / "DCIM/100CAM");
+  std::ofstream(card_dir_.host() / "DCIM/100CAM/A.ust") << "[HEADER]\r\nHdusm=ABCDEF_1.usm\r\n";
+  Select(target_, {"ABCDEF_1.usm"});
+  ops_->Move();
+  EXPECT_EQ(port_.keys, Keys{"ERR_RELATION_UST_FILE"});
+  EXPECT_FALSE(fs::exists(Local() / "ABCDEF_1.fdp"));
+  port_.keys.clear();
+  Select(target_, {"ABCDEF_1.usm"});
+  ops_->Copy();
+  EXPECT_EQ(port_.keys, Keys{});
+  EXPECT_TRUE(fs::exists(Local() / "ABCDEF_1.fdp"));
+  EXPECT_TRUE(fs::exists(Card() / "ABCDEF_1.usm"));
+}
+
+TEST_F(MaintenanceTest, FocusDeselectsTheOtherListAndDrivesTheButtons) {
+  WriteLayout(Local(), "A1");
+  WriteLayout(Card(), "B1");
+  Select(local_, {"A1.usd"});
+  target_.SetSelected(0, true);
+  ops_->SetFocus(ops::FocusedList::kLocal);
+  EXPECT_TRUE(target_.SelectedRows().empty());
+  ops::ButtonState state = ops_->UpdateButtons();
+  EXPECT_TRUE(state.add && state.copy && state.remove && state.rename && !state.move);
+  port_.file_system_selection = false;
+  ops_->SetFocus(ops::FocusedList::kTarget);
+  EXPECT_TRUE(local_.SelectedRows().empty());
+  target_.SetSelected(0, true);
+  state = ops_->UpdateButtons();
+  EXPECT_TRUE(!state.move && !state.copy && state.remove && state.rename && !state.add);
+}
+
+}  // namespace
+}  // namespace maintenance_test

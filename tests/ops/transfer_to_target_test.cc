@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include "sdk/package/package_tsl.h"
+#include "tests/ops/maintenance_fixture.h"
+#include "tests/support/capability.h"
+#include "tests/support/scoped_mount.h"
+
+namespace maintenance_test {
+namespace {
+
+using Keys = std::vector<std::string>;
+
+TEST_F(MaintenanceTest, AddMovesTheLayoutWithItsRelationFolder) {
+  WriteLayout(Local(), "SPRING");
+  Select(local_, {"SPRING.usd"});
+  ops_->Add();
+  EXPECT_EQ(port_.keys, Keys{});
+  EXPECT_EQ(Tree(Local()), (std::map<std::string, std::string>{}));
+  auto card = Tree(Card());
+  EXPECT_EQ(card.count("SPRING.usd"), 1u);
+  EXPECT_EQ(card["SPRING/THUMB.JPG"], std::string(10, 't'));
+  EXPECT_EQ(card.size(), 4u);  // the document, its folder and two pictures: no staging left
+  EXPECT_EQ(port_.done, Keys{"SPRING.usd"});
+  EXPECT_EQ(port_.tree, (Keys{"add R:\\KDUDL", "add R:\\KDUDL\\SPRING",
+                              "remove " + local_dir_.system() + "\\SPRING"}));
+  ASSERT_EQ(target_.row_count(), 1);  // both lists refilled
+  EXPECT_EQ(local_.row_count(), 0);
+  EXPECT_GT(port_.progress_calls, 0);
+  EXPECT_EQ(port_.last_progress.items, 1u);
+  EXPECT_GE(port_.last_progress.bytes_done, 20u);
+}
+
+// Each refusal leaves source and target as they were.
+TEST_F(MaintenanceTest, AddRefusesWhatTheTargetCannotHold) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& local, const fs::path& card)> make;
+    std::string selected;
+    std::string key;
+    std::int32_t kind = app::kTargetMemoryCard;
+  };
+  const Case cases[] = {
+      {"nine characters", [](auto& l, auto&) { WriteLayout(l, "ABCDEFGHI"); }, "ABCDEFGHI.usd",
+       "ERR_INVALID_TSL_FILE"},
+      {"camera pattern", [](auto& l, auto&) { WriteLayout(l, "ABCDEF_1"); }, "ABCDEF_1.usd",
+       "ERR_INVALID_TSL_FILE"},
+      {"no relation folder",
+       [](auto& l, auto&) {
+         WriteLayout(l, "LONE");
+         fs::remove_all(l / "LONE");
+       },
+       "LONE.usd", "ERR_INVALID_TSL_FILE"},
+      {"sub-folder in the relation folder",
+       [](auto& l, auto&) {
+         WriteLayout(l, "SPRING");
+         fs::create_directory(l / "SPRING/sub");
+       },
+       "SPRING.usd", "ERR_UNKNOWN_FILE_IN_RELATION_FOLDER"},
+      {"target name taken by a folder",
+       [](auto& l, auto& c) {
+         WriteLayout(l, "SPRING");
+         fs::create_directories(c / "SPRING.usd");
+       },
+       "SPRING.usd", "ERR_MOVE"},
+      {"relation folder without its layout in the target",
+       [](auto& l, auto& c) {
+         WriteLayout(l, "SPRING");
+         fs::create_directories(c / "SPRING");
+       },
+       "SPRING.usd", "ERR_MOVE"},
+      {"camera sets are only copied", [](auto& l, auto&) { WriteCameraSet(l, "ABCDEF_1", {"ABCDEF01"}); },
+       "ABCDEF_1.usm", "ERR_CANNOT_MOVE_DSC_TSL_FILE"},
+      {"non-camera set", [](auto& l, auto&) { WriteCameraSet(l, "ABCDEF_1", {"ABCDEF01"}, "01.01"); },
+       "ABCDEF_1.usm", "ERR_NOT_SUPPORTED_FORMAT"},
+      {"layout to a camera card", [](auto& l, auto&) { WriteLayout(l, "SPRING"); }, "SPRING.usd",
+       "ERR_CANNOT_REGIST_TO_DSC", app::kTargetDsc},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Local());
+    fs::create_directories(Local());
+    fs::remove_all(Card());
+    fs::create_directories(Card());
+    c.make(Local(), Card());
+    SetTargetKind(c.kind);
+    auto local_before = Tree(Local());
+    auto card_before = Tree(Card());
+    port_.keys.clear();
+    port_.overwrites.clear();
+    Select(local_, {c.selected});
+    ops_->Add();
+    EXPECT_EQ(port_.keys, Keys{c.key});
+    EXPECT_TRUE(port_.overwrites.empty());
+    EXPECT_EQ(Tree(Local()), local_before);
+    EXPECT_EQ(Tree(Card()), card_before);
+  }
+}
+
+TEST_F(MaintenanceTest, AddAcceptsEightCharactersWithoutTheCameraPattern) {
+  WriteLayout(Local(), "ABCDEFG1");
+  Select(local_, {"ABCDEFG1.usd"});
+  ops_->Add();
+  EXPECT_EQ(port_.keys, Keys{});
+  EXPECT_TRUE(fs::exists(Card() / "ABCDEFG1.usd"));
+}
+
+TEST_F(MaintenanceTest, CardCapacityCountsSetsAsEightAndIgnoresReplacements) {
+  fs::create_directories(Card());
+  for (int i = 0; i < 95; ++i) std::ofstream(Card() / ("L" + std::to_string(i) + ".usd")) << "x";
+  WriteCameraSet(Local(), "ABCDEF_1", {"ABCDEF01"});
+  Select(local_, {"ABCDEF_1.usm"});
+  ops_->Copy();
+  EXPECT_EQ(port_.keys, Keys{"ERR_UDLLIT2_OVER_MAX_NUM"});
+  // Five layouts fit (95 + 5); one of them replacing a listed one is not counted.
+  for (const char* name : {"A1", "A2", "A3", "A4", "A5"}) WriteLayout(Local(), name);
+  port_.keys.clear();
+  Select(local_, {"A1.usd", "A2.usd", "A3.usd", "A4.usd", "A5.usd"});
+  ops_->Copy();
+  EXPECT_EQ(port_.keys, Keys{});
+  EXPECT_EQ(port_.done.size(), 5u);
+  WriteLayout(Local(), "A6");
+  port_.keys.clear();
+  Select(local_, {"A6.usd"});
+  ops_->Copy();
+  EXPECT_EQ(port_.keys, Keys{"ERR_UDLLIT2_OVER_MAX_NUM"});
+  port_.keys.clear();
+  Select(local_, {"A1.usd"});
+  ops_->Copy();
+  EXPECT_EQ(port_.keys, Keys{});
+}
+
+TEST_F(MaintenanceTest, DscCardTakesCopiesOfCameraSetsOnly) {
+  SetTargetKind(app::kTargetDsc);
+  WriteCameraSet(Local(), "ABCDEF_1", {"ABCDEF01", "ABCDEF02"});
+  Select(local_, {"ABCDEF_1.usm"});
+  ops_->Copy();
+  EXPECT_EQ(port_.keys, Keys{});
+  auto card = Tree(Card());
+  for (const char* path : {"ABCDEF_1.usm", "ABCDEF01.usd", "ABCDEF02.usd", "ABCDEF_1/ABCDEF_1.JPG"}) {
+    EXPECT_EQ(card.count(path), 1u) << path;
+  }
+  EXPECT_TRUE(fs::exists(Local() / "ABCDEF_1.usm"));  // copied, not moved
+}
+
+TEST_F(MaintenanceTest, CancelSkipsOneItemAndTheThirdOfFiveStopsTheRest) {
+  fs::create_directories(Card());
+  for (const char* name : {"A1", "A2", "A3", "A4", "A5"}) WriteLayout(Local(), name);
+  WriteLayout(Card(), "A1");
+  std::ofstream(Local() / "A3/stray.txt") << "x";  // the third item fails its checks
+  port_.overwrite_answers = {false};
+  Select(local_, {"A1.usd", "A2.usd", "A3.usd", "A4.usd", "A5.usd"});
+  ops_->Add();
+  EXPECT_EQ(port_.skipped, Keys{"A1.usd"});
+  EXPECT_EQ(port_.done, Keys{"A2.usd"});
+  EXPECT_EQ(port_.keys, Keys{"ERR_UNKNOWN_FILE_IN_RELATION_FOLDER"});
+  EXPECT_TRUE(fs::exists(Local() / "A1.usd"));
+  EXPECT_FALSE(fs::exists(Local() / "A2.usd"));
+  EXPECT_TRUE(fs::exists(Card() / "A2.usd"));
+  for (const char* name : {"A3.usd", "A4.usd", "A5.usd"}) {
+    EXPECT_TRUE(fs::exists(Local() / name));
+    EXPECT_FALSE(fs::exists(Card() / name));
+  }
+  EXPECT_EQ(target_.row_count(), 2);  // lists refilled after the stop
+}
+
+TEST_F(MaintenanceTest, AddReplacesTheTargetLayoutAfterConfirmation) {
+  WriteLayout(Local(), "SPRING", 12);
+  WriteLayout(Card(), "SPRING", 5);
+  std::ofstream(Card() / "SPRING/OLD.JPG") << "o";  // an unknown file refuses the replacement
+  Select(local_, {"SPRING.usd"});
+  ops_->Add();
+  EXPECT_EQ(port_.keys, Keys{"ERR_UNKNOWN_FILE_IN_RELATION_FOLDER"});
+  fs::remove(Card() / "SPRING/OLD.JPG");
+  port_.keys.clear();
+  Select(local_, {"SPRING.usd"});
+  ops_->Add();
+  EXPECT_EQ(port_.keys, Keys{});
+  ASSERT_EQ(port_.overwrites.size(), 2u);
+  EXPECT_EQ(port_.overwrites[1], Keys{"R:\\KDUDL\\SPRING.usd"});
+  EXPECT_EQ(Tree(Card())["SPRING/PIC.JPG"], std::string(12, 'p'));
+  EXPECT_FALSE(fs::exists(Local() / "SPRING.usd"));
+}
+
+TEST_F(MaintenanceTest, AddOfAPackageUnpacksIntoTheTarget) {
+  WriteLayout(Local(), "SPRING");
+  tsl::TSLPath layout, package;
+  layout.Assign(local_dir_.system() + "\\SPRING.usd");
+  package.Assign(local_dir_.system() + "\\SPRINGP.fdp");
+  ASSERT_EQ(tsl::PackageTSL::PackLayouts(1, &layout, package), 0);
+  fs::remove_all(Local() / "SPRING");
+  fs::remove(Local() / "SPRING.usd");
+  Select(local_, {"SPRINGP.fdp"});
+  ops_->Add();
+  EXPECT_EQ(port_.keys, Keys{});
+  EXPECT_TRUE(fs::exists(Card() / "SPRING.usd"));
+  EXPECT_TRUE(fs::exists(Card() / "SPRING/THUMB.JPG"));
+  EXPECT_FALSE(fs::exists(Local() / "SPRINGP.fdp"));
+  EXPECT_EQ(port_.tree.back(), "add R:\\KDUDL\\SPRING");
+}
+
+// A card too small for the new layout: the copy runs out of space while the
+// old layout is still in place, and it stays there.
+TEST_F(MaintenanceTest, DiskFullDuringAReplacementKeepsTheOldLayout) {
+  testing_support::TempDir mount_parent;
+  testing_support::ScopedMount card(testing_support::ScopedMount::Kind::kTmpfs, mount_parent.host() / "card",
+                                    1 << 20);
+  if (!card.ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(card.why_not());
+  testing_support::ScopedDrive drive('S', mount_parent.host() / "card");
+  app_.SetCardDrive("S:\\");
+  SetTargetKind(app::kTargetMemoryCard);
+  fs::path small_card = mount_parent.host() / "card/KDUDL";
+  WriteLayout(small_card, "SPRING", 300 << 10);
+  WriteLayout(Local(), "SPRING", 400 << 10);
+  auto before = Tree(small_card);
+  Select(local_, {"SPRING.usd"});
+  ops_->Add();
+  ASSERT_EQ(port_.keys.size(), 1u);
+  EXPECT_TRUE(port_.keys[0] == "ERR_DISK_SIZE") << port_.keys[0];
+  EXPECT_EQ(Tree(small_card), before);
+  EXPECT_EQ(Tree(Local())["SPRING/PIC.JPG"].size(), 400u << 10);
+}
+
+}  // namespace
+}  // namespace maintenance_test
