@@ -27,6 +27,11 @@ namespace cli {
   X(kPackSetCommand)               \
   X(kUnpackCommand)                \
   X(kRenderCommand)                \
+  X(kAddCommand)                   \
+  X(kCopyCommand)                  \
+  X(kMoveCommand)                  \
+  X(kDeleteCommand)                \
+  X(kMkdirCommand)                 \
   // end of the command table
 
 #define LAYOUTDESK_CLI_DECLARE(command) extern const Command command;

@@ -1,0 +1,55 @@
+// layoutdesk-cli delete: sends layouts with all their files to the trash.
+#include <vector>
+
+#include "cli/lib/command.h"
+#include "cli/lib/maintenance_run.h"
+#include "ops/file_helpers.h"
+#include "platform/code_page.h"
+
+namespace cli {
+
+namespace {
+
+const Option kOptions[] = {kTargetOption, kCardOption, kYesOption};
+
+std::string Upper(std::string text) {
+  platform::UpperSingleByte(text.data(), text.size());
+  return text;
+}
+
+int RunDelete(Invocation& inv) {
+  MaintenanceRun run(inv, "deleted");
+  std::vector<std::string> paths;
+  if (!run.Start() || !run.SystemPaths(inv.operands(), &paths)) return run.Finish();
+  std::string folder = ops::PathFolder(paths.front());
+  for (const std::string& path : paths) {
+    if (ops::PathFolder(path) != folder) return run.UsageError("the files must stand in one folder");
+  }
+  // The focused list is the one that holds the files.
+  bool in_target = Upper(folder) == Upper(run.TargetFolder());
+  if (!in_target) run.SetLocalFolder(folder);
+  if (!run.Select(paths, in_target)) return run.Finish();
+  run.Delete();
+  return run.Finish();
+}
+
+}  // namespace
+
+extern const Command kDeleteCommand;
+const Command kDeleteCommand = {
+    .name = "delete",
+    .operands = "FILE...",
+    .min_operands = 1,
+    .max_operands = kUnlimited,
+    .options = kOptions,
+    .summary = "moves layouts with all their files to the trash",
+    .help =
+        "Moves each FILE with everything that belongs to it (folder of pictures, a\n"
+        "set's layouts) to the trash, as the Delete button does, after the question\n"
+        "that --yes answers. Every file is checked first: when one is refused nothing\n"
+        "is deleted. Files in the target folder are deleted from the target list.\n"
+        LAYOUTDESK_MAINTENANCE_HELP_TAIL,
+    .run = RunDelete,
+};
+
+}  // namespace cli

@@ -1,0 +1,277 @@
+#include "cli/lib/maintenance_run.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <optional>
+#include <iostream>
+
+#include "app/layout_desk_app.h"
+#include "app/text_table.h"
+#include "cli/lib/cli_paths.h"
+#include "cli/lib/json_writer.h"
+#include "cli/lib/cli_text.h"
+#include "ops/file_helpers.h"
+#include "ops/maintenance.h"
+#include "platform/code_page.h"
+#include "platform/drive_table.h"
+#include "platform/host_path.h"
+#include "ui/catalog/catalog.h"
+
+namespace cli {
+
+const Option kTargetOption = {"--target", "pv|card|dsc",
+                              "the target: the layout library, a printer card or a camera card"};
+const Option kCardOption = {"--card", "DRIVE", "the card: a drive letter (E:) or the host folder of its root"};
+const Option kYesOption = {"--yes", nullptr, "answer OK or Yes to every question (else Cancel or No)"};
+
+namespace {
+
+std::string Upper(std::string text) {
+  platform::UpperSingleByte(text.data(), text.size());
+  return text;
+}
+
+}  // namespace
+
+class MaintenanceRun::Impl : public ops::UserPort, public app::MessagePresenter {
+ public:
+  Impl(Invocation& inv, const char* done_word) : inv_(inv), done_word_(done_word) {}
+
+  // --- MessagePresenter ---
+  app::MessageResult Present(std::string_view text, std::string_view caption, app::MessageType type) override {
+    if (type.buttons == app::MessageButtons::kRetryCancel) {
+      Error("ERR_PV", text);
+      return app::MessageResult::kCancel;
+    }
+    if (type.buttons == app::MessageButtons::kYesNo) {
+      if (!yes_) declined_ = true;
+      return yes_ ? app::MessageResult::kYes : app::MessageResult::kNo;
+    }
+    if (!pending_key_.empty()) Error(pending_key_, text);
+    pending_key_.clear();
+    return app::MessageResult::kOk;
+  }
+
+  // --- UserPort ---
+  void MessageKey(std::string_view key) override {
+    if (key != "MSG_DELETE") pending_key_ = std::string(key);
+  }
+  bool ConfirmOverwrite(std::string_view, const std::vector<std::string>&) override { return yes_; }
+  bool AskName(ops::NameRequest* request) override {
+    if (!name_answer_) return false;
+    request->text = *name_answer_;
+    name_answer_.reset();
+    return true;
+  }
+  bool ConfirmRename() override { return yes_; }
+  void ItemStarted(std::string_view path) override { current_ = std::string(path); }
+  void ItemEnded(std::string_view path, ItemEnd end, std::string_view to) override {
+    EndProgressLine();
+    const char* result = end == ItemEnd::kDone ? done_word_ : "skipped";
+    if (inv_.json()) {
+      JsonWriter json;
+      json.BeginObject().Key("path").String(DisplayPath(path)).Key("result").String(result);
+      if (!to.empty()) json.Key("to").String(DisplayPath(to));
+      json.EndObject();
+      inv_.PrintJson(json);
+    } else {
+      inv_.out() << result << ' ' << DisplayPath(path);
+      if (!to.empty()) inv_.out() << " -> " << DisplayPath(to);
+      inv_.out() << '\n';
+    }
+  }
+  void ShowProgress(const ops::Progress& progress) override {
+    if (!isatty(STDERR_FILENO)) return;
+    inv_.err() << "\r[" << progress.item << '/' << progress.items << "] " << progress.bytes_done / 1024 << " of "
+               << progress.bytes_estimated / 1024 << " KiB " << DisplayPath(progress.file) << "\x1b[K"
+               << std::flush;
+    progress_line_ = true;
+  }
+  bool IsFileSystemSelection() override { return !selected_folder_.empty(); }
+  std::string GetSelectedFolder() override { return selected_folder_; }
+
+  void Error(std::string_view key, std::string_view text) {
+    EndProgressLine();
+    failed_ = true;
+    std::string message = inv_.json() ? CodePageToUtf8(text) : TerminalText(text);
+    if (inv_.json()) {
+      JsonWriter json;
+      json.BeginObject()
+          .Key("path").String(DisplayPath(current_))
+          .Key("error").String(key)
+          .Key("message").String(message)
+          .EndObject();
+      inv_.PrintJson(json);
+    } else {
+      inv_.out() << "error " << key << ": " << message;
+      if (!current_.empty()) inv_.out() << " (" << DisplayPath(current_) << ')';
+      inv_.out() << '\n';
+    }
+  }
+
+  void EndProgressLine() {
+    if (progress_line_) inv_.err() << '\n';
+    progress_line_ = false;
+  }
+
+  Invocation& inv_;
+  const char* done_word_;
+  bool yes_ = false;
+  bool declined_ = false;
+  bool failed_ = false;
+  bool usage_ = false;
+  bool progress_line_ = false;
+  std::string pending_key_;
+  std::string current_;
+  std::string selected_folder_;
+  std::optional<std::string> name_answer_;
+
+  std::unique_ptr<app::CLayoutDeskApp> app;
+  std::unique_ptr<catalog::Catalog> catalog;
+  catalog::LayoutList local;
+  catalog::LayoutList target;
+  std::unique_ptr<ops::Maintenance> ops;
+};
+
+MaintenanceRun::MaintenanceRun(Invocation& inv, const char* done_word)
+    : impl_(std::make_unique<Impl>(inv, done_word)) {}
+
+MaintenanceRun::~MaintenanceRun() = default;
+
+bool MaintenanceRun::Start() {
+  Invocation& inv = impl_->inv_;
+  impl_->yes_ = inv.Flag("--yes");
+  impl_->app = std::make_unique<app::CLayoutDeskApp>();
+  app::CLayoutDeskApp& app = *impl_->app;
+  app.LoadAllSettings();
+  app.SetMessagePresenter(impl_.get());
+  std::optional<std::string> kind = inv.Value("--target");
+  if (kind) {
+    if (*kind == "pv") {
+      app.SetTargetKind(app::kTargetPv);
+    } else if (*kind == "card") {
+      app.SetTargetKind(app::kTargetMemoryCard);
+    } else if (*kind == "dsc") {
+      app.SetTargetKind(app::kTargetDsc);
+    } else {
+      UsageError("--target takes pv, card or dsc");
+      return false;
+    }
+  }
+  if (std::optional<std::string> card = inv.Value("--card")) {
+    std::string drive;
+    if (card->size() == 2 && card->at(1) == ':' && std::isalpha(static_cast<unsigned char>(card->at(0)))) {
+      drive = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(card->at(0))))) + ":\\";
+    } else {
+      std::error_code ignored;
+      std::string host = std::filesystem::weakly_canonical(*card, ignored).string();
+      platform::DriveTable& table = platform::DriveTable::Instance();
+      std::optional<platform::Drive> found = table.DriveForHostPath(host);
+      if (found && found->host_root == host) {
+        drive = std::string(1, found->letter) + ":\\";
+      } else {
+        // Not yet a drive: it becomes one, as a card would on insertion.
+        for (char letter = 'D'; letter <= 'Z' && drive.empty(); ++letter) {
+          if (!table.Find(letter) &&
+              table.SetUserEntry({letter, host, platform::DriveKind::kRemovable, "", ""})) {
+            drive = std::string(1, letter) + ":\\";
+          }
+        }
+      }
+    }
+    if (drive.empty() || !ops::IsFolder(drive)) {
+      UsageError("--card names no drive: " + *card);
+      return false;
+    }
+    app.SetCardDrive(drive);
+    if (!kind) app.SetTargetKind(app::kTargetMemoryCard);
+  }
+  if (app.GetTargetKind() != app::kTargetPv) {
+    std::string drive = app.GetCardDrive();
+    if (drive.empty() || !ops::IsFolder(drive)) {
+      impl_->Error("ERR_SELETED_DRIVE", "the card drive " + drive + " is not there");
+      return false;
+    }
+    if (app.GetTargetKind() == app::kTargetDsc && !ops::IsFolder(drive + "DCIM")) {
+      impl_->Error("ERR_SELETED_DRIVE", app.GetText("ERR_SELETED_DRIVE"));
+      return false;
+    }
+  }
+  impl_->catalog = std::make_unique<catalog::Catalog>(app);
+  impl_->local.set_local(true);
+  impl_->target.SetFolder(app.GetTargetFolder());
+  impl_->target.set_camera_mode(app.GetTargetKind() == app::kTargetDsc);
+  impl_->ops = std::make_unique<ops::Maintenance>(app, *impl_->catalog, impl_->local, impl_->target, *impl_);
+  return true;
+}
+
+void MaintenanceRun::SetLocalFolder(const std::string& folder) {
+  impl_->local.SetFolder(folder);
+  impl_->selected_folder_ = folder;
+}
+
+std::string MaintenanceRun::TargetFolder() const { return impl_->app->GetTargetFolder(); }
+
+bool MaintenanceRun::Select(const std::vector<std::string>& paths, bool in_target) {
+  impl_->catalog->FillList(&impl_->local);
+  impl_->catalog->FillList(&impl_->target);
+  catalog::LayoutList& list = in_target ? impl_->target : impl_->local;
+  impl_->ops->SetFocus(in_target ? ops::FocusedList::kTarget : ops::FocusedList::kLocal);
+  for (const std::string& path : paths) {
+    bool found = false;
+    for (std::int32_t row = 0; row < list.row_count(); ++row) {
+      if (Upper(list.rows()[static_cast<std::size_t>(row)].path) == Upper(path)) {
+        list.SetSelected(row, true);
+        found = true;
+      }
+    }
+    if (!found) {
+      UsageError(DisplayPath(path) + " is not a layout, layout set or package listed in " +
+                             DisplayPath(list.FolderWithoutBackslash()));
+      return false;
+    }
+  }
+  return true;
+}
+
+void MaintenanceRun::AnswerName(const std::string& name) { impl_->name_answer_ = name; }
+
+void MaintenanceRun::Add() { impl_->ops->Add(); }
+void MaintenanceRun::Copy() { impl_->ops->Copy(); }
+void MaintenanceRun::Move() { impl_->ops->Move(); }
+void MaintenanceRun::MakeFolder() { impl_->ops->MakeFolder(); }
+
+void MaintenanceRun::Delete() {
+  impl_->ops->Delete();
+  if (!impl_->declined_) return;
+  catalog::LayoutList& list = impl_->ops->focus() == ops::FocusedList::kTarget ? impl_->target : impl_->local;
+  for (std::int32_t row : list.SelectedRows()) {
+    impl_->ItemEnded(list.rows()[static_cast<std::size_t>(row)].path, ops::UserPort::ItemEnd::kSkipped, "");
+  }
+  impl_->inv_.err() << "layoutdesk-cli delete: not confirmed (--yes); nothing deleted\n";
+}
+
+bool MaintenanceRun::SystemPaths(std::span<const std::string> operands, std::vector<std::string>* paths) {
+  for (const std::string& operand : operands) {
+    std::string path;
+    if (!OperandToSystemPath(impl_->inv_, operand, &path)) return false;
+    paths->push_back(path);
+  }
+  return true;
+}
+
+int MaintenanceRun::UsageError(std::string_view what) {
+  impl_->usage_ = true;
+  return impl_->inv_.UsageError(what);
+}
+
+int MaintenanceRun::Finish() {
+  impl_->EndProgressLine();
+  if (impl_->usage_) return kExitUsage;
+  return std::max(impl_->inv_.ExitStatus(), impl_->failed_ ? kExitFileError : kExitOk);
+}
+
+}  // namespace cli

@@ -1,0 +1,195 @@
+// The maintenance commands run as the tool itself, in a child process: with
+// the shipped text table, the user's settings and drive table, and killed
+// in the middle of a transfer.
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/ops/maintenance_fixture.h"
+#include "tests/support/scoped_settings.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using maintenance_test::Tree;
+using maintenance_test::WriteCameraSet;
+using maintenance_test::WriteLayout;
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+};
+
+std::vector<char*> Argv(std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+// Runs the tool with `args`, standard output captured, standard error dropped.
+ToolRun Tool(std::vector<std::string> args) {
+  args.insert(args.begin(), LAYOUTDESK_CLI_PATH);
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return {};
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipe_fds[1], STDOUT_FILENO);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDERR_FILENO);
+    close(pipe_fds[0]);
+    execv(args[0].c_str(), Argv(args).data());
+    _exit(127);
+  }
+  close(pipe_fds[1]);
+  ToolRun run;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) run.out.append(buffer, n);
+  close(pipe_fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+class MaintenanceCommandsTest : public ::testing::Test {
+ protected:
+  fs::path Local() const { return local_.host(); }
+  fs::path Card() const { return card_.host() / "KDUDL"; }
+  std::string CardRoot() const { return card_.host().string(); }
+
+  testing_support::ScopedSettings settings_;
+  testing_support::TempDir local_;
+  testing_support::TempDir card_;
+};
+
+TEST_F(MaintenanceCommandsTest, AddMoveDeleteAndMkdirRoundTrip) {
+  WriteLayout(Local(), "SPRING");
+  std::string spring = (Local() / "SPRING.usd").string();
+  ToolRun add = Tool({"add", "--json", "--card", CardRoot(), spring});
+  EXPECT_EQ(add.status, 0) << add.out;
+  EXPECT_EQ(add.out, "{\"path\":\"" + spring + "\",\"result\":\"added\",\"to\":\"" +
+                         (Card() / "SPRING.usd").string() + "\"}\n");
+  // The card target and drive were stored by no one: say them again.
+  ToolRun back = Tool({"move", "--card", CardRoot(), "--into", Local().string(), "SPRING.usd"});
+  EXPECT_EQ(back.status, 0) << back.out;
+  EXPECT_EQ(back.out, "moved " + (Card() / "SPRING.usd").string() + " -> " + (Local() / "SPRING.fdp").string() + "\n");
+  EXPECT_EQ(Tree(Card()).size(), 0u);
+
+  std::string package = (Local() / "SPRING.fdp").string();
+  ToolRun unconfirmed = Tool({"delete", "--card", CardRoot(), package});
+  EXPECT_EQ(unconfirmed.status, 0);
+  EXPECT_EQ(unconfirmed.out, "skipped " + package + "\n");
+  EXPECT_TRUE(fs::exists(package));
+  ToolRun confirmed = Tool({"delete", "--yes", "--card", CardRoot(), package});
+  EXPECT_EQ(confirmed.out, "deleted " + package + "\n");
+  EXPECT_FALSE(fs::exists(package));
+  EXPECT_TRUE(fs::exists(settings_.data_home() / "Trash/files/SPRING.fdp"));
+
+  ToolRun made = Tool({"mkdir", Local().string(), "  Album..."});
+  EXPECT_EQ(made.status, 0);
+  EXPECT_TRUE(fs::is_directory(Local() / "Album"));
+}
+
+TEST_F(MaintenanceCommandsTest, RefusalsNameTheirKeyAndExitOne) {
+  WriteLayout(Local(), "ABCDEF_1");
+  WriteCameraSet(Local(), "ABCDEF_2", {"ABCDEF02"});
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out_start;
+  };
+  const Case cases[] = {
+      {{"add", "--json", "--card", CardRoot(), (Local() / "ABCDEF_1.usd").string()}, 1,
+       "{\"path\":\"" + (Local() / "ABCDEF_1.usd").string() + "\",\"error\":\"ERR_INVALID_TSL_FILE\",\"message\":\"This layout"},
+      {{"add", "--card", CardRoot(), (Local() / "ABCDEF_2.usm").string()}, 1,
+       "error ERR_CANNOT_MOVE_DSC_TSL_FILE: Camera layout sets cannot be moved."},
+      {{"add", "--target", "card", (Local() / "ABCDEF_1.usd").string()}, 1, "error ERR_SELETED_DRIVE"},
+      {{"add", "--target", "usb", (Local() / "ABCDEF_1.usd").string()}, 2, ""},
+      {{"add", "--card", CardRoot(), (Local() / "ABCDEF02.usd").string()}, 2, ""},  // a set member is no row
+      {{"mkdir", "--json", Local().string(), "a?b"}, 1, "{\"path\":\"\",\"error\":\"ERR_NOT_FOLDER_NAME\""},
+  };
+  for (const Case& c : cases) {
+    ToolRun run = Tool(c.args);
+    EXPECT_EQ(run.status, c.status) << c.args[0] << " " << run.out;
+    EXPECT_EQ(run.out.substr(0, c.out_start.size()), c.out_start);
+  }
+  EXPECT_TRUE(fs::exists(Local() / "ABCDEF_1.usd"));
+  EXPECT_TRUE(fs::exists(Local() / "ABCDEF_2.usm"));
+}
+
+// A kill at any moment of a large transfer leaves the layout whole in its
+// old place or its new one; the next command finishes or drops the rest.
+TEST_F(MaintenanceCommandsTest, KillDuringATransferLosesNothing) {
+  WriteLayout(Local(), "BIG", 10);
+  for (int i = 0; i < 8; ++i) {
+    std::ofstream(Local() / "BIG" / ("THUMB.JPG")) << std::string(10, 't');
+  }
+  // Pictures the layout names, large enough that the copy takes a while.
+  {
+    std::ofstream doc(Local() / "BIG.usd", std::ios::app);
+    for (int i = 0; i < 6; ++i) {
+      doc << "DrawPicture(\".\\BIG\\P" << i << ".JPG\",0,0,0,100,100,0,0,0)\r\n";
+      std::ofstream(Local() / "BIG" / ("P" + std::to_string(i) + ".JPG"), std::ios::binary)
+          << std::string(24 << 20, static_cast<char>('a' + i));
+    }
+  }
+  fs::create_directories(Card());
+  auto whole = Tree(Local());
+
+  // The progress line on a terminal tells that the copy is under way.
+  int master = -1;
+  std::vector<std::string> args = {LAYOUTDESK_CLI_PATH, "add", "--card", CardRoot(), (Local() / "BIG.usd").string()};
+  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    execv(args[0].c_str(), Argv(args).data());
+    _exit(127);
+  }
+  std::string seen;
+  char buffer[256];
+  while (seen.find("[1/1]") == std::string::npos) {
+    ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    seen.append(buffer, n);
+  }
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(master);
+  ASSERT_NE(seen.find("[1/1]"), std::string::npos) << seen;
+
+  // The next command on the card folder puts things right first.
+  WriteLayout(Local() / "other", "SMALL");
+  ToolRun next = Tool({"add", "--card", CardRoot(), (Local() / "other/SMALL.usd").string()});
+  EXPECT_EQ(next.status, 0) << next.out;
+  auto card = Tree(Card());
+  card.erase("SMALL.usd");
+  card.erase("SMALL/");
+  card.erase("SMALL/THUMB.JPG");
+  card.erase("SMALL/PIC.JPG");
+  auto local = Tree(Local());
+  for (auto it = local.begin(); it != local.end();) {
+    it = it->first.rfind("other", 0) == 0 ? local.erase(it) : std::next(it);
+  }
+  bool in_old_place = local == whole && card.empty();
+  bool in_new_place = card == whole && local.empty();
+  bool in_both = card == whole && local == whole;  // killed after the copy, before the source went
+  EXPECT_TRUE(in_old_place || in_new_place || in_both)
+      << "card holds " << card.size() << " entries, the local folder " << local.size();
+  for (const auto& entry : fs::directory_iterator(Card())) {
+    EXPECT_NE(entry.path().filename().string().rfind(".ldstage-", 0), 0u) << entry.path();
+  }
+}
+
+}  // namespace
