@@ -1,6 +1,7 @@
 // The transfers: into the target (Add, Copy from the local list) and back
 // from it (Move, Copy from the target list).
 #include <algorithm>
+#include <optional>
 
 #include "app/repaint_pump.h"
 #include "app/wait_cursor.h"
@@ -57,6 +58,13 @@ tsl::TSLPath Record(std::string_view path) {
   tsl::TSLPath record;
   record.Assign(path);
   return record;
+}
+
+// True when the volume of `folder` is known to have less than `need` bytes
+// free; an unknown amount lets the copy itself find out.
+bool TooLittleSpace(const std::string& folder, std::uint32_t need) {
+  std::optional<std::uint64_t> free = FreeBytes(folder);
+  return free && *free < need;
 }
 
 // Reports the progress of one item's copy: the file-system helpers run the
@@ -354,7 +362,7 @@ Maintenance::Outcome Maintenance::ToTargetItem(bool move, std::size_t index, std
     }
     std::uint32_t need = EstimateLayoutSize(work.path() + "\\" + inner, true);
     if (replacing) need -= std::min(need, EstimateLayoutSize(target, false));
-    if (space_check && FreeBytes(t) < need) {
+    if (space_check && TooLittleSpace(t, need)) {
       Say("ERR_DISK_SIZE");
       return Outcome::kFailed;
     }
@@ -370,7 +378,7 @@ Maintenance::Outcome Maintenance::ToTargetItem(bool move, std::size_t index, std
   if (space_check) {
     std::uint32_t need = estimate;
     if (replacing) need -= std::min(need, EstimateLayoutSize(target, false));
-    if (FreeBytes(t) < need) return stop("ERR_DISK_SIZE");
+    if (TooLittleSpace(t, need)) return stop("ERR_DISK_SIZE");
   }
   item->target = target;
   std::vector<std::string> replaced = replacing ? LayoutEntryNames(target) : std::vector<std::string>();
@@ -447,7 +455,7 @@ Maintenance::Outcome Maintenance::FromTargetItem(bool move, std::size_t index, s
   std::uint32_t need = EstimateLayoutSize(packed, true);
   if (package_replaced) need -= std::min(need, EstimateLayoutSize(package_path, false));
   if (document_replaced) need -= std::min(need, EstimateLayoutSize(document, false));
-  if (space_check && FreeBytes(folder) < need) {
+  if (space_check && TooLittleSpace(folder, need)) {
     Say("ERR_DISK_SIZE");
     return Outcome::kFailed;
   }
