@@ -237,6 +237,7 @@ bool CLayoutDeskDlg::Open() {
   SetTargetTexts();
   PlaceWindow();
   opened_ = true;
+  UpdateMakeFolderButton();
   UpdateButtons();
   return true;
 }
@@ -332,8 +333,14 @@ void CLayoutDeskDlg::OnTreeSelectionChanged() {
     return;
   }
   if (!refreshing_) FillLocalList(folder);
-  make_folder_->setEnabled(tree_->IsFileSystemSelection() && WithoutFinalBackslash(folder).size() + 1 < 243);
+  UpdateMakeFolderButton();
   UpdateButtons();
+}
+
+void CLayoutDeskDlg::UpdateMakeFolderButton() {
+  // A new folder's path must leave room for the layouts put into it.
+  make_folder_->setEnabled(tree_->IsFileSystemSelection() &&
+                           WithoutFinalBackslash(tree_->GetSelectedFolder()).size() + 1 < 243);
 }
 
 void CLayoutDeskDlg::FillLocalList(const std::string& folder) {

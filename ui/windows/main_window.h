@@ -146,6 +146,7 @@ class CLayoutDeskDlg : public QDialog {
   void OpenManual();
   void ShowAbout();
   void OnListFocus(ops::FocusedList list);
+  void UpdateMakeFolderButton();
   void Stop(const char* key);
 
   app::CLayoutDeskApp* app_;
