@@ -28,9 +28,10 @@ std::error_code CheckRegular(int fd) {
   return {};
 }
 
+// The file was opened with O_NONBLOCK as the only status flag that F_SETFL
+// changes, so setting none clears it without asking for the others first.
 std::error_code ClearNonBlocking(int fd) {
-  int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) return Errno(errno);
+  if (fcntl(fd, F_SETFL, 0) < 0) return Errno(errno);
   return {};
 }
 

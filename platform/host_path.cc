@@ -165,8 +165,62 @@ bool SameNameNoCase(std::string_view a, std::string_view b) {
   return i == a.size() && j == b.size();
 }
 
+namespace {
+
+// The key under which a scope remembers the host folder of the system folder
+// `folder` (the path up to its last separator, drive letter left out) on the
+// drive with host root `host_root`: the answer depends on the root, the code
+// page and the folder as written.
+std::string FolderKey(const std::string& host_root, std::string_view folder) {
+  std::string key = host_root;
+  key += '\0';
+  key += std::to_string(CodePage());
+  key += '\0';
+  key.append(folder);
+  return key;
+}
+
+// Splits `system_path` at its last single-byte separator when what follows is
+// a plain name (not empty, ".", ".." or holding a NUL) and what precedes holds
+// more than the drive: the case in which a scope may know the folder.
+bool SplitLastName(std::string_view system_path, std::string_view* folder, std::string_view* name) {
+  if (system_path.size() < 4 || system_path[1] != ':') return false;
+  std::size_t last = std::string_view::npos;
+  for (std::size_t i = 2; i < system_path.size(); i = NextCharIndex(system_path, i)) {
+    if (IsSeparatorAt(system_path, i) && NextCharIndex(system_path, i) == i + 1) last = i;
+  }
+  if (last == std::string_view::npos || last <= 2) return false;
+  *name = system_path.substr(last + 1);
+  *folder = system_path.substr(2, last - 2);
+  return !name->empty() && *name != "." && *name != ".." &&
+         name->find('\0') == std::string_view::npos;
+}
+
+}  // namespace
+
 bool ResolveHostPath(std::string_view system_path, std::string* host_path,
                      std::string* written_last) {
+  LookupCache* cache = ActiveLookupCache();
+  std::string folder_key;
+  std::string_view last_name;
+  if (cache != nullptr) {
+    std::string_view folder;
+    std::optional<Drive> drive;
+    if (SplitLastName(system_path, &folder, &last_name) &&
+        (drive = DriveTable::Instance().Find(system_path[0]))) {
+      folder_key = FolderKey(drive->host_root, folder);
+      if (const std::string* known = cache->ResolvedFolder(folder_key)) {
+        // Only the last name is left to look up.
+        std::string utf8, stored;
+        if (!ToUtf8(last_name, &utf8)) return false;
+        *host_path = cache->Lookup(*known, utf8, &stored) == LookupCache::Found::kStored
+                         ? JoinHost(*known, stored)
+                         : JoinHost(*known, utf8);
+        if (written_last) *written_last = std::move(utf8);
+        return true;
+      }
+    }
+  }
   SystemPathParts parts;
   if (!SplitSystemPath(system_path, &parts)) return false;
   std::optional<Drive> drive = DriveTable::Instance().Find(parts.letter);
@@ -174,9 +228,12 @@ bool ResolveHostPath(std::string_view system_path, std::string* host_path,
   std::string path = drive->host_root;
   bool searching = true;  // false once a component matched nothing
   std::string utf8;
-  LookupCache* cache = ActiveLookupCache();
-  for (const std::string& component : parts.components) {
+  for (std::size_t index = 0; index < parts.components.size(); ++index) {
+    const std::string& component = parts.components[index];
     if (!ToUtf8(component, &utf8)) return false;
+    if (searching && !folder_key.empty() && index + 1 == parts.components.size()) {
+      cache->RememberFolder(std::move(folder_key), path);
+    }
     if (searching && cache != nullptr) {
       std::string stored;
       switch (cache->Lookup(path, utf8, &stored)) {

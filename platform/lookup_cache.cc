@@ -43,6 +43,11 @@ struct DirCloser {
 
 LookupCache* ActiveLookupCache() { return active_cache; }
 
+void LookupCache::AddFolded(Listing* listing, const std::string& name) {
+  Listing::Fold& fold = listing->by_fold[FoldedName(name)];
+  if (fold.count++ == 0 || name < fold.first) fold.first = name;
+}
+
 bool LookupCache::List(const std::string& folder) {
   CountListing();
   std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
@@ -61,31 +66,31 @@ bool LookupCache::List(const std::string& folder) {
 
 void LookupCache::TakeListing(const std::string& folder, const std::vector<std::string>& names,
                               bool may_hold_links) {
-  Folder& entry = folders_[folder];
-  entry = Folder();
-  entry.listed = true;
-  entry.names.reserve(names.size());
+  auto listing = std::make_unique<Listing>();
+  listing->names.reserve(names.size());
   for (const std::string& name : names) {
-    entry.names.insert(name);
-    entry.by_fold[FoldedName(name)].insert(name);
+    if (listing->names.insert(name).second) AddFolded(listing.get(), name);
   }
+  Folder& entry = folders_[folder];
+  entry.listing = std::move(listing);
+  entry.confirmed.clear();
   if (may_hold_links) saw_link_ = true;
 }
 
-LookupCache::Found LookupCache::FromListing(const std::string& folder, Folder& entry,
+LookupCache::Found LookupCache::FromListing(const std::string& folder, Listing& listing,
                                             std::string_view name, std::string* stored) {
   const std::string key(name);
-  if (entry.names.count(key) != 0) return Found::kAsWritten;
-  auto fold = entry.by_fold.find(FoldedName(name));
-  if (fold == entry.by_fold.end() || fold->second.empty()) return Found::kMissing;
-  auto known = entry.variants.find(key);
-  if (known == entry.variants.end()) {
+  if (listing.names.count(key) != 0) return Found::kAsWritten;
+  auto fold = listing.by_fold.find(FoldedName(name));
+  if (fold == listing.by_fold.end()) return Found::kMissing;
+  auto known = listing.variants.find(key);
+  if (known == listing.variants.end()) {
     // A file system that ignores case opens the name as written; the
     // uncached lookup then keeps it as written, and so does this one.
     struct stat st;
     CountStat();
     const bool opens = lstat(JoinHost(folder, name).c_str(), &st) == 0;
-    known = entry.variants.emplace(key, opens ? key : *fold->second.begin()).first;
+    known = listing.variants.emplace(key, opens ? key : fold->second.first).first;
   }
   if (known->second == key) return Found::kAsWritten;
   *stored = known->second;
@@ -95,45 +100,58 @@ LookupCache::Found LookupCache::FromListing(const std::string& folder, Folder& e
 LookupCache::Found LookupCache::Lookup(const std::string& folder, std::string_view name,
                                        std::string* stored) {
   Folder& entry = folders_[folder];
-  if (entry.listed) return FromListing(folder, entry, name, stored);
-  if (entry.names.count(std::string(name)) != 0) return Found::kAsWritten;
+  if (entry.listing) return FromListing(folder, *entry.listing, name, stored);
+  for (const std::string& confirmed : entry.confirmed) {
+    if (confirmed == name) return Found::kAsWritten;
+  }
   if (++entry.probes > kProbesBeforeListing && List(folder)) {
-    return FromListing(folder, folders_[folder], name, stored);
+    return FromListing(folder, *entry.listing, name, stored);
   }
   struct stat st;
   CountStat();
   if (lstat(JoinHost(folder, name).c_str(), &st) == 0) {
     if (S_ISLNK(st.st_mode)) saw_link_ = true;
-    folders_[folder].names.emplace(name);
+    entry.confirmed.emplace_back(name);
     return Found::kAsWritten;
   }
   if (errno != ENOENT || !List(folder)) return Found::kMissing;
-  return FromListing(folder, folders_[folder], name, stored);
+  return FromListing(folder, *entry.listing, name, stored);
 }
 
 std::string LookupCache::StoredName(const std::string& folder, std::string_view name) {
   Folder& entry = folders_[folder];
-  if (!entry.listed && !List(folder)) return std::string(name);
-  Folder& listed = folders_[folder];
-  if (listed.names.count(std::string(name)) != 0) return std::string(name);
-  auto fold = listed.by_fold.find(FoldedName(name));
-  return fold == listed.by_fold.end() || fold->second.empty() ? std::string(name)
-                                                              : *fold->second.begin();
+  if (!entry.listing && !List(folder)) return std::string(name);
+  const Listing& listing = *entry.listing;
+  if (listing.names.count(std::string(name)) != 0) return std::string(name);
+  auto fold = listing.by_fold.find(FoldedName(name));
+  return fold == listing.by_fold.end() ? std::string(name) : fold->second.first;
 }
 
 void LookupCache::Forget(Folder& entry, std::string_view name) {
   const std::u32string fold = FoldedName(name);
-  if (!entry.listed) {
-    for (auto it = entry.names.begin(); it != entry.names.end();) {
-      it = FoldedName(*it) == fold ? entry.names.erase(it) : std::next(it);
-    }
+  for (auto it = entry.confirmed.begin(); it != entry.confirmed.end();) {
+    it = FoldedName(*it) == fold ? entry.confirmed.erase(it) : std::next(it);
   }
-  for (auto it = entry.variants.begin(); it != entry.variants.end();) {
-    it = FoldedName(it->first) == fold ? entry.variants.erase(it) : std::next(it);
+  if (!entry.listing) return;
+  auto& variants = entry.listing->variants;
+  for (auto it = variants.begin(); it != variants.end();) {
+    it = FoldedName(it->first) == fold ? variants.erase(it) : std::next(it);
   }
 }
 
+const std::string* LookupCache::ResolvedFolder(const std::string& key) const {
+  auto found = resolved_folders_.find(key);
+  return found == resolved_folders_.end() ? nullptr : &found->second;
+}
+
+void LookupCache::RememberFolder(std::string key, std::string host_folder) {
+  resolved_folders_.insert_or_assign(std::move(key), std::move(host_folder));
+}
+
 void LookupCache::NoteCreated(const std::string& host_path) {
+  // A folder's resolution may pass through any folder: any change forgets
+  // them all, and they are quickly found again from what stays.
+  resolved_folders_.clear();
   if (saw_link_) {
     folders_.clear();
     saw_link_ = false;
@@ -144,13 +162,13 @@ void LookupCache::NoteCreated(const std::string& host_path) {
   if (found == folders_.end()) return;
   const std::string name = BaseName(host_path);
   Forget(found->second, name);
-  if (found->second.listed) {
-    found->second.names.insert(name);
-    found->second.by_fold[FoldedName(name)].insert(name);
+  if (Listing* listing = found->second.listing.get()) {
+    if (listing->names.insert(name).second) AddFolded(listing, name);
   }
 }
 
 void LookupCache::NoteRemoved(const std::string& host_path) {
+  resolved_folders_.clear();
   if (saw_link_) {
     folders_.clear();
     saw_link_ = false;
@@ -160,10 +178,21 @@ void LookupCache::NoteRemoved(const std::string& host_path) {
   if (found != folders_.end()) {
     const std::string name = BaseName(host_path);
     Forget(found->second, name);
-    if (found->second.listed) {
-      found->second.names.erase(name);
-      auto fold = found->second.by_fold.find(FoldedName(name));
-      if (fold != found->second.by_fold.end()) fold->second.erase(name);
+    if (Listing* listing = found->second.listing.get()) {
+      if (listing->names.erase(name) != 0) {
+        const std::u32string fold = FoldedName(name);
+        auto entry = listing->by_fold.find(fold);
+        if (entry != listing->by_fold.end() && --entry->second.count == 0) {
+          listing->by_fold.erase(entry);
+        } else if (entry != listing->by_fold.end() && entry->second.first == name) {
+          // Another name in other letter case is left: the next in byte order
+          // takes its place.
+          listing->by_fold.erase(entry);
+          for (const std::string& other : listing->names) {
+            if (FoldedName(other) == fold) AddFolded(listing, other);
+          }
+        }
+      }
     }
   }
   folders_.erase(host_path);

@@ -13,7 +13,7 @@
 #define LAYOUTDESK_PLATFORM_LOOKUP_CACHE_H_
 
 #include <map>
-#include <set>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -43,6 +43,12 @@ class LookupCache {
   void TakeListing(const std::string& folder, const std::vector<std::string>& names,
                    bool may_hold_links);
 
+  // The host folder the system folder named by `key` resolved to, every
+  // component found; null when not known. Any change the program makes
+  // forgets every such folder.
+  const std::string* ResolvedFolder(const std::string& key) const;
+  void RememberFolder(std::string key, std::string host_folder);
+
   // The program created `host_path` (a file or folder), or renamed
   // something to it.
   void NoteCreated(const std::string& host_path);
@@ -52,21 +58,35 @@ class LookupCache {
   void NoteRemoved(const std::string& host_path);
 
  private:
-  struct Folder {
-    bool listed = false;
-    std::unordered_set<std::string> names;  // listed: every entry; else those confirmed
-    std::unordered_map<std::u32string, std::set<std::string>> by_fold;  // listed only
+  // A folder read whole.
+  struct Listing {
+    std::unordered_set<std::string> names;
+    // Folded name -> the first name in byte order that folds to it, and how
+    // many names do.
+    struct Fold {
+      std::string first;
+      int count = 0;
+    };
+    std::unordered_map<std::u32string, Fold> by_fold;
     std::unordered_map<std::string, std::string> variants;  // name -> answer, for case variants
-    int probes = 0;  // names looked up one by one while not listed
   };
+  struct Folder {
+    std::unique_ptr<Listing> listing;    // once read whole
+    std::vector<std::string> confirmed;  // until then: names found as written
+    int probes = 0;                      // names looked up one by one
+  };
+
+  // Enters `name` in the listing's index of folded names.
+  static void AddFolded(Listing* listing, const std::string& name);
 
   // Reads `folder` whole into its entry; false when it cannot be read.
   bool List(const std::string& folder);
-  Found FromListing(const std::string& folder, Folder& entry, std::string_view name,
+  Found FromListing(const std::string& folder, Listing& listing, std::string_view name,
                     std::string* stored);
   void Forget(Folder& entry, std::string_view name);
 
   std::map<std::string, Folder> folders_;
+  std::unordered_map<std::string, std::string> resolved_folders_;
   bool saw_link_ = false;  // a folder may be reached by two paths: changes forget everything
 };
 

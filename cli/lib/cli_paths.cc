@@ -23,11 +23,14 @@ bool OperandToSystemPath(Invocation& inv, std::string_view operand, std::string*
 }
 
 bool CheckInputFile(Invocation& inv, const std::string& system_path, std::int32_t code) {
-  if (!platform::PathExists(system_path)) {
+  // One look at the file answers both questions (a command may be given
+  // thousands of files).
+  platform::FileInfo info;
+  if (platform::GetFileInfo(system_path, &info)) {
     inv.FileError(DisplayPath(system_path), code, "the file does not exist");
     return false;
   }
-  if (platform::IsFolder(system_path)) {
+  if (info.is_directory) {
     inv.FileError(DisplayPath(system_path), code, "a folder, not a file");
     return false;
   }

@@ -9,6 +9,7 @@
 
 #include "platform/code_page.h"
 #include "platform/drive_table.h"
+#include "platform/io_counters.h"
 #include "tests/cli/cli_test_support.h"
 #include "tests/support/temp_dir.h"
 
@@ -162,6 +163,35 @@ TEST(InfoErrors, TheToolExitsOneForAnUnreadableFileAndTwoForAUsageError) {
     EXPECT_EQ(exit_status("info " + kSamples + "/POSTCARD.usd", "/dev/full"), 1);
     EXPECT_EQ(exit_status("--help", "/dev/full"), 1);
   }
+}
+
+// What describing `count` layouts, each with a thumbnail and a picture in
+// its relation folder, costs in folder listings and stat calls.
+platform::IoCounts CostOfInfo(int count) {
+  testing_support::TempDir dir;
+  std::vector<std::string> args = {"info"};
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "L" + std::to_string(i);
+    dir.Write(name + ".usd", Layout("HdThumbnail=.\\" + name + "\\T.JPG\r\n",
+                                    "DrawPicture(\".\\" + name + "\\P.JPG\",0,0,0,300,300,0,2,0)\r\n"));
+    dir.Write(name + "/T.JPG", "t");
+    dir.Write(name + "/P.JPG", "p");
+    args.push_back((dir.host() / (name + ".usd")).string());
+  }
+  const platform::IoCounts before = platform::ReadIoCounts();
+  EXPECT_EQ(RunCli(args).status, 0);
+  return platform::ReadIoCounts() - before;
+}
+
+// Every layout cost a stat call per component of each path it names, each
+// looked up several times over.
+TEST(InfoCost, EachLayoutCostsAFewStatCallsAndNoFolderListing) {
+  const platform::IoCounts few = CostOfInfo(5);
+  const platform::IoCounts many = CostOfInfo(45);
+  EXPECT_LE(many.folder_listings - few.folder_listings, 1u);
+  // The layout, its relation folder and its two files, and one look at
+  // the layout before it is read.
+  EXPECT_LE(many.stat_calls - few.stat_calls, 40u * 5);
 }
 
 }  // namespace
