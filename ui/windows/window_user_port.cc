@@ -63,10 +63,6 @@ bool WindowUserPort::ConfirmRename() {
   return dialog.Run() != 2;
 }
 
-void WindowUserPort::BeginWait() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-
-void WindowUserPort::EndWait() { QApplication::restoreOverrideCursor(); }
-
 void WindowUserPort::ShowProgress(const ops::Progress& progress) {
   QProgressBar* bar = window_->progress_bar();
   bar->setRange(0, 1000);

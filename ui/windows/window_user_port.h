@@ -1,9 +1,9 @@
 // WindowUserPort: what the maintenance operations ask of the main window.
 //
 // The questions become the program's dialogs (overwrite confirmation, name
-// dialog, rename confirmation), the wait cursor is the application's
-// override cursor, progress moves the bar below the folder tree, and the
-// folder tree hears which folders appeared or vanished.
+// dialog, rename confirmation), progress moves the bar below the folder tree,
+// and the folder tree hears which folders appeared or vanished. The wait
+// cursor is the shell's (the command scope installs it).
 #ifndef LAYOUTDESK_UI_WINDOWS_WINDOW_USER_PORT_H_
 #define LAYOUTDESK_UI_WINDOWS_WINDOW_USER_PORT_H_
 
@@ -21,8 +21,6 @@ class WindowUserPort : public ops::UserPort {
   bool ConfirmOverwrite(std::string_view incoming, const std::vector<std::string>& replaced) override;
   bool AskName(ops::NameRequest* request) override;
   bool ConfirmRename() override;
-  void BeginWait() override;
-  void EndWait() override;
   void ShowProgress(const ops::Progress& progress) override;
   bool IsFileSystemSelection() override;
   std::string GetSelectedFolder() override;
