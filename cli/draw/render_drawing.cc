@@ -22,6 +22,7 @@
 #include "platform/host_path.h"
 #include "platform/file_system.h"
 #include "platform/output_file.h"
+#include "sdk/document/layout_values.h"
 #include "sdk/document/photo_record.h"
 #include "sdk/document/print_settings.h"
 #include "sdk/image/jpeg_decoder.h"
@@ -205,7 +206,7 @@ QByteArray Encode(const QImage& image, PictureFormat format) {
 // name is never touched by a render that fails.
 class PictureSet {
  public:
-  PictureSet(const RenderRequest& request) : request_(request) {}
+  explicit PictureSet(const RenderRequest& request) : request_(request) {}
   ~PictureSet() {
     for (const PictureFile& file : files_) platform::RemoveCreatedFile(file.temp_path);
   }
@@ -327,7 +328,7 @@ std::int32_t OpenLayout(const RenderRequest& request, tsl::TSL_SDK* sdk, LayoutP
   if (std::int32_t code = sdk->OpenLayout(request.layout.c_str()); code != tsl::kOk) return code;
   tsl::TSLLayoutHeader header;
   if (std::int32_t code = sdk->GetHeader(&header); code != tsl::kOk) return code;
-  *preview_turns = header.direction == 1;
+  *preview_turns = header.direction == tsl::kDirectionHorizontal;
   tsl::ChannelRecord channel;
   channel.mode = tsl::kModeDeviceResolution;
   channel.device_resolution = request.dpi;
@@ -337,7 +338,8 @@ std::int32_t OpenLayout(const RenderRequest& request, tsl::TSL_SDK* sdk, LayoutP
     // margins brings the whole paper width into the picture.
     const double scale = request.dpi / tsl::kLayoutResolution;
     channel.rotate = 1;
-    channel.origin_y = static_cast<std::int32_t>((header.margins[2] + header.margins[3]) * scale);
+    channel.origin_y = static_cast<std::int32_t>(
+        (header.margins[tsl::kMarginLeft] + header.margins[tsl::kMarginRight]) * scale);
   }
   if (std::int32_t code = sdk->SetConversion(1, &channel); code != tsl::kOk) return code;
   return sdk->SetCallbacks(painter);
