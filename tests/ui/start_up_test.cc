@@ -146,4 +146,19 @@ TEST(CommandScopeTest, ClicksMadeWhileACommandRunsAreDroppedNotReplayed) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST(CommandScopeTest, AQuestionTheCommandAsksTakesItsAnswer) {
+  ui::WindowServices services;
+  QWidget window;
+  window.show();
+  ui::CommandScope scope;
+  QDialog question(&window);
+  auto* ok = new QPushButton("OK", &question);
+  QObject::connect(ok, &QPushButton::clicked, &question, &QDialog::accept);
+  ui_testing::WhenModalShown([&](QWidget*) {
+    QTest::mouseClick(ok, Qt::LeftButton);
+    if (question.isVisible()) question.done(7);  // the click was lost
+  });
+  EXPECT_EQ(question.exec(), QDialog::Accepted);
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QWidget>
+#include <QWindow>
 
 namespace ui {
 namespace {
@@ -43,8 +45,28 @@ bool InputDropFilter::IsDroppedInput(const QEvent* event) {
   }
 }
 
+// Whether `watched` (a widget or a window) is the modal dialog a command
+// opened to ask the user something, or lies inside it (its pop-ups too).
+bool BelongsToModal(QObject* watched, QWidget* modal) {
+  if (auto* widget = qobject_cast<QWidget*>(watched)) {
+    for (QWidget* window = widget->window(); window != nullptr;
+         window = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr) {
+      if (window == modal) return true;
+    }
+    return false;
+  }
+  if (auto* window = qobject_cast<QWindow*>(watched)) {
+    for (; window != nullptr; window = window->transientParent()) {
+      if (window == modal->windowHandle()) return true;
+    }
+  }
+  return false;
+}
+
 bool InputDropFilter::eventFilter(QObject* watched, QEvent* event) {
-  if (IsDroppedInput(event)) {
+  // The questions a command asks (message boxes, dialogs) take their answers.
+  QWidget* modal = QApplication::activeModalWidget();
+  if (IsDroppedInput(event) && (modal == nullptr || !BelongsToModal(watched, modal))) {
     event->ignore();
     return true;
   }

@@ -6,7 +6,8 @@
 // and the progress bar moves) while an application-wide event filter throws
 // away every keyboard and mouse event and every request to close a window,
 // so that no click made meanwhile can start a second command inside the
-// first one. A command holds a CommandScope, which keeps that filter in
+// first one. A modal dialog or message box the command opens to ask the user
+// something gets its input. A command holds a CommandScope, which keeps that filter in
 // place from its start to its end (input made between two pumps is dropped
 // too, and none is replayed after the command) and shows the wait cursor.
 #ifndef LAYOUTDESK_UI_WINDOWS_COMMAND_SCOPE_H_
@@ -19,7 +20,8 @@
 
 namespace ui {
 
-// Drops user input while installed on the application.
+// Drops user input while installed on the application, except input for the
+// active modal dialog.
 class InputDropFilter : public QObject {
   Q_OBJECT
  public:

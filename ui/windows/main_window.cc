@@ -54,7 +54,12 @@ std::string WithoutFinalBackslash(std::string path) {
 }  // namespace
 
 CLayoutDeskDlg::CLayoutDeskDlg(app::CLayoutDeskApp* app, QWidget* parent)
-    : QDialog(parent), app_(app), catalog_(*app), resources_(&catalog_) {
+    : QDialog(parent),
+      app_(app),
+      catalog_(*app),
+      resources_(&catalog_),
+      port_(this),
+      maintenance_(*app, catalog_, local_model_, target_model_, port_) {
   setSizeGripEnabled(false);
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                  Qt::WindowCloseButtonHint);
@@ -127,6 +132,14 @@ void CLayoutDeskDlg::BuildControls() {
   copy_ = button(ButtonIconKind::kCopy);
   delete_ = button(ButtonIconKind::kDelete);
   rename_ = button(ButtonIconKind::kRename);
+  const std::pair<QToolButton*, void (ops::Maintenance::*)()> commands[] = {
+      {make_folder_, &ops::Maintenance::MakeFolder}, {move_, &ops::Maintenance::Move},
+      {add_, &ops::Maintenance::Add},                {copy_, &ops::Maintenance::Copy},
+      {delete_, &ops::Maintenance::Delete},
+  };
+  for (const auto& [button, command] : commands) {
+    connect(button, &QToolButton::clicked, this, [this, command = command] { RunMaintenance(command); });
+  }
   progress_ = new QProgressBar(client_);
   progress_->setTextVisible(false);
   progress_->hide();
@@ -354,16 +367,29 @@ void CLayoutDeskDlg::FillTargetList(const std::string& folder) {
 }
 
 void CLayoutDeskDlg::OnListFocus(ops::FocusedList list) {
-  focused_ = list;
-  (list == ops::FocusedList::kLocal ? target_list_ : local_list_)->SelectAll(false);
+  maintenance_.SetFocus(list);  // deselects every row of the other list
+  (list == ops::FocusedList::kLocal ? target_list_ : local_list_)->ShowList();
+  UpdateButtons();
+}
+
+void CLayoutDeskDlg::RunMaintenance(void (ops::Maintenance::*command)()) {
+  if (CommandScope::Active()) return;
+  {
+    CommandScope scope;
+    (maintenance_.*command)();
+  }
+  // The catalog may have forgotten entries, which renumbers the thumbnails.
+  resources_.ForgetThumbnailPixmaps();
+  local_list_->ShowList();
+  target_list_->ShowList();
+  progress_->hide();
+  UpdateMakeFolderButton();
   UpdateButtons();
 }
 
 void CLayoutDeskDlg::UpdateButtons() {
   if (!opened_) return;
-  const catalog::LayoutList& focused = focused_ == ops::FocusedList::kTarget ? target_model_ : local_model_;
-  const std::size_t selected = focused_ == ops::FocusedList::kNone ? 0 : focused.SelectedRows().size();
-  const ops::ButtonState state = ops::UpdateButtons(focused_, selected, tree_->IsFileSystemSelection());
+  const ops::ButtonState state = maintenance_.UpdateButtons();
   move_->setEnabled(state.move);
   add_->setEnabled(state.add);
   copy_->setEnabled(state.copy);

@@ -23,11 +23,13 @@
 
 #include "app/layout_desk_app.h"
 #include "ops/buttons.h"
+#include "ops/maintenance.h"
 #include "ui/catalog/catalog.h"
 #include "ui/catalog/layout_list.h"
 #include "ui/windows/folder_tree.h"
 #include "ui/windows/layout_list_view.h"
 #include "ui/windows/list_resources.h"
+#include "ui/windows/window_user_port.h"
 #include "ui/windows/main_window_geometry.h"
 
 namespace ui {
@@ -84,7 +86,13 @@ class CLayoutDeskDlg : public QDialog {
   catalog::Catalog& catalog() { return catalog_; }
   ListResources& list_resources() { return resources_; }
   // The list that last received the keyboard focus.
-  ops::FocusedList focused_list() const { return focused_; }
+  ops::FocusedList focused_list() const { return maintenance_.focus(); }
+  ops::Maintenance& maintenance() { return maintenance_; }
+
+  // Runs a maintenance command (one of the buttons): input is dropped and
+  // the wait cursor shown while it runs; afterwards the lists show what it
+  // left and the buttons are updated. Nothing when a command already runs.
+  void RunMaintenance(void (ops::Maintenance::*command)());
   QLabel* local_label() const { return local_label_; }
   QLabel* target_label() const { return target_label_; }
   QToolButton* button(int id) const;
@@ -158,7 +166,8 @@ class CLayoutDeskDlg : public QDialog {
   ListResources resources_;
   catalog::LayoutList local_model_;
   catalog::LayoutList target_model_;
-  ops::FocusedList focused_ = ops::FocusedList::kNone;
+  WindowUserPort port_;
+  ops::Maintenance maintenance_;
   CFolderTreeCtrl* tree_ = nullptr;
   CListCtrlUDL* local_list_ = nullptr;
   CListCtrlUDL* target_list_ = nullptr;

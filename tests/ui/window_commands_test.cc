@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+#include <filesystem>
+
+#include "tests/support/temp_dir.h"
+#include "tests/ui/ui_test_support.h"
+#include "ui/windows/main_window.h"
+#include "ui/windows/name_dialog.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class WindowCommandsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(dir_.host() / "L");
+    fs::copy(LAYOUTDESK_SOURCE_DIR "/resources/samples/SPRING.usd", dir_.host() / "L/SPRING.usd");
+    fs::copy(LAYOUTDESK_SOURCE_DIR "/resources/samples/SPRING", dir_.host() / "L/SPRING");
+    ASSERT_TRUE(window_.Open());
+    window_.show();
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    ASSERT_TRUE(window_.tree()->SelectFolder(dir_.system() + "\\L"));
+  }
+
+  fs::path Library() const { return fixture_.settings.data_home() / "layoutdesk/UDL"; }
+
+  ui_testing::AppFixture fixture_;
+  testing_support::TempDir dir_;
+  ui::CLayoutDeskDlg window_{&fixture_.app};
+};
+
+TEST_F(WindowCommandsTest, AddMovesTheSelectedLayoutIntoTheTargetAndBothListsShowIt) {
+  ui::CListCtrlUDL* local = window_.local_list();
+  ASSERT_EQ(local->list()->row_count(), 1);
+  QTest::mouseClick(local->viewport(), Qt::LeftButton, Qt::NoModifier, local->GeometryOfRow(0).row.center());
+  ASSERT_TRUE(window_.button(1002)->isEnabled());
+  window_.button(1002)->click();
+  EXPECT_TRUE(fixture_.presenter.texts.empty()) << fixture_.presenter.texts.front();
+  EXPECT_TRUE(fs::exists(Library() / "SPRING.usd"));
+  EXPECT_TRUE(fs::exists(Library() / "SPRING/THUMB.JPG"));
+  EXPECT_FALSE(fs::exists(dir_.host() / "L/SPRING.usd"));
+  EXPECT_EQ(local->list()->row_count(), 0);
+  EXPECT_EQ(local->model()->rowCount(), 0);
+  ASSERT_EQ(window_.target_list()->model()->rowCount(), 1);
+  EXPECT_TRUE(window_.progress_bar()->isHidden());
+  EXPECT_FALSE(window_.button(1002)->isEnabled());  // nothing left to add
+}
+
+TEST_F(WindowCommandsTest, MakeFolderAsksForTheNameAndTheTreeShowsTheNewFolder) {
+  ui_testing::WhenModalShown([](QWidget* modal) {
+    auto* dialog = qobject_cast<ui::CNameDlg*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    dialog->edit()->setText("Fresh");
+    dialog->accept();
+  });
+  ASSERT_TRUE(window_.button(1005)->isEnabled());
+  window_.button(1005)->click();
+  EXPECT_TRUE(fs::is_directory(dir_.host() / "L/Fresh"));
+  EXPECT_NE(window_.tree()->FindItem(dir_.system() + "\\L\\Fresh"), nullptr);
+}
+
+}  // namespace
