@@ -10,26 +10,23 @@
 #include "platform/file.h"
 #include "platform/file_system.h"
 #include "platform/symbolic_link.h"
+#include "platform/system_path_text.h"
 #include "platform/trash.h"
 #include "platform/volume.h"
 
 namespace ops {
+
+using platform::ChildPath;
+
 namespace {
 
 bool IsDiskFull(std::error_code error) {
   return error.value() == ENOSPC || error.value() == EDQUOT;
 }
 
-std::string Child(std::string_view folder, std::string_view name) {
-  std::string path(folder);
-  if (path.empty() || path.back() != '\\') path += '\\';
-  path += name;
-  return path;
-}
-
 // The entries of `folder`, or false when it cannot be listed.
 bool ListFolder(std::string_view folder, std::vector<platform::FileInfo>* entries) {
-  return !platform::FindFiles(Child(folder, "*"), entries);
+  return !platform::FindFiles(ChildPath(folder, "*"), entries);
 }
 
 // The POSIX rights that the access-mask bits `mask` stand for.
@@ -81,7 +78,7 @@ bool IsNt5OrLater() { return true; }
 
 std::string SystemTempFolder() {
   std::string folder = platform::TempFolder();
-  if (folder.empty() || folder.back() != '\\') folder += '\\';
+  if (!platform::EndsWithBackslash(folder)) folder += '\\';
   return folder;
 }
 
@@ -128,8 +125,8 @@ int CopyFolderTree(std::string_view source, std::string_view destination, bool c
     created = true;
   }
   for (const platform::FileInfo& entry : entries) {
-    std::string from = Child(source, entry.name);
-    std::string to = Child(destination, entry.name);
+    std::string from = ChildPath(source, entry.name);
+    std::string to = ChildPath(destination, entry.name);
     if (entry.is_directory) {
       int result = CopyFolderTree(from, to, clear_read_only, copied);
       if (result != kCopyDone) return result;
@@ -156,7 +153,7 @@ bool DeleteFolderTree(std::string_view folder, std::vector<std::string>* deleted
   std::vector<platform::FileInfo> entries;
   if (folder.size() <= kMaxPath && ListFolder(folder, &entries)) {
     for (const platform::FileInfo& entry : entries) {
-      std::string path = Child(folder, entry.name);
+      std::string path = ChildPath(folder, entry.name);
       bool link = platform::IsSymbolicLink(path);
       if (entry.is_directory && !link) {
         DeleteFolderTree(path, deleted);
@@ -209,7 +206,7 @@ bool HasTreeAccess(std::string_view folder, std::uint32_t mask) {
   std::vector<platform::FileInfo> entries;
   if (!ListFolder(folder, &entries)) return false;
   for (const platform::FileInfo& entry : entries) {
-    std::string path = Child(folder, entry.name);
+    std::string path = ChildPath(folder, entry.name);
     bool ok = entry.is_directory ? HasTreeAccess(path, mask) : HasAccess(path, mask);
     if (!ok) return false;
     app::RunRepaintPump();

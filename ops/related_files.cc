@@ -9,9 +9,13 @@
 #include "platform/file_system.h"
 #include "platform/ini_reader.h"
 #include "platform/symbolic_link.h"
+#include "platform/system_path_text.h"
 #include "sdk/package/tsl_sdk.h"
 
 namespace ops {
+
+using platform::ChildPath;
+
 namespace {
 
 enum class Kind { kLayout, kSet, kPackage, kOther };
@@ -29,15 +33,8 @@ Kind KindOf(std::string_view path) {
   return Kind::kOther;
 }
 
-std::string Child(std::string_view folder, std::string_view name) {
-  std::string path(folder);
-  if (path.empty() || path.back() != '\\') path += '\\';
-  path += name;
-  return path;
-}
-
 bool ListFolder(std::string_view folder, std::vector<platform::FileInfo>* entries) {
-  return !platform::FindFiles(Child(folder, "*"), entries);
+  return !platform::FindFiles(ChildPath(folder, "*"), entries);
 }
 
 // Scans the relation folder `folder` for an entry not among `known`.
@@ -46,7 +43,7 @@ int ScanRelationFolder(std::string_view folder, const std::vector<std::string>& 
   if (!ListFolder(folder, &entries)) return kRelationUnreadable;
   for (const platform::FileInfo& entry : entries) {
     if (entry.is_directory) return kRelationUnknownEntry;
-    if (std::find(known.begin(), known.end(), Upper(Child(folder, entry.name))) == known.end()) {
+    if (std::find(known.begin(), known.end(), Upper(ChildPath(folder, entry.name))) == known.end()) {
       return kRelationUnknownEntry;
     }
   }
@@ -68,7 +65,7 @@ std::uint32_t FolderEstimate(std::string_view folder, std::uint32_t allowance, i
   if (depth > 64 || folder.size() > kMaxPath || !ListFolder(folder, &entries)) return 0;
   std::uint32_t total = 0;
   for (const platform::FileInfo& entry : entries) {
-    std::string path = Child(folder, entry.name);
+    std::string path = ChildPath(folder, entry.name);
     if (entry.is_directory) {
       if (!platform::IsSymbolicLink(path)) total += FolderEstimate(path, allowance, depth + 1);
     } else {

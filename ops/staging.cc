@@ -10,8 +10,12 @@
 #include "platform/file.h"
 #include "platform/file_system.h"
 #include "platform/symbolic_link.h"
+#include "platform/system_path_text.h"
 
 namespace ops {
+
+using platform::ChildPath;
+
 namespace {
 
 // Journal files: the first line is the kind, every further line a name;
@@ -21,13 +25,6 @@ constexpr char kJournalName[] = "journal";
 constexpr char kJournalPendingName[] = "journal-new";
 constexpr char kCommitKind[] = "commit";
 constexpr char kRemoveKind[] = "remove";
-
-std::string Join(std::string_view folder, std::string_view name) {
-  std::string path(folder);
-  path += '\\';
-  path += name;
-  return path;
-}
 
 bool Exists(const std::string& path) { return PathExists(path) || platform::IsSymbolicLink(path); }
 
@@ -45,14 +42,14 @@ bool WriteJournal(const std::string& staging, const Journal& journal) {
   std::string text = journal.kind + "\n";
   for (const std::string& name : journal.replaced) text += "replaced " + name + "\n";
   for (const std::string& name : journal.added) text += "new " + name + "\n";
-  std::string pending = Join(staging, kJournalPendingName);
-  return WriteFileBlock(pending, text.data(), text.size()) && Move(pending, Join(staging, kJournalName));
+  std::string pending = ChildPath(staging, kJournalPendingName);
+  return WriteFileBlock(pending, text.data(), text.size()) && Move(pending, ChildPath(staging, kJournalName));
 }
 
 bool ReadJournal(const std::string& staging, Journal* journal) {
   platform::File file;
   std::uint64_t size = 0;
-  if (file.Open(Join(staging, kJournalName), platform::File::Mode::kRead) || file.Size(&size) ||
+  if (file.Open(ChildPath(staging, kJournalName), platform::File::Mode::kRead) || file.Size(&size) ||
       size > (1u << 20)) {
     return false;
   }
@@ -83,7 +80,7 @@ bool ReadJournal(const std::string& staging, Journal* journal) {
 std::vector<std::string> Entries(const std::string& folder) {
   std::vector<platform::FileInfo> found;
   std::vector<std::string> names;
-  if (platform::FindFiles(Join(folder, "*"), &found)) return names;
+  if (platform::FindFiles(ChildPath(folder, "*"), &found)) return names;
   for (const platform::FileInfo& entry : found) names.push_back(entry.name);
   return names;
 }
@@ -92,34 +89,35 @@ std::vector<std::string> Entries(const std::string& folder) {
 // still in "new" has not gone in, so what holds its name in the folder is
 // the old one; a replaced entry still in the folder has not gone out.
 bool FinishCommit(const std::string& folder, const std::string& staging, const Journal& journal) {
-  std::string old_folder = Join(staging, "old");
-  std::string new_folder = Join(staging, "new");
+  std::string old_folder = ChildPath(staging, "old");
+  std::string new_folder = ChildPath(staging, "new");
   if (!IsFolder(old_folder) && platform::CreateFolder(old_folder)) return false;
   bool ok = true;
   for (const std::string& name : journal.replaced) {
     bool also_new = std::find(journal.added.begin(), journal.added.end(), name) != journal.added.end();
-    bool pending_new = Exists(Join(new_folder, name));
-    if ((!also_new || pending_new) && Exists(Join(folder, name)) && !Exists(Join(old_folder, name))) {
-      ok = Move(Join(folder, name), Join(old_folder, name)) && ok;
+    bool pending_new = Exists(ChildPath(new_folder, name));
+    if ((!also_new || pending_new) && Exists(ChildPath(folder, name)) &&
+        !Exists(ChildPath(old_folder, name))) {
+      ok = Move(ChildPath(folder, name), ChildPath(old_folder, name)) && ok;
     }
   }
   for (const std::string& name : journal.added) {
-    if (!Exists(Join(new_folder, name))) continue;
-    if (Exists(Join(folder, name)) && !Exists(Join(old_folder, name))) {
-      ok = Move(Join(folder, name), Join(old_folder, name)) && ok;
+    if (!Exists(ChildPath(new_folder, name))) continue;
+    if (Exists(ChildPath(folder, name)) && !Exists(ChildPath(old_folder, name))) {
+      ok = Move(ChildPath(folder, name), ChildPath(old_folder, name)) && ok;
     }
-    ok = Move(Join(new_folder, name), Join(folder, name)) && ok;
+    ok = Move(ChildPath(new_folder, name), ChildPath(folder, name)) && ok;
   }
   return ok;
 }
 
 bool FinishRemove(const std::string& folder, const std::string& staging, const Journal& journal) {
-  std::string old_folder = Join(staging, "old");
+  std::string old_folder = ChildPath(staging, "old");
   if (!IsFolder(old_folder) && platform::CreateFolder(old_folder)) return false;
   bool ok = true;
   for (const std::string& name : journal.replaced) {
-    if (Exists(Join(folder, name)) && !Exists(Join(old_folder, name))) {
-      ok = Move(Join(folder, name), Join(old_folder, name)) && ok;
+    if (Exists(ChildPath(folder, name)) && !Exists(ChildPath(old_folder, name))) {
+      ok = Move(ChildPath(folder, name), ChildPath(old_folder, name)) && ok;
     }
   }
   return ok;
@@ -133,8 +131,8 @@ bool Staging::Open(std::string_view folder) {
   Discard();
   std::string staging;
   if (platform::CreatePrivateFolder(folder, kStagingPrefix, &staging)) return false;
-  if (!TakeFolderOwnership(staging, &lock_) || platform::CreateFolder(Join(staging, "new")) ||
-      platform::CreateFolder(Join(staging, "old"))) {
+  if (!TakeFolderOwnership(staging, &lock_) || platform::CreateFolder(ChildPath(staging, "new")) ||
+      platform::CreateFolder(ChildPath(staging, "old"))) {
     lock_.Release();
     DeleteFolderTree(staging);
     return false;
@@ -144,7 +142,7 @@ bool Staging::Open(std::string_view folder) {
   return true;
 }
 
-std::string Staging::NewFolder() const { return path_.empty() ? std::string() : Join(path_, "new"); }
+std::string Staging::NewFolder() const { return path_.empty() ? std::string() : ChildPath(path_, "new"); }
 
 bool Staging::Commit(const std::vector<std::string>& replaced) {
   if (path_.empty()) return false;
@@ -155,18 +153,18 @@ bool Staging::Commit(const std::vector<std::string>& replaced) {
   }
   if (!FinishCommit(folder_, path_, journal)) {
     // Undo in the other order: new entries back out, old ones back in.
-    std::string old_folder = Join(path_, "old");
+    std::string old_folder = ChildPath(path_, "old");
     for (const std::string& name : journal.added) {
-      if (!Exists(Join(NewFolder(), name)) && Exists(Join(folder_, name))) {
-        Move(Join(folder_, name), Join(NewFolder(), name));
+      if (!Exists(ChildPath(NewFolder(), name)) && Exists(ChildPath(folder_, name))) {
+        Move(ChildPath(folder_, name), ChildPath(NewFolder(), name));
       }
     }
     for (const std::string& name : Entries(old_folder)) {
-      if (!Exists(Join(folder_, name))) Move(Join(old_folder, name), Join(folder_, name));
+      if (!Exists(ChildPath(folder_, name))) Move(ChildPath(old_folder, name), ChildPath(folder_, name));
     }
     // Without its journal the folder is an uncommitted one, whatever is
     // left in it.
-    platform::DeleteFile(Join(path_, kJournalName));
+    platform::DeleteFile(ChildPath(path_, kJournalName));
     Discard();
     return false;
   }
@@ -180,7 +178,7 @@ bool Staging::Remove(const std::vector<std::string>& names) {
   bool ok = WriteJournal(path_, journal) && FinishRemove(folder_, path_, journal);
   Discard();
   for (const std::string& name : names) {
-    if (Exists(Join(folder_, name))) ok = false;
+    if (Exists(ChildPath(folder_, name))) ok = false;
   }
   return ok;
 }
@@ -195,11 +193,11 @@ void Staging::Discard() {
 
 void RecoverStagings(std::string_view folder) {
   std::string base(folder);
-  if (!base.empty() && base.back() == '\\') base.pop_back();
+  if (platform::EndsWithBackslash(base)) base.pop_back();
   std::vector<platform::FileInfo> entries;
-  if (platform::FindFiles(Join(base, std::string(kStagingPrefix) + "*"), &entries)) return;
+  if (platform::FindFiles(ChildPath(base, std::string(kStagingPrefix) + "*"), &entries)) return;
   for (const platform::FileInfo& entry : entries) {
-    std::string staging = Join(base, entry.name);
+    std::string staging = ChildPath(base, entry.name);
     platform::OwnerLock lock;
     if (!entry.is_directory || !platform::IsOwnPlainFolder(staging) || !IsAbandonedFolder(staging, &lock)) {
       continue;

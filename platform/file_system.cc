@@ -17,6 +17,7 @@
 #include "platform/host_files.h"
 #include "platform/host_names.h"
 #include "platform/host_path.h"
+#include "platform/system_path_text.h"
 #include "platform/io_counters.h"
 #include "platform/lookup_cache.h"
 
@@ -505,7 +506,7 @@ std::string TempFolder() {
       !ToSystemPath(tmpdir, &system)) {
     if (!ToSystemPath("/tmp", &system)) system = "C:\\tmp";
   }
-  if (!system.empty() && system.back() == '\\') system.pop_back();
+  if (EndsWithBackslash(system)) system.pop_back();
   return system;
 }
 

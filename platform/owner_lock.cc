@@ -10,6 +10,7 @@
 
 #include "platform/host_files.h"
 #include "platform/host_path.h"
+#include "platform/system_path_text.h"
 
 namespace platform {
 
@@ -43,7 +44,7 @@ void OwnerLock::Release() {
 std::error_code CreatePrivateFolder(std::string_view parent_system, std::string_view prefix,
                                     std::string* system_path) {
   std::string parent(parent_system);
-  if (!parent.empty() && parent.back() == '\\') parent.pop_back();
+  if (EndsWithBackslash(parent)) parent.pop_back();
   std::string host;
   if (!ToHostPath(parent + "\\" + std::string(prefix), &host)) return Errno(ENOENT);
   host += "XXXXXX";

@@ -314,8 +314,9 @@ bool RegistryHive::Parse(std::string_view text, std::string_view root_name, Regi
       if (!IsValidKeyPath(path)) return false;
       if (remove) {
         std::erase_if(parsed.keys_, [path](const Key& key) {
-          return key.path.size() >= path.size() && NamesEqual(std::string_view(key.path).substr(0, path.size()), path) &&
-                 (key.path.size() == path.size() || key.path[path.size()] == '\\');
+          std::string_view own = key.path;
+          return own.size() >= path.size() && NamesEqual(own.substr(0, path.size()), path) &&
+                 (own.size() == path.size() || own[path.size()] == '\\');
         });
         in_key = false;
         continue;

@@ -4,13 +4,14 @@
 
 #include "platform/host_path.h"
 #include "platform/registry_store.h"
+#include "platform/system_path_text.h"
 #include "platform/xdg_dirs.h"
 
 namespace platform {
 namespace {
 
 std::string WithoutTrailingSeparator(std::string path) {
-  while (path.size() > 3 && path.back() == '\\') path.pop_back();
+  TrimTrailingBackslashes(&path, 3);
   return path;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/code_page.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
+#include "platform/system_path_text.h"
 #include "sdk/library/mbcs_text.h"
 #include "sdk/library/tsl_error.h"
 
@@ -310,7 +311,7 @@ std::int32_t ResolveFolder(const char* name, const char* folder, TSLPath* out,
   AppendComponents(out->view(), &components);
   std::string prefix;
   for (std::size_t i = 0; i < components.size(); ++i) {
-    if (i > 0 && prefix.back() != '\\') prefix += '\\';
+    if (i > 0 && !platform::EndsWithBackslash(prefix)) prefix += '\\';
     prefix.append(components[i]);
     if (i == 0 && HasDrive(prefix) && prefix.size() == 2) prefix += '\\';
     if (platform::PathExists(prefix)) continue;

@@ -7,6 +7,7 @@
 #include "platform/file.h"
 #include "platform/file_system.h"
 #include "platform/folder_handle.h"
+#include "platform/system_path_text.h"
 #include "sdk/library/tsl_error.h"
 #include "sdk/package/ptsl_names.h"
 
@@ -119,7 +120,7 @@ void PTSLPackage::Write(std::string_view output_path) {
   if (platform::PathExists(output_path)) Raise(kErrPackageExists);
   std::string_view name = package_names::FileNamePart(output_path);
   std::string folder_path(output_path.substr(0, output_path.size() - name.size()));
-  if (folder_path.size() > 3 && folder_path.back() == '\\') folder_path.pop_back();
+  if (folder_path.size() > 3 && platform::EndsWithBackslash(folder_path)) folder_path.pop_back();
   platform::FolderHandle folder;
   if (name.empty() || folder.Open(folder_path)) Raise(kErrFile);
   // What a pack killed in this folder left is removed on the way.
@@ -145,9 +146,7 @@ void PTSLPackage::Write(std::string_view output_path) {
   } catch (...) {
     out.Close();
     if (folder.RemoveFile(temporary)) {
-      std::string left = folder_path;
-      if (left.back() != '\\') left += '\\';
-      left_behind_.push_back(left + temporary);
+      left_behind_.push_back(platform::ChildPath(folder_path, temporary));
     }
     throw;
   }

@@ -4,6 +4,7 @@
 
 #include "platform/file.h"
 #include "platform/host_path.h"
+#include "platform/system_path_text.h"
 #include "sdk/library/tsl_error.h"
 #include "sdk/library/tsl_path.h"
 #include "sdk/package/ptsl_format.h"
@@ -344,13 +345,8 @@ void PTSLUnpackage::RollBack() {
 
 std::string PTSLUnpackage::Display(const std::vector<std::string>& chain, std::string_view name) const {
   std::string path = destination_;
-  for (const std::string& part : chain) {
-    if (path.empty() || path.back() != '\\') path += '\\';
-    path += part;
-  }
-  if (path.empty() || path.back() != '\\') path += '\\';
-  path += name;
-  return path;
+  for (const std::string& part : chain) path = platform::ChildPath(path, part);
+  return platform::ChildPath(path, name);
 }
 
 }  // namespace tsl

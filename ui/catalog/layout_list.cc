@@ -1,15 +1,17 @@
 #include "ui/catalog/layout_list.h"
 
+#include "platform/system_path_text.h"
+
 namespace catalog {
 
 void LayoutList::SetFolder(std::string_view path) {
   folder_ = path;
-  if (!folder_.empty() && folder_.back() != '\\') folder_ += '\\';
+  if (!folder_.empty() && !platform::EndsWithBackslash(folder_)) folder_ += '\\';
 }
 
 std::string LayoutList::FolderWithoutBackslash() const {
   std::string folder = folder_;
-  while (!folder.empty() && folder.back() == '\\') folder.pop_back();
+  platform::TrimTrailingBackslashes(&folder);
   return folder;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "platform/registry_store.h"
+#include "platform/system_path_text.h"
 #include "platform/xdg_dirs.h"
 #include "ui/windows/system_text.h"
 
@@ -27,17 +28,9 @@ constexpr char kCurrentFolderValue[] = "CurrentFolder";
 
 std::string Comparable(std::string_view path) {
   std::string text(path);
-  while (text.size() > 1 && text.back() == '\\') text.pop_back();
+  platform::TrimTrailingBackslashes(&text, 1);
   platform::UpperSingleByte(text.data(), text.size());
   return text;
-}
-
-// `path` joined with `name`, with one backslash between.
-std::string ChildPath(std::string_view path, std::string_view name) {
-  std::string child(path);
-  if (child.empty() || child.back() != '\\') child += '\\';
-  child += name;
-  return child;
 }
 
 // A drive path "E:" gets its backslash.
@@ -51,7 +44,7 @@ std::string WithDriveRoot(std::string_view path) {
 std::vector<std::string> ShownSubFolders(std::string_view folder) {
   std::vector<platform::FileInfo> entries;
   std::vector<std::string> names;
-  if (platform::FindFiles(ChildPath(folder, "*"), &entries)) return names;
+  if (platform::FindFiles(platform::ChildPath(folder, "*"), &entries)) return names;
   for (const platform::FileInfo& entry : entries) {
     if (entry.is_directory && !entry.hidden) names.push_back(entry.name);
   }
@@ -199,7 +192,7 @@ void CFolderTreeCtrl::Populate(QTreeWidgetItem* item) {
   item->setData(0, kExpandedRole, true);
   const std::string path = ItemPath(item);
   for (const std::string& name : ShownSubFolders(path)) {
-    item->addChild(MakeFolderItem(ChildPath(path, name), FromSystemText(name)));
+    item->addChild(MakeFolderItem(platform::ChildPath(path, name), FromSystemText(name)));
   }
   if (item->childCount() == 0) SetExpandButton(item, false);
   SortChildren(item);
@@ -215,13 +208,13 @@ void CFolderTreeCtrl::SortChildren(QTreeWidgetItem* item) {
 }
 
 void CFolderTreeCtrl::InsertChild(QTreeWidgetItem* parent, const std::string& name) {
-  parent->addChild(MakeFolderItem(ChildPath(ItemPath(parent), name), FromSystemText(name)));
+  parent->addChild(MakeFolderItem(platform::ChildPath(ItemPath(parent), name), FromSystemText(name)));
   SetExpandButton(parent, true);
   SortChildren(parent);
 }
 
 QTreeWidgetItem* CFolderTreeCtrl::ChildNamed(QTreeWidgetItem* parent, std::string_view name) const {
-  const std::string wanted = ChildPath(ItemPath(parent), name);
+  const std::string wanted = platform::ChildPath(ItemPath(parent), name);
   for (int i = 0; i < parent->childCount(); ++i) {
     if (SameSystemPath(ItemPath(parent->child(i)), wanted)) return parent->child(i);
   }
@@ -275,7 +268,7 @@ QTreeWidgetItem* CFolderTreeCtrl::AddChildFolder(std::string_view name) {
   QTreeWidgetItem* selected = currentItem();
   if (selected == nullptr || ItemPath(selected).empty()) return nullptr;
   if (WasExpanded(selected)) {
-    if (!platform::IsFolder(ChildPath(ItemPath(selected), name))) return nullptr;
+    if (!platform::IsFolder(platform::ChildPath(ItemPath(selected), name))) return nullptr;
     QTreeWidgetItem* existing = ChildNamed(selected, name);
     if (existing != nullptr) return existing;
     InsertChild(selected, std::string(name));
@@ -297,7 +290,7 @@ void CFolderTreeCtrl::AddExistingChild(std::string_view name) {
     SetExpandButton(selected, true);
     return;
   }
-  if (!platform::IsFolder(ChildPath(ItemPath(selected), name))) return;
+  if (!platform::IsFolder(platform::ChildPath(ItemPath(selected), name))) return;
   if (ChildNamed(selected, name) == nullptr) InsertChild(selected, std::string(name));
 }
 

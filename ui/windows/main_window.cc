@@ -13,6 +13,7 @@
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "platform/program_path.h"
+#include "platform/system_path_text.h"
 #include "ui/windows/about_dialog.h"
 #include "ui/windows/command_scope.h"
 #include "ui/windows/elide.h"
@@ -46,7 +47,7 @@ class MainClientArea : public QWidget {
 namespace {
 
 std::string WithoutFinalBackslash(std::string path) {
-  while (path.size() > 3 && path.back() == '\\') path.pop_back();
+  platform::TrimTrailingBackslashes(&path, 3);
   if (path.size() == 3 && path[1] == ':' && path.back() == '\\') path.pop_back();
   return path;
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "platform/system_path_text.h"
 #include "ui/windows/confirm_change_name_dialog.h"
 #include "ui/windows/list_resources.h"
 #include "ui/windows/main_window.h"
@@ -74,7 +75,7 @@ bool WindowUserPort::IsFileSystemSelection() { return window_->tree()->IsFileSys
 
 std::string WindowUserPort::GetSelectedFolder() {
   std::string folder = window_->tree()->GetSelectedFolder();
-  while (!folder.empty() && folder.back() == '\\') folder.pop_back();
+  platform::TrimTrailingBackslashes(&folder);
   return folder;
 }
 

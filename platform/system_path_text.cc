@@ -1,0 +1,22 @@
+#include "platform/system_path_text.h"
+
+#include "platform/code_page.h"
+
+namespace platform {
+
+bool EndsWithBackslash(std::string_view path) {
+  return !path.empty() && path.back() == '\\' && IsSingleByteAt(path, path.size() - 1);
+}
+
+void TrimTrailingBackslashes(std::string* path, std::size_t keep) {
+  while (path->size() > keep && EndsWithBackslash(*path)) path->pop_back();
+}
+
+std::string ChildPath(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  if (path.empty() || !EndsWithBackslash(path)) path += '\\';
+  path += name;
+  return path;
+}
+
+}  // namespace platform
