@@ -5,6 +5,7 @@
 #include "cli/lib/command.h"
 #include "cli/lib/maintenance_run.h"
 #include "ops/file_helpers.h"
+#include "platform/code_page.h"
 
 namespace cli {
 
@@ -32,7 +33,8 @@ bool SelectTargetNames(Invocation& inv, MaintenanceRun& run) {
   run.SetLocalFolder(folder);
   std::vector<std::string> paths;
   for (const std::string& name : inv.operands()) {
-    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) {
+    if (platform::FindSingleByte(name, '/') != std::string::npos ||
+        platform::FindSingleByte(name, '\\') != std::string::npos) {
       run.UsageError("NAME is a file name in the target folder: " + name);
       return false;
     }

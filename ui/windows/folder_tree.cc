@@ -247,7 +247,7 @@ QTreeWidgetItem* CFolderTreeCtrl::WalkTo(std::string_view path, bool expand) {
   while (!rest.empty()) {
     while (!rest.empty() && rest.front() == '\\') rest.remove_prefix(1);
     if (rest.empty()) break;
-    const std::size_t end = rest.find('\\');
+    const std::size_t end = platform::FindSingleByte(rest, '\\');
     const std::string_view name = rest.substr(0, end);
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end);
     if (!WasExpanded(item)) {
@@ -308,7 +308,7 @@ void CFolderTreeCtrl::RemoveChildFolder(std::string_view path) {
 
 void CFolderTreeCtrl::AddFolderPath(std::string_view path) {
   const std::string full = WithDriveRoot(path);
-  const std::size_t last = full.find_last_of('\\');
+  const std::size_t last = platform::FindLastSingleByte(full, '\\');
   if (last == std::string::npos || last + 1 >= full.size()) return;
   const std::string parent_path = full.substr(0, last == 2 ? 3 : last);
   const std::string name = full.substr(last + 1);
@@ -319,7 +319,7 @@ void CFolderTreeCtrl::AddFolderPath(std::string_view path) {
   if (parent == nullptr) {
     std::string prefix = parent_path;
     while (true) {
-      const std::size_t cut = prefix.find_last_of('\\');
+      const std::size_t cut = platform::FindLastSingleByte(prefix, '\\');
       if (cut == std::string::npos || cut < 2) return;
       prefix.resize(cut == 2 ? 3 : cut);
       QTreeWidgetItem* ancestor = WalkTo(prefix, /*expand=*/false);

@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "ops/file_helpers.h"
+#include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "platform/program_path.h"
@@ -212,7 +213,7 @@ bool CLayoutDeskDlg::Open() {
   std::string samples;
   std::string program;
   if (platform::ProgramFilePath(&program)) {
-    const std::string folder = program.substr(0, program.find_last_of('\\') + 1);
+    const std::string folder = program.substr(0, platform::FindLastSingleByte(program, '\\') + 1);
     for (const char* candidate : {"samples", "..\\share\\layoutdesk\\samples"}) {
       std::string host;
       if (platform::IsFolder(folder + candidate) && platform::ToHostPath(folder + candidate, &host) &&
@@ -452,7 +453,7 @@ void CLayoutDeskDlg::Refresh() {
 std::string CLayoutDeskDlg::ManualPath() {
   std::string program;
   if (!platform::ProgramFilePath(&program)) return std::string();
-  const std::string folder = program.substr(0, program.find_last_of('\\') + 1);
+  const std::string folder = program.substr(0, platform::FindLastSingleByte(program, '\\') + 1);
   for (const char* candidate : {"Manual\\index.htm", "..\\share\\layoutdesk\\Manual\\index.htm"}) {
     const std::string path = folder + candidate;
     if (platform::PathExists(path) && !platform::IsFolder(path)) return path;

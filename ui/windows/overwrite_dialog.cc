@@ -2,9 +2,11 @@
 
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 
 #include "app/text_table.h"
 #include "app/layout_desk_app.h"
+#include "platform/code_page.h"
 #include "ui/windows/dialog_font.h"
 #include "ui/windows/dialog_units.h"
 #include "ui/windows/system_text.h"
@@ -12,9 +14,14 @@
 namespace ui {
 
 std::string BaseNameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("\\/");
+  // Separators and the dot count only as single-byte characters.
+  const std::size_t backslash = platform::FindLastSingleByte(path, '\\');
+  const std::size_t forward = platform::FindLastSingleByte(path, '/');
+  const std::size_t slash = backslash == std::string::npos ? forward
+                            : forward == std::string::npos ? backslash
+                                                           : std::max(backslash, forward);
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = name.find_last_of('.');
+  const std::size_t dot = platform::FindLastSingleByte(name, '.');
   if (dot != std::string::npos && dot > 0) name.resize(dot);
   return name;
 }
