@@ -262,10 +262,11 @@ std::int32_t LayoutPainter::Decode(const std::string& system_path, std::int32_t 
     error_path_ = system_path;
     return tsl::kErrFile;
   }
-  // The image shares the decoded pixels until the copy detaches it.
-  source->decoded =
-      QImage(rgb.pixels.data(), rgb.width, rgb.height, rgb.width * 3, QImage::Format_RGB888)
-          .copy();
+  // The image reads the decoded pixels where they are, kept with it.
+  source->decoded = QImage();
+  source->pixels = std::move(rgb.pixels);
+  source->decoded = QImage(source->pixels.data(), rgb.width, rgb.height, rgb.width * 3,
+                           QImage::Format_RGB888);
   if (source->decoded.isNull()) return tsl::kErrUnexpected;
   return tsl::kOk;
 }

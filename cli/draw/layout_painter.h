@@ -30,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sdk/document/draw_callbacks.h"
 #include "sdk/image/jpeg_decoder.h"
@@ -100,6 +101,7 @@ class LayoutPainter : public tsl::DrawCallbacks {
     std::int32_t width = 0;   // pixels as stored
     std::int32_t height = 0;
     QImage decoded;           // empty until first drawn
+    std::vector<std::uint8_t> pixels;  // what `decoded` shows, for JPEG pictures
   };
 
   // The source of the picture file `system_path`, its header read on first
