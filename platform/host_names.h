@@ -31,11 +31,12 @@ bool HostNameToSystem(std::string_view host_name, std::string* name);
 // True when two host names (UTF-8) are equal without regard to case.
 bool SameNameNoCase(std::string_view a, std::string_view b);
 
-// The host name `name` (UTF-8) upper-cased character by character as
-// SameNameNoCase compares it: two names are equal without regard to case
-// exactly when their folded names are equal. A byte that starts no valid
-// UTF-8 sequence folds to a value of its own outside Unicode.
-std::u32string FoldedName(std::string_view name);
+// A key for the host name `name` (UTF-8), equal for two names exactly when
+// SameNameNoCase takes them for one: each character upper-cased, as four
+// bytes. A byte that starts no valid UTF-8 sequence folds to a value of its
+// own outside Unicode. (platform::FoldedName gives the same key for a name
+// in the code page.)
+std::string FoldedHostName(std::string_view name);
 
 // Resolves `system_path` to a host path as ToHostPath does. When
 // `written_last` is given it receives the last component as written (UTF-8),

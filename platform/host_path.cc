@@ -150,11 +150,15 @@ bool HostNameToSystem(std::string_view host_name, std::string* name) {
   return true;
 }
 
-std::u32string FoldedName(std::string_view name) {
-  std::u32string folded;
-  folded.reserve(name.size());
-  for (std::size_t i = 0; i < name.size();) folded.push_back(FoldCase(DecodeUtf8(name, &i)));
-  return folded;
+std::string FoldedHostName(std::string_view name) {
+  std::string key;
+  key.reserve(name.size() * 4);
+  std::size_t i = 0;
+  while (i < name.size()) {
+    char32_t c = FoldCase(DecodeUtf8(name, &i));
+    for (int shift = 24; shift >= 0; shift -= 8) key += static_cast<char>((c >> shift) & 0xFF);
+  }
+  return key;
 }
 
 bool SameNameNoCase(std::string_view a, std::string_view b) {
@@ -283,14 +287,7 @@ bool ResolveHostPath(std::string_view system_path, std::string* host_path,
 std::string FoldedName(std::string_view name) {
   std::string utf8;
   if (!ToUtf8(name, &utf8)) utf8.assign(name);
-  std::string key;
-  key.reserve(utf8.size() * 4);
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    char32_t c = internal::FoldCase(internal::DecodeUtf8(utf8, &i));
-    for (int shift = 24; shift >= 0; shift -= 8) key += static_cast<char>((c >> shift) & 0xFF);
-  }
-  return key;
+  return internal::FoldedHostName(utf8);
 }
 
 bool ToHostPath(std::string_view system_path, std::string* host_path) {

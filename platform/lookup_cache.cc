@@ -44,7 +44,7 @@ struct DirCloser {
 LookupCache* ActiveLookupCache() { return active_cache; }
 
 void LookupCache::AddFolded(Listing* listing, const std::string& name) {
-  Listing::Fold& fold = listing->by_fold[FoldedName(name)];
+  Listing::Fold& fold = listing->by_fold[FoldedHostName(name)];
   if (fold.count++ == 0 || name < fold.first) fold.first = name;
 }
 
@@ -81,7 +81,7 @@ LookupCache::Found LookupCache::FromListing(const std::string& folder, Listing& 
                                             std::string_view name, std::string* stored) {
   const std::string key(name);
   if (listing.names.count(key) != 0) return Found::kAsWritten;
-  auto fold = listing.by_fold.find(FoldedName(name));
+  auto fold = listing.by_fold.find(FoldedHostName(name));
   if (fold == listing.by_fold.end()) return Found::kMissing;
   auto known = listing.variants.find(key);
   if (known == listing.variants.end()) {
@@ -123,19 +123,19 @@ std::string LookupCache::StoredName(const std::string& folder, std::string_view 
   if (!entry.listing && !List(folder)) return std::string(name);
   const Listing& listing = *entry.listing;
   if (listing.names.count(std::string(name)) != 0) return std::string(name);
-  auto fold = listing.by_fold.find(FoldedName(name));
+  auto fold = listing.by_fold.find(FoldedHostName(name));
   return fold == listing.by_fold.end() ? std::string(name) : fold->second.first;
 }
 
 void LookupCache::Forget(Folder& entry, std::string_view name) {
-  const std::u32string fold = FoldedName(name);
+  const std::string fold = FoldedHostName(name);
   for (auto it = entry.confirmed.begin(); it != entry.confirmed.end();) {
-    it = FoldedName(*it) == fold ? entry.confirmed.erase(it) : std::next(it);
+    it = FoldedHostName(*it) == fold ? entry.confirmed.erase(it) : std::next(it);
   }
   if (!entry.listing) return;
   auto& variants = entry.listing->variants;
   for (auto it = variants.begin(); it != variants.end();) {
-    it = FoldedName(it->first) == fold ? variants.erase(it) : std::next(it);
+    it = FoldedHostName(it->first) == fold ? variants.erase(it) : std::next(it);
   }
 }
 
@@ -180,7 +180,7 @@ void LookupCache::NoteRemoved(const std::string& host_path) {
     Forget(found->second, name);
     if (Listing* listing = found->second.listing.get()) {
       if (listing->names.erase(name) != 0) {
-        const std::u32string fold = FoldedName(name);
+        const std::string fold = FoldedHostName(name);
         auto entry = listing->by_fold.find(fold);
         if (entry != listing->by_fold.end() && --entry->second.count == 0) {
           listing->by_fold.erase(entry);
@@ -189,7 +189,7 @@ void LookupCache::NoteRemoved(const std::string& host_path) {
           // takes its place.
           listing->by_fold.erase(entry);
           for (const std::string& other : listing->names) {
-            if (FoldedName(other) == fold) AddFolded(listing, other);
+            if (FoldedHostName(other) == fold) AddFolded(listing, other);
           }
         }
       }

@@ -67,7 +67,7 @@ class LookupCache {
       std::string first;
       int count = 0;
     };
-    std::unordered_map<std::u32string, Fold> by_fold;
+    std::unordered_map<std::string, Fold> by_fold;
     std::unordered_map<std::string, std::string> variants;  // name -> answer, for case variants
   };
   struct Folder {
