@@ -102,15 +102,22 @@ class Maintenance {
   Outcome FromTargetItem(bool move, std::size_t index, std::size_t count, const std::string& source,
                          const std::string& folder, bool space_check, Item* item);
 
-  // Renaming (maintenance_rename.cc).
-  int RenameLayoutDocument(const std::string& path, const std::string& folder, const std::string& base,
-                           std::string* new_base);
-  int RenameLayoutSetDocument(const std::string& path, const std::string& folder, const std::string& base,
-                              std::string* new_base);
-  int RenamePackage(const std::string& path, const std::string& folder, const std::string& base,
-                    std::string* new_base);
-  bool AskNewName(NameRequest request, const std::string& initial, const std::string& suffix,
+  // Change name (maintenance_rename.cc). Each asks for the new name of the
+  // entry `path` (base `base` in `folder`, which ends with "\"), renames
+  // and sets `*new_base`; false when the command stops without a change.
+  // `*code` gets the renaming's result; `*invalid` marks invalid package data.
+  bool RenameDocument(const std::string& path, const std::string& folder, const std::string& base, bool set,
+                      std::string* new_base, int* code);
+  bool RenamePackage(const std::string& path, const std::string& folder, const std::string& base,
+                     std::string* new_base, int* code, bool* invalid);
+  // Shows the name dialog until the text passes `check` (which returns the
+  // message key of the first rule it breaks, or ""), putting `initial` back
+  // after each refusal. False for Cancel or an unchanged name; `*name` gets
+  // the accepted name as `make_name` builds it from the dialog's text.
+  template <typename MakeName, typename Check>
+  bool AskNewName(NameRequest request, const std::string& unchanged, MakeName&& make_name, Check&& check,
                   std::string* name);
+  bool ConfirmRenameOn(const std::string& path);
 
   app::CLayoutDeskApp& app_;
   catalog::Catalog& catalog_;

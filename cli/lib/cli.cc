@@ -31,6 +31,7 @@ namespace cli {
   X(kCopyCommand)                  \
   X(kMoveCommand)                  \
   X(kDeleteCommand)                \
+  X(kRenameCommand)                \
   X(kMkdirCommand)                 \
   // end of the command table
 

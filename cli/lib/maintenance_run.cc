@@ -62,8 +62,14 @@ class MaintenanceRun::Impl : public ops::UserPort, public app::MessagePresenter 
   bool ConfirmOverwrite(std::string_view, const std::vector<std::string>&) override { return yes_; }
   bool AskName(ops::NameRequest* request) override {
     if (!name_answer_) return false;
-    request->text = *name_answer_;
+    std::string name = *name_answer_;
     name_answer_.reset();
+    // A camera set's new name may be given whole: the dialog takes the stem.
+    if (request->mode == ops::NameDialogMode::kRenameStem && name.size() == request->suffix.size() + 6 &&
+        name.compare(6, std::string::npos, request->suffix) == 0) {
+      name.resize(6);
+    }
+    request->text = name;
     return true;
   }
   bool ConfirmRename() override { return yes_; }
@@ -243,6 +249,7 @@ void MaintenanceRun::Add() { impl_->ops->Add(); }
 void MaintenanceRun::Copy() { impl_->ops->Copy(); }
 void MaintenanceRun::Move() { impl_->ops->Move(); }
 void MaintenanceRun::MakeFolder() { impl_->ops->MakeFolder(); }
+void MaintenanceRun::ChangeName() { impl_->ops->ChangeName(); }
 
 void MaintenanceRun::Delete() {
   impl_->ops->Delete();

@@ -1,5 +1,5 @@
 // What the maintenance commands of layoutdesk-cli (add, copy, move, delete,
-// mkdir) share: the application object with its stored settings and the
+// rename, mkdir) share: the application object with its stored settings and the
 // target the options name, the catalog and its two lists filled the way the
 // windows fill them, the named files selected, and a user port that answers
 // the questions from --yes and prints one line per item.
@@ -31,7 +31,7 @@ extern const Option kYesOption;
   "\n" \
   "Prints one line per item, \"RESULT PATH [-> NEW-PATH]\", or with --json\n" \
   "  {\"path\":PATH, \"result\":RESULT, \"to\":NEW-PATH}\n" \
-  "with RESULT one of added, copied, moved, deleted, made, skipped. A refusal or\n" \
+  "with RESULT one of added, copied, moved, deleted, renamed, made, skipped. A refusal or\n" \
   "failure prints \"error KEY: TEXT\" (or {\"path\",\"error\":KEY,\"message\":TEXT})\n" \
   "and exits 1; KEY is the message's key in the text table. On a terminal a\n" \
   "progress line goes to standard error during long transfers.\n"
@@ -68,6 +68,7 @@ class MaintenanceRun {
   void Move();
   void Delete();
   void MakeFolder();
+  void ChangeName();
 
   // Paths of the operands as system paths; false after the error.
   bool SystemPaths(std::span<const std::string> operands, std::vector<std::string>* paths);

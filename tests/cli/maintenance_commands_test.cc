@@ -96,6 +96,13 @@ TEST_F(MaintenanceCommandsTest, AddMoveDeleteAndMkdirRoundTrip) {
   EXPECT_FALSE(fs::exists(package));
   EXPECT_TRUE(fs::exists(settings_.data_home() / "Trash/files/SPRING.fdp"));
 
+  WriteLayout(Local(), "SPRING");
+  ToolRun unconfirmed_rename = Tool({"rename", spring, "SUMMER"});
+  EXPECT_EQ(unconfirmed_rename.out, "skipped " + spring + "\n");
+  ToolRun renamed = Tool({"rename", "--yes", spring, "SUMMER.usd"});
+  EXPECT_EQ(renamed.out, "renamed " + spring + " -> " + (Local() / "SUMMER.usd").string() + "\n");
+  EXPECT_TRUE(fs::exists(Local() / "SUMMER/THUMB.JPG"));
+
   ToolRun made = Tool({"mkdir", Local().string(), "  Album..."});
   EXPECT_EQ(made.status, 0);
   EXPECT_TRUE(fs::is_directory(Local() / "Album"));

@@ -1,0 +1,192 @@
+#include "ops/layout_renaming.h"
+
+#include <cerrno>
+#include <vector>
+
+#include "ops/file_helpers.h"
+#include "ops/related_files.h"
+#include "ops/set_members.h"
+#include "ops/staging.h"
+#include "platform/code_page.h"
+#include "platform/file.h"
+#include "platform/file_system.h"
+#include "platform/ini_reader.h"
+#include "ui/catalog/catalog.h"
+#include "ui/catalog/set_members.h"
+
+namespace ops {
+namespace {
+
+constexpr std::uint64_t kMaxDocumentBytes = 16u << 20;
+
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  platform::UpperSingleByte(upper.data(), upper.size());
+  return upper;
+}
+
+bool IsDiskFull(std::error_code error) { return error.value() == ENOSPC || error.value() == EDQUOT; }
+
+int ErrorResult(std::error_code error) { return IsDiskFull(error) ? kRenameDiskFull : kRenameFailed; }
+
+// Replaces, in `line`, the occurrence of `old_text` (found without regard to
+// case) at or after `from` by `new_text`; the position after it, or npos.
+std::size_t ReplaceFrom(std::string* line, std::size_t from, std::string_view old_text, std::string_view new_text) {
+  if (old_text.empty()) return std::string::npos;
+  std::size_t at = Upper(*line).find(Upper(old_text), from);
+  if (at == std::string::npos) return at;
+  line->replace(at, old_text.size(), new_text);
+  return at + new_text.size();
+}
+
+// Reads `source` line by line, lets `edit` change each, writes the lines to
+// the new file `destination` with CR LF.
+template <typename Edit>
+int Rewrite(std::string_view source, std::string_view destination, Edit&& edit) {
+  platform::File in;
+  std::uint64_t size = 0;
+  if (in.Open(source, platform::File::Mode::kRead) || in.Size(&size) || size > kMaxDocumentBytes) {
+    return kRenameFailed;
+  }
+  std::string text(static_cast<std::size_t>(size), '\0');
+  std::size_t done = 0;
+  if (in.Read(text.data(), text.size(), &done) || done != text.size()) return kRenameFailed;
+  std::string written;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::size_t blanks = line.find_first_not_of(" \t");
+    edit(std::string_view(line).substr(blanks == std::string::npos ? line.size() : blanks), &line);
+    written += line;
+    written += "\r\n";
+    start = end + 1;
+  }
+  platform::File out;
+  if (std::error_code error = out.Open(destination, platform::File::Mode::kCreateNew)) return ErrorResult(error);
+  std::error_code error = out.Write(written.data(), written.size(), &done);
+  if (!error) error = out.Close();
+  if (error) {
+    out.Close();
+    platform::DeleteFile(destination);
+    return ErrorResult(error);
+  }
+  return kRenameDone;
+}
+
+void CopyReadOnly(std::string_view from, std::string_view to) {
+  platform::FileInfo info;
+  if (!platform::GetFileInfo(from, &info) && info.read_only) platform::SetReadOnly(to, true);
+}
+
+int CopyResultToRename(int copy) {
+  if (copy == kCopyDone) return kRenameDone;
+  return copy == kCopyDiskFull ? kRenameDiskFull : kRenameFailed;
+}
+
+// A staging folder in `folder` (ends with "\"); false when it cannot be made.
+bool OpenStaging(std::string_view folder, Staging* staging) {
+  std::string bare(folder);
+  if (!bare.empty() && bare.back() == '\\') bare.pop_back();
+  return staging->Open(bare);
+}
+
+}  // namespace
+
+int RewriteLayoutReferences(std::string_view source, std::string_view destination, std::string_view old_prefix,
+                            std::string_view new_prefix) {
+  return Rewrite(source, destination, [&](std::string_view trimmed, std::string* line) {
+    if (trimmed.starts_with("HdThumbnail") || trimmed.starts_with("HdSound") ||
+        trimmed.starts_with("DrawPicture")) {
+      ReplaceFrom(line, 0, old_prefix, new_prefix);
+    }
+  });
+}
+
+int RewriteSetReferences(std::string_view source, std::string_view destination, std::string_view old_stem,
+                         std::string_view new_stem) {
+  return Rewrite(source, destination, [&](std::string_view trimmed, std::string* line) {
+    bool thumbnail = trimmed.starts_with("HdDSCThumbnail");
+    if (!thumbnail && !trimmed.starts_with("HdFilename")) return;
+    std::size_t after = ReplaceFrom(line, 0, old_stem, new_stem);
+    if (thumbnail && after != std::string::npos) ReplaceFrom(line, after, old_stem, new_stem);
+  });
+}
+
+int RenameLayout(std::string_view folder, std::string_view old_base, std::string_view new_base,
+                 catalog::Catalog* catalog) {
+  std::string f(folder);
+  std::string old_document = f + std::string(old_base) + ".usd";
+  std::string new_document = f + std::string(new_base) + ".usd";
+  if (!IsFolder(f + std::string(old_base))) return kRenameNoRelationFolder;
+  Staging staging;
+  if (!OpenStaging(folder, &staging)) return kRenameFailed;
+  std::string built = staging.NewFolder() + "\\";
+  int result = RewriteLayoutReferences(old_document, built + std::string(new_base) + ".usd",
+                                       ".\\" + std::string(old_base) + "\\", ".\\" + std::string(new_base) + "\\");
+  if (result != kRenameDone) return result;
+  CopyReadOnly(old_document, built + std::string(new_base) + ".usd");
+  result = CopyResultToRename(CopyFolderTree(f + std::string(old_base), built + std::string(new_base), false));
+  if (result != kRenameDone) return result;
+  if (!staging.Commit({std::string(old_base) + ".usd", std::string(old_base)})) return kRenameFailed;
+  if (catalog != nullptr) catalog->MoveEntry(old_document, new_document);
+  return kRenameDone;
+}
+
+int RenameLayoutSet(std::string_view folder, std::string_view old_base, std::string_view new_base,
+                    catalog::Catalog* catalog) {
+  std::string f(folder);
+  std::string old_set = f + std::string(old_base) + ".usm";
+  std::string new_set = f + std::string(new_base) + ".usm";
+  if (!IsFolder(f + std::string(old_base))) return kRenameNoRelationFolder;
+  std::string old_stem = Upper(old_base.substr(0, 6));
+  std::string new_stem(new_base.substr(0, 6));
+  Staging staging;
+  if (!OpenStaging(folder, &staging)) return kRenameFailed;
+  std::string built = staging.NewFolder() + "\\";
+  std::vector<std::string> replaced;
+  std::vector<std::string> values;
+  catalog::ReadSetMembers(old_set, &values);
+  std::string old_prefix = ".\\" + std::string(old_base) + "\\";
+  std::string new_prefix = ".\\" + std::string(new_base) + "\\";
+  for (const std::string& value : values) {
+    std::string old_member;
+    if (!ResolveSetMember(old_set, value, &old_member) || !IsFile(old_member)) continue;
+    std::string renamed = Upper(value);
+    for (std::size_t at = renamed.find(old_stem); at != std::string::npos && !old_stem.empty();
+         at = renamed.find(old_stem, at + new_stem.size())) {
+      renamed.replace(at, old_stem.size(), new_stem);
+    }
+    std::string new_member;
+    if (!ResolveSetMember(old_set, renamed, &new_member)) return kRenameFailed;
+    std::string name = PathFileName(new_member, true);
+    int result = RewriteLayoutReferences(old_member, built + name, old_prefix, new_prefix);
+    if (result != kRenameDone) return result;
+    CopyReadOnly(old_member, built + name);
+    replaced.push_back(PathFileName(old_member, true));
+  }
+  int result = RewriteSetReferences(old_set, built + std::string(new_base) + ".usm", old_stem, new_stem);
+  if (result != kRenameDone) return result;
+  CopyReadOnly(old_set, built + std::string(new_base) + ".usm");
+  replaced.push_back(std::string(old_base) + ".usm");
+  std::string new_folder = built + std::string(new_base);
+  result = CopyResultToRename(CopyFolderTree(f + std::string(old_base), new_folder, false));
+  if (result != kRenameDone) return result;
+  replaced.push_back(std::string(old_base));
+  // The camera thumbnail is named after the set: it follows the new name.
+  std::string old_thumbnail = platform::ReadIniString(old_set, "HEADER", "HdDSCThumbnail", "", 129);
+  std::string new_thumbnail =
+      platform::ReadIniString(built + std::string(new_base) + ".usm", "HEADER", "HdDSCThumbnail", "", 129);
+  std::string from = new_folder + "\\" + PathFileName(old_thumbnail, true);
+  std::string to = new_folder + "\\" + PathFileName(new_thumbnail, true);
+  if (!PathFileName(old_thumbnail, true).empty() && IsFile(from) && Upper(from) != Upper(to) &&
+      platform::MoveFile(from, to)) {
+    return kRenameFailed;
+  }
+  if (!staging.Commit(replaced)) return kRenameFailed;
+  if (catalog != nullptr) catalog->MoveEntry(old_set, new_set);
+  return kRenameDone;
+}
+
+}  // namespace ops

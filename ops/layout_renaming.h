@@ -1,0 +1,55 @@
+// Giving a layout, or a camera layout set, a new base name.
+//
+// A layout names its related files by paths that begin with its relation
+// folder (.\SPRING\thumb.jpg), so a new name means rewriting those lines, not
+// only renaming files. Nothing is renamed in place: the new documents are
+// written line by line with changed references and the relation folder is
+// copied under the new name, all inside a staging folder (staging.h); only
+// when everything new is complete does it replace the old entries in one
+// journalled step. A failure, a full disk or a kill leaves the old layout as
+// it was and nothing half written under the new name.
+#ifndef LAYOUTDESK_OPS_LAYOUT_RENAMING_H_
+#define LAYOUTDESK_OPS_LAYOUT_RENAMING_H_
+
+#include <string>
+#include <string_view>
+
+namespace catalog {
+class Catalog;
+}
+
+namespace ops {
+
+// Results of the renaming operations.
+enum : int { kRenameDone = 0, kRenameNoRelationFolder = 1, kRenameDiskFull = 2, kRenameFailed = -1 };
+
+// Writes the layout document `source` as the new file `destination`
+// (created new, never replacing anything): every line whose left-trimmed
+// text begins with "HdThumbnail", "HdSound" or "DrawPicture" has the first
+// occurrence of `old_prefix` (found without regard to case) replaced by
+// `new_prefix`; every line ends with CR LF. kRenameDiskFull when the disk is
+// full, kRenameFailed on any other error; `destination` is gone then.
+int RewriteLayoutReferences(std::string_view source, std::string_view destination, std::string_view old_prefix,
+                            std::string_view new_prefix);
+
+// The same for a layout set document: "HdFilename" and "HdDSCThumbnail"
+// lines have the first occurrence of `old_stem` replaced by `new_stem`, an
+// "HdDSCThumbnail" line also the next one after it.
+int RewriteSetReferences(std::string_view source, std::string_view destination, std::string_view old_stem,
+                         std::string_view new_stem);
+
+// Renames the layout `folder` + `old_base` + ".usd" (with its relation folder)
+// to `new_base`; `folder` ends with "\". kRenameNoRelationFolder when it has
+// none (nothing done). On success the catalog (when given) moves the entry.
+int RenameLayout(std::string_view folder, std::string_view old_base, std::string_view new_base,
+                 catalog::Catalog* catalog);
+
+// Renames the camera layout set `folder` + `old_base` + ".usm" with its
+// members (their names' first six characters follow the set's stem), their
+// references, its relation folder and the camera thumbnail inside it.
+int RenameLayoutSet(std::string_view folder, std::string_view old_base, std::string_view new_base,
+                    catalog::Catalog* catalog);
+
+}  // namespace ops
+
+#endif  // LAYOUTDESK_OPS_LAYOUT_RENAMING_H_

@@ -1,0 +1,299 @@
+// Change name: a layout document, a camera layout set or a package gets a
+// new base name under the name rules.
+#include "app/wait_cursor.h"
+#include "ops/file_helpers.h"
+#include "ops/layout_renaming.h"
+#include "ops/maintenance.h"
+#include "ops/name_rules.h"
+#include "ops/related_files.h"
+#include "ops/set_members.h"
+#include "ops/staging.h"
+#include "ops/work_folder.h"
+#include "platform/code_page.h"
+#include "platform/file_system.h"
+#include "sdk/library/tsl_error.h"
+#include "sdk/package/package_tsl.h"
+#include "ui/catalog/set_members.h"
+
+namespace ops {
+namespace {
+
+std::string WithBackslash(std::string path) {
+  if (path.empty() || path.back() != '\\') path += '\\';
+  return path;
+}
+
+std::string UpperExtension(std::string_view path) {
+  std::string extension = ExtensionOf(path);
+  platform::UpperSingleByte(extension.data(), extension.size());
+  return extension;
+}
+
+tsl::TSLPath Record(std::string_view path) {
+  tsl::TSLPath record;
+  record.Assign(path);
+  return record;
+}
+
+bool IsFileSystemFailure(std::int32_t code) { return code == tsl::kErrUnexpected || code == tsl::kErrFile; }
+
+// The text of "ERR_RESERVED_USD_FILENAME" with its one character argument:
+// the first "%c" becomes `c`; no other conversion is made, so a table text
+// can never make the program read arguments that are not there.
+std::string FormatWithCharacter(const std::string& format, char c) {
+  std::string text = format;
+  std::size_t at = text.find("%c");
+  if (at != std::string::npos) text.replace(at, 2, 1, c);
+  return text;
+}
+
+}  // namespace
+
+template <typename MakeName, typename Check>
+bool Maintenance::AskNewName(NameRequest request, const std::string& unchanged, MakeName&& make_name,
+                             Check&& check, std::string* name) {
+  std::string initial = request.text;
+  for (;;) {
+    request.text = initial;
+    if (!port_.AskName(&request)) return false;
+    std::string candidate = make_name(request.text);
+    if (candidate == unchanged) return false;
+    std::string key = check(&candidate);
+    if (key.empty()) {
+      *name = candidate;
+      return true;
+    }
+    if (key == "ERR_RESERVED_USD_FILENAME") {
+      port_.MessageKey(key);
+      app_.MessageBox(FormatWithCharacter(app_.GetText(key), candidate.size() >= 8 ? candidate[7] : ' '),
+                      {app::MessageButtons::kOk, app::MessageIcon::kStop});
+    } else {
+      Say(key);
+    }
+  }
+}
+
+bool Maintenance::ConfirmRenameOn(const std::string& path) {
+  if (!IsNtfsVolume(path) || !app_.GetShowConfirmChangeName() || port_.ConfirmRename()) return true;
+  port_.ItemEnded(path, UserPort::ItemEnd::kSkipped, "");
+  return false;
+}
+
+bool Maintenance::RenameDocument(const std::string& path, const std::string& folder, const std::string& base,
+                                 bool set, std::string* new_base, int* code) {
+  std::string extra = ExtraNameCharacters(app_);
+  bool local = focus_ == FocusedList::kLocal;
+  NameRequest request;
+  std::string suffix = base.size() >= 2 ? base.substr(base.size() - 2) : base;
+  if (set) {
+    request.mode = NameDialogMode::kRenameStem;
+    request.max_length = 6;
+    request.text = base.size() > 2 ? base.substr(0, base.size() - 2) : "";
+    request.suffix = suffix;
+  } else {
+    request.mode = NameDialogMode::kRename;
+    request.max_length = 8;
+    request.text = base;
+  }
+  auto make_name = [&](const std::string& text) {
+    if (set) return text + suffix;
+    return text.size() > 8 ? text.substr(0, 8) : text;
+  };
+  std::vector<std::string> member_values;
+  if (set) catalog::ReadSetMembers(path, &member_values);
+  auto check = [&](std::string* x) -> std::string {
+    if (set) {
+      if (x->size() != 8) return "ERR_SHORT_USM_FILE_NAME";
+      int rule = CameraNameRule(*x, extra);
+      if (rule == kNameReserved) return "ERR_RESERVED_USM_FILENAME";
+      if (rule != kNameOk) return "ERR_NOT_FILE_NAME";
+      if (PathExists(folder + *x + ".usm")) return "ERR_FILE_NAME";
+      if (local && PathExists(folder + *x + ".fdp")) return "ERR_FILE_NAME";
+      if (IsFile(folder + *x + ".usd")) return "ERR_FILE_NAME";
+      if (PathExists(folder + *x)) return "ERR_FOLDER_NAME";
+      std::string old_stem = base.substr(0, 6);
+      for (std::string value : member_values) {
+        for (std::size_t at = value.find(old_stem); at != std::string::npos; at = value.find(old_stem, at + 6)) {
+          value.replace(at, 6, x->substr(0, 6));
+        }
+        std::string member;
+        if (!ResolveSetMember(path, value, &member) || PathExists(member)) return "ERR_FILE_NAME";
+      }
+      return "";
+    }
+    int rule = EightCharacterRule(*x, extra);
+    if (rule == kNameReserved) return "ERR_RESERVED_USD_FILENAME";
+    if (rule != kNameOk) return "ERR_NOT_FILE_NAME";
+    if (PathExists(folder + *x + ".usd")) return "ERR_FILE_NAME";
+    if (local && IsFile(folder + *x + ".fdp")) return "ERR_FILE_NAME";
+    if (IsFile(folder + *x + ".usm")) return "ERR_FILE_NAME";
+    if (PathExists(folder + *x)) return "ERR_FOLDER_NAME";
+    return "";
+  };
+  if (!AskNewName(request, base, make_name, check, new_base)) return false;
+  if (!ConfirmRenameOn(path)) return false;
+  *code = set ? RenameLayoutSet(folder, base, *new_base, &catalog_) : RenameLayout(folder, base, *new_base, &catalog_);
+  return true;
+}
+
+bool Maintenance::RenamePackage(const std::string& path, const std::string& folder, const std::string& base,
+                                std::string* new_base, int* code, bool* invalid) {
+  std::string extra = ExtraNameCharacters(app_);
+  std::string inner;
+  std::uint8_t kind = 0;
+  {
+    tsl::PackageTSL package;
+    char stored[256] = {};
+    tsl::TSLLayoutHeader header;
+    tsl::PTSLSetRecord set_record{};
+    std::int32_t result = package.Open(Record(path));
+    if (result == tsl::kOk) result = package.GetKind(&kind);
+    if (result == tsl::kOk && kind == 1) {
+      Say("ERR_NOT_SUPPORTED_FORMAT");
+      return false;
+    }
+    if (result == tsl::kOk && kind == 0) result = package.GetLayoutHeader(0, stored, &header);
+    if (result == tsl::kOk && kind == 2) result = package.GetSetHeader(stored, &header, &set_record);
+    if (result == tsl::kOk && kind != 0 && kind != 2) {
+      Say("ERR_INVALID_TSL_FILE");
+      return false;
+    }
+    if (result != tsl::kOk) {
+      Say(IsFileSystemFailure(result) ? "ERR_COPY_FAILED" : "ERR_INVALID_TSL_FILE");
+      return false;
+    }
+    inner = std::string(stored, ::strnlen(stored, sizeof stored));
+  }
+  std::string inner_base = PathFileName(inner, false);
+  bool set = kind == 2;
+  if (PathFileName(inner, true) != inner ||
+      (set ? CameraNameRule(inner_base, extra) : EightCharacterRule(inner_base, extra)) != kNameOk) {
+    Say("ERR_INVALID_TSL_FILE");
+    return false;
+  }
+  std::string suffix = set ? inner_base.substr(6) : "";
+  NameRequest request;
+  std::string unchanged;
+  if (set) {
+    request.mode = NameDialogMode::kRenameStem;
+    request.max_length = 6;
+    request.text = CameraNameRule(base, extra) == kNameOk ? base.substr(0, 6) : "";
+    request.suffix = suffix;
+    unchanged = request.text + suffix;
+  } else {
+    request.mode = NameDialogMode::kRename;
+    request.max_length = 8;
+    request.text = EightCharacterRule(base, extra) == kNameOk ? base : "";
+    unchanged = request.text;
+  }
+  auto make_name = [&](const std::string& text) {
+    if (set) return text + suffix;
+    return text.size() > 8 ? text.substr(0, 8) : text;
+  };
+  auto check = [&](std::string* x) -> std::string {
+    int rule = set ? CameraNameRule(*x, extra) : EightCharacterRule(*x, extra);
+    if (set && x->size() != 8) return "ERR_SHORT_USM_FILE_NAME";
+    if (rule == kNameReserved) return set ? "ERR_RESERVED_USM_FILENAME" : "ERR_RESERVED_USD_FILENAME";
+    if (rule != kNameOk) return "ERR_NOT_FILE_NAME";
+    if (PathExists(folder + *x + ".fdp")) return "ERR_FILE_NAME";
+    if (IsFile(folder + *x + ".usd")) return "ERR_FILE_NAME";
+    if (IsFile(folder + *x + ".usm")) return "ERR_FILE_NAME";
+    return "";
+  };
+  if (!AskNewName(request, unchanged, make_name, check, new_base)) return false;
+  if (!ConfirmRenameOn(path)) return false;
+
+  *code = kRenameFailed;
+  WorkFolder work;
+  if (!work.Create()) {
+    Say("ERR_COPY_FAILED");
+    return false;
+  }
+  std::string temp = WithBackslash(work.path());
+  std::int32_t warning = 0;
+  std::int32_t result = tsl::PackageTSL::Unpack(Record(path), Record(work.path()), &warning);
+  if (result != tsl::kOk) {
+    *invalid = !IsFileSystemFailure(result);
+    return true;
+  }
+  int renamed = set ? RenameLayoutSet(temp, inner_base, *new_base, nullptr)
+                    : RenameLayout(temp, inner_base, *new_base, nullptr);
+  if (renamed == kRenameDiskFull) *code = kRenameDiskFull;
+  std::string packed = temp + *new_base + ".fdp";
+  tsl::TSLPath document = Record(temp + *new_base + (set ? ".usm" : ".usd"));
+  result = set ? tsl::PackageTSL::PackLayoutSet(document, Record(packed))
+               : tsl::PackageTSL::PackLayouts(1, &document, Record(packed));
+  if (result != tsl::kOk) {
+    if (!IsFileSystemFailure(result) && *code != kRenameDiskFull) *invalid = true;
+    return true;
+  }
+  // The new package goes in beside the old one, then takes its place.
+  Staging staging;
+  std::string new_path = folder + *new_base + ".fdp";
+  std::string built;
+  if (staging.Open(folder.substr(0, folder.size() - 1))) built = staging.NewFolder() + "\\" + *new_base + ".fdp";
+  std::error_code copy = built.empty() ? std::make_error_code(std::errc::io_error)
+                                       : platform::CopyFile(packed, built, false);
+  if (copy) {
+    if (copy.value() == ENOSPC || copy.value() == EDQUOT) *code = kRenameDiskFull;
+    return true;
+  }
+  platform::FileInfo info;
+  if (!platform::GetFileInfo(path, &info) && info.read_only) platform::SetReadOnly(built, true);
+  if (!staging.Commit({PathFileName(path, true)})) return true;
+  catalog_.MoveEntry(path, new_path);
+  *code = kRenameDone;
+  return true;
+}
+
+void Maintenance::ChangeName() {
+  if (!app_.CompanionGuard()) return;
+  catalog::LayoutList* list = Focused();
+  if (list == nullptr || list->SelectedRows().empty()) return;
+  app::ScopedWaitCursor wait;
+  std::string path = list->rows()[static_cast<std::size_t>(list->SelectedRows().front())].path;
+  std::string base = PathFileName(path, false);
+  std::string folder = WithBackslash(PathFolder(path));
+  std::string extra = ExtraNameCharacters(app_);
+  RecoverStagings(folder.substr(0, folder.size() - 1));
+  port_.ItemStarted(path);
+  if (!CheckLayoutAccess(path, kLayoutAccessMask)) return Say("ERR_COPY_FAILED");
+  if (IsLinked(path)) return Say("ERR_RELATION_UST_FILE");
+  std::string extension = UpperExtension(path);
+  bool document = extension == ".USD" || extension == ".USM";
+  std::string new_base;
+  int code = kRenameFailed;
+  bool invalid = false;
+  bool known = true;
+  if (document) {
+    bool set = extension == ".USM";
+    int rule = set ? CameraNameRule(base, extra) : EightCharacterRule(base, extra);
+    if (rule != kNameOk) return Say("ERR_INVALID_TSL_FILE");
+    if (IsFile(path) && IsFile(folder + base + (set ? ".usd" : ".usm"))) return Say("ERR_INVALID_TSL_FILE");
+    if (set && !IsCameraSet(path)) return Say("ERR_NOT_SUPPORTED_FORMAT");
+    if (!RenameDocument(path, folder, base, set, &new_base, &code)) return;
+  } else if (extension == ".FDP") {
+    if (!RenamePackage(path, folder, base, &new_base, &code, &invalid)) return;
+  } else {
+    known = false;
+    Say("ERR_COPY_FAILED");
+  }
+  if (known) {
+    if (code == kRenameDone) {
+      port_.ItemEnded(path, UserPort::ItemEnd::kDone, folder + new_base + ExtensionOf(path));
+    } else {
+      Say(invalid ? "ERR_INVALID_TSL_FILE" : code == kRenameDiskFull ? "ERR_DISK_FULL" : "ERR_COPY_FAILED");
+    }
+  }
+  catalog_.FillList(list);
+  if (list == &local_) {
+    if (document) port_.RemoveChildFolder(folder + base);
+    if (document && !new_base.empty()) port_.AddExistingChild(new_base);
+  } else {
+    port_.PruneBranch(TargetFolder());
+    if (document && !new_base.empty()) port_.AddFolderPath(folder + new_base);
+  }
+  UpdateButtons();
+}
+
+}  // namespace ops
