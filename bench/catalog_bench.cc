@@ -81,7 +81,8 @@ void WritePicture(const fs::path& path, unsigned seed) {
   testing_support::WriteJpeg(path.string(), 1600, 1200, [&](int x, int y, std::uint8_t* rgb) {
     rgb[0] = static_cast<std::uint8_t>(std::clamp((x * 255) / 1600 + noise(random), 0, 255));
     rgb[1] = static_cast<std::uint8_t>(std::clamp((y * 255) / 1200 + noise(random), 0, 255));
-    rgb[2] = static_cast<std::uint8_t>(std::clamp(((x + y + static_cast<int>(seed) * 97) % 256) + noise(random), 0, 255));
+    rgb[2] = static_cast<std::uint8_t>(
+        std::clamp(((x + y + static_cast<int>(seed) * 97) % 256) + noise(random), 0, 255));
   });
 }
 
@@ -100,7 +101,8 @@ std::vector<fs::path> WriteFolder(const fs::path& folder, long count, const fs::
     std::ofstream(folder / (std::string(name) + ".usd"), std::ios::binary)
         << "[HEADER]\r\nHdRevision=2.00\r\nHdTitle=Layout " << name
         << "\r\nHdPhysicalPaperSize=A4\r\nHdDirection=Vertical\r\nHdMargines=42,42,42,42\r\n"
-        << "HdThumbnail=.\\" << name << "\\THUMB.JPG\r\n[PAGE]\r\nDrawLine(0,0,100,100,8,0,0,0)\r\n";
+        << "HdThumbnail=.\\" << name
+        << "\\THUMB.JPG\r\n[PAGE]\r\nDrawLine(0,0,100,100,8,0,0,0)\r\n";
     thumbnails.push_back(thumbnail);
   }
   return thumbnails;
@@ -110,8 +112,13 @@ std::vector<fs::path> WriteFolder(const fs::path& folder, long count, const fs::
 void RunDjpeg(const std::vector<fs::path>& files) {
   for (const fs::path& file : files) {
     std::string arguments[] = {"djpeg", "-scale", "1/8", "-outfile", "/dev/null", file.string()};
-    char* argv[] = {arguments[0].data(), arguments[1].data(), arguments[2].data(),
-                    arguments[3].data(), arguments[4].data(), arguments[5].data(), nullptr};
+    char* argv[] = {arguments[0].data(),
+                    arguments[1].data(),
+                    arguments[2].data(),
+                    arguments[3].data(),
+                    arguments[4].data(),
+                    arguments[5].data(),
+                    nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, "djpeg", nullptr, nullptr, argv, environ) != 0) {
       std::fprintf(stderr, "djpeg cannot be run (apt-get install libjpeg-turbo-progs)\n");
@@ -163,14 +170,18 @@ int main(int argc, char** argv) {
   const fs::path root = options.dir / ("catalog_bench_" + std::to_string(getpid()));
   const fs::path pictures = root / "pictures";
   fs::create_directories(pictures);
-  for (int i = 0; i < kPictures; ++i) WritePicture(pictures / ("p" + std::to_string(i) + ".jpg"), i);
+  for (int i = 0; i < kPictures; ++i)
+    WritePicture(pictures / ("p" + std::to_string(i) + ".jpg"), i);
   const auto picture_bytes = fs::file_size(pictures / "p0.jpg");
 
   app::CLayoutDeskApp app;
-  app.SetTextTable(app::CTextTable::AtPath(SystemPath(fs::path(LAYOUTDESK_SOURCE_DIR) / "resources/layoutdesk.INI")));
+  app.SetTextTable(app::CTextTable::AtPath(
+      SystemPath(fs::path(LAYOUTDESK_SOURCE_DIR) / "resources/layoutdesk.INI")));
 
-  std::printf("catalog FillList, local list of N layouts with %.0f KB 1600x1200 thumbnails; median of %d runs\n",
-              picture_bytes / 1024.0, options.runs);
+  std::printf(
+      "catalog FillList, local list of N layouts with %.0f KB 1600x1200 thumbnails; median of %d "
+      "runs\n",
+      picture_bytes / 1024.0, options.runs);
   std::printf("%8s %12s %12s %12s %8s %8s %14s %12s\n", "N", "cold fill s", "djpeg s", "decode s",
               "cold/dj", "cold/dec", "refill ms", "ms/1000 rows");
   for (long count : {100L, 1000L, 10000L}) {
@@ -201,8 +212,8 @@ int main(int argc, char** argv) {
       decode.push_back(Seconds([&] { DecodeAll(thumbnails); }));
     }
     const double c = Median(cold), d = Median(djpeg), e = Median(decode), r = Median(refill);
-    std::printf("%8ld %12.3f %12.3f %12.3f %8.2f %8.2f %14.2f %12.2f\n", count, c, d, e, c / d, c / e,
-                r * 1000, r * 1000 * 1000 / count);
+    std::printf("%8ld %12.3f %12.3f %12.3f %8.2f %8.2f %14.2f %12.2f\n", count, c, d, e, c / d,
+                c / e, r * 1000, r * 1000 * 1000 / count);
     fs::remove_all(folder);
   }
   fs::remove_all(root);

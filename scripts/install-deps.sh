@@ -11,8 +11,8 @@ packages=(
   # the windows: a virtual display for screenshots, fonts for the offscreen
   # tests, the check of the desktop entry
   xvfb xauth fonts-dejavu-core desktop-file-utils
-  # the Exif benchmark's reference reader
-  exiv2
+  # the Exif benchmark's reference reader; the catalog benchmark's decoder (djpeg)
+  exiv2 libjpeg-turbo-progs
   # the tests check the trash against trash-cli and mount FAT, exFAT and ext4 images
   trash-cli dosfstools exfatprogs exfat-fuse fusefat e2fsprogs
 )

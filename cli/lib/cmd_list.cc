@@ -29,14 +29,20 @@ std::optional<std::int32_t> ParseSortMode(std::string_view text) {
 
 const char* KindWord(std::uint8_t kind) {
   switch (kind) {
-    case catalog::kKindLayoutSet: return "set";
-    case catalog::kKindCameraSet: return "camera set";
-    default: return "layout";
+    case catalog::kKindLayoutSet:
+      return "set";
+    case catalog::kKindCameraSet:
+      return "camera set";
+    default:
+      return "layout";
   }
 }
 
-void PrintRowJson(Invocation& inv, const catalog::Catalog& cat, const catalog::CatalogEntry& entry) {
+void PrintRowJson(Invocation& inv, const catalog::Catalog& cat,
+                  const catalog::CatalogEntry& entry) {
   JsonWriter json;
+  // One key and its value a line.
+  // clang-format off
   json.BeginObject()
       .Key("path").String(DisplayPath(entry.path))
       .Key("name").String(CodePageToUtf8(entry.name))
@@ -60,12 +66,14 @@ void PrintRowJson(Invocation& inv, const catalog::Catalog& cat, const catalog::C
       .Key("link").Bool(entry.link)
       .Key("thumbnail").Int(entry.thumbnail_index)
       .EndObject();
+  // clang-format on
   inv.PrintJson(json);
 }
 
 void PrintRowText(Invocation& inv, std::int32_t row, const catalog::CatalogEntry& entry) {
   std::string papers = entry.tip;
-  for (std::size_t at = 0; (at = papers.find("\r\n", at)) != std::string::npos;) papers.replace(at, 2, "; ");
+  for (std::size_t at = 0; (at = papers.find("\r\n", at)) != std::string::npos;)
+    papers.replace(at, 2, "; ");
   std::ostream& out = inv.out();
   out << row << "  " << KindWord(entry.kind) << "  \"" << TerminalText(entry.title) << "\"  "
       << TerminalText(entry.name) << "  " << TerminalText(papers);
@@ -125,7 +133,8 @@ const Command kListCommand = {
     .min_operands = 1,
     .max_operands = 1,
     .options = kListOptions,
-    .summary = "lists the layouts, layout sets and packages of a folder as the layout lists show them",
+    .summary =
+        "lists the layouts, layout sets and packages of a folder as the layout lists show them",
     .help =
         "Fills a layout list for FOLDER the way the program's lists are filled and\n"
         "prints its rows in list order. Layout set documents (.usm) are listed with\n"

@@ -51,15 +51,20 @@ int RunThumbnail(Invocation& inv) {
   }
   if (inv.json()) {
     JsonWriter json;
+    // One key and its value a line.
+    // clang-format off
     json.BeginObject()
         .Key("path").String(DisplayPath(file))
         .Key("output").String(DisplayPath(output))
         .Key("thumbnail").Int(entry->thumbnail_index)
         .EndObject();
+    // clang-format on
     inv.PrintJson(json);
   } else {
     inv.out() << "wrote " << DisplayPath(output)
-              << (entry->thumbnail_index == catalog::kNoThumbnail ? " (no thumbnail: the placeholder)" : "")
+              << (entry->thumbnail_index == catalog::kNoThumbnail
+                      ? " (no thumbnail: the placeholder)"
+                      : "")
               << '\n';
   }
   return inv.ExitStatus();

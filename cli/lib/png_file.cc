@@ -19,7 +19,8 @@ void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
 void NoFlush(png_structp) {}
 
 // Encodes the picture into `*out`; false when libpng fails.
-bool Encode(int width, int height, std::span<const std::uint8_t> rgba, std::vector<std::uint8_t>* out) {
+bool Encode(int width, int height, std::span<const std::uint8_t> rgba,
+            std::vector<std::uint8_t>* out) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -33,7 +34,8 @@ bool Encode(int width, int height, std::span<const std::uint8_t> rgba, std::vect
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) {
-    png_write_row(png, rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4);
+    png_write_row(png,
+                  rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4);
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -42,7 +44,8 @@ bool Encode(int width, int height, std::span<const std::uint8_t> rgba, std::vect
 
 }  // namespace
 
-bool WriteRgbaPng(std::string_view path, int width, int height, std::span<const std::uint8_t> rgba) {
+bool WriteRgbaPng(std::string_view path, int width, int height,
+                  std::span<const std::uint8_t> rgba) {
   if (width < 1 || height < 1 ||
       rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
     return false;

@@ -24,7 +24,8 @@ inline constexpr char kTextTable[] =
     "A4=A4 paper\r\n4x6=4x6 in\r\nDSC_A4=Camera A4\r\nNotSupported=Not supported\r\n"
     "ICON_A4=icons\\a4.png\r\n"
     "LAYOUT_CLASS_DSC=Camera set\r\n"
-    "TITLE_MARGINE_NORMAL=Standard\r\nTITLE_MARGINE_EXTEND=Narrow\r\nTITLE_MARGINE_NO=Borderless\r\n"
+    "TITLE_MARGINE_NORMAL=Standard\r\nTITLE_MARGINE_EXTEND=Narrow\r\nTITLE_MARGINE_NO="
+    "Borderless\r\n"
     "TITLE_MARGINE_ROLLPAPER_CUTOFF=Cut off\r\nTITLE_MARGINE_ROLLPAPER_CUTON=Cut on\r\n"
     "TITLE_MARGINE_ROLLPAPER_CUTONOFF=Both cuts\r\n";
 
@@ -36,8 +37,8 @@ inline constexpr char kBorderless[] = "-42,-72,-36,-36";
 inline std::string Layout(const std::string& title, const std::string& paper,
                           const std::string& margins, const std::string& thumbnail = {}) {
   std::string text = "[HEADER]\r\nHdRevision=2.00\r\nHdTitle=" + title +
-                     "\r\nHdPhysicalPaperSize=" + paper + "\r\nHdDirection=Vertical\r\nHdMargines=" +
-                     margins + "\r\n";
+                     "\r\nHdPhysicalPaperSize=" + paper +
+                     "\r\nHdDirection=Vertical\r\nHdMargines=" + margins + "\r\n";
   if (!thumbnail.empty()) text += "HdThumbnail=" + thumbnail + "\r\n";
   return text + "[PAGE]\r\n";
 }
@@ -55,7 +56,8 @@ inline std::string Set(const std::string& title, const std::string& classificati
 inline void WriteJpeg(const testing_support::TempDir& dir, const std::string& relative, int width,
                       int height, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   dir.Write(relative, "");
-  ASSERT_TRUE(testing_support::WriteSolidJpeg((dir.host() / relative).string(), width, height, r, g, b));
+  ASSERT_TRUE(
+      testing_support::WriteSolidJpeg((dir.host() / relative).string(), width, height, r, g, b));
 }
 
 class CatalogTest : public ::testing::Test {
@@ -72,7 +74,8 @@ class CatalogTest : public ::testing::Test {
   // The names of the rows of `list`, in order.
   std::vector<std::string> RowNames(const catalog::LayoutList& list) const {
     std::vector<std::string> names;
-    for (std::int32_t row = 0; row < list.row_count(); ++row) names.push_back(catalog_->GetEntryName(list, row));
+    for (std::int32_t row = 0; row < list.row_count(); ++row)
+      names.push_back(catalog_->GetEntryName(list, row));
     return names;
   }
 

@@ -55,10 +55,10 @@ TEST_F(CatalogTest, UnreadableOrUnknownPapersAreNotSupported) {
     std::string text;
   };
   const Case cases[] = {
-      {"Unknown.usd", Layout("Unknown", "B5", kNormal)},    // not in the table
+      {"Unknown.usd", Layout("Unknown", "B5", kNormal)},       // not in the table
       {"Unnamed.usd", Layout("Unnamed", "Unnamed", kNormal)},  // in the table, no text
-      {"Odd.usd", Layout("Odd", "A4", "1,2,3,4")},           // no margin class
-      {"Case.usd", Layout("Case", "a4", kNormal)},           // identifiers match exactly
+      {"Odd.usd", Layout("Odd", "A4", "1,2,3,4")},             // no margin class
+      {"Case.usd", Layout("Case", "a4", kNormal)},             // identifiers match exactly
       {"Empty.usd", ""},
       {"Broken.fdp", "not a package"},
       {"NoMembers.usm", Set("None", "01.00", {}) + "HdThumbnail=x.jpg\r\n"},

@@ -29,7 +29,8 @@ TEST_F(CatalogTest, PaperIconTableFromTheTextTable) {
 
 TEST_F(CatalogTest, MarginNamesInTheirFixedOrder) {
   const app::CTextTable& texts = app_.text_table();
-  EXPECT_EQ(catalog::MarginNames(1 | 2 | 32 | 8, texts), "Borderless / Narrow / Standard / Cut off");
+  EXPECT_EQ(catalog::MarginNames(1 | 2 | 32 | 8, texts),
+            "Borderless / Narrow / Standard / Cut off");
   EXPECT_EQ(catalog::MarginNames(8 | 16, texts), "Both cuts");
   EXPECT_EQ(catalog::MarginNames(16, texts), "Cut on");
   EXPECT_EQ(catalog::MarginClass("-36,-50,-26,-26"), 64);
@@ -42,8 +43,8 @@ TEST(SetMembers, WhichLinesNameMembers) {
             "[HEADER]\r\nHdTitle=x\r\n"
             "hdfilename=a.usd ; comment\r\n"
             "  HdFilename=\"b c.usd\"\r\n"
-            "HdFilename=x\r\n"            // fewer than two characters
-            "HdFilenameX= d.usd\r\n"      // the first ten characters decide; blanks stay
+            "HdFilename=x\r\n"        // fewer than two characters
+            "HdFilenameX= d.usd\r\n"  // the first ten characters decide; blanks stay
             "; HdFilename=e.usd\r\n"
             "[OTHER]\rHdFilename=f.usd\n");
   std::vector<std::string> members;
@@ -55,9 +56,10 @@ TEST(SetMembers, WhichLinesNameMembers) {
 
 TEST(HeaderFields, OnlyTheFirstHeaderSectionCounts) {
   testing_support::TempDir dir;
-  std::string text = "\xEF\xBB\xBF; made by hand\r\n[PAGE]\r\nHdTitle=page\r\n[ header ]\r\n"
-                     "HdTitle = \"Real\" \r\nHdThumbnail=.\\A\\t.jpg\r\n"
-                     "[PAGE]\r\nHdPhysicalPaperSize=A4\r\n[HEADER]\r\nHdMargines=1,2,3,4\r\n";
+  std::string text =
+      "\xEF\xBB\xBF; made by hand\r\n[PAGE]\r\nHdTitle=page\r\n[ header ]\r\n"
+      "HdTitle = \"Real\" \r\nHdThumbnail=.\\A\\t.jpg\r\n"
+      "[PAGE]\r\nHdPhysicalPaperSize=A4\r\n[HEADER]\r\nHdMargines=1,2,3,4\r\n";
   text += std::string(100000, ';') + "\r\n";  // a long drawing section is never needed
   dir.Write("A.usd", text);
   catalog::HeaderFields fields;

@@ -38,17 +38,17 @@ TEST(EntryOrder, TheThreeSortModes) {
     std::vector<std::string> order;
   };
   const Case cases[] = {
-      {app::kSortByClassification,
-       {"z.usm", "c.usm", "a.usd", "B.fdp", "b.usd", "s.usm", "u.usd"}},
+      {app::kSortByClassification, {"z.usm", "c.usm", "a.usd", "B.fdp", "b.usd", "s.usm", "u.usd"}},
       {app::kSortByTitle, {"z.usm", "a.usd", "B.fdp", "b.usd", "c.usm", "s.usm", "u.usd"}},
       {app::kSortByPaper, {"z.usm", "c.usm", "s.usm", "a.usd", "B.fdp", "b.usd", "u.usd"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     std::vector<CatalogEntry> sorted = entries;
-    std::stable_sort(sorted.begin(), sorted.end(), [&](const CatalogEntry& a, const CatalogEntry& b) {
-      return catalog::CompareEntries(a, b, c.mode) < 0;
-    });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](const CatalogEntry& a, const CatalogEntry& b) {
+                       return catalog::CompareEntries(a, b, c.mode) < 0;
+                     });
     std::vector<std::string> names;
     for (const CatalogEntry& entry : sorted) names.push_back(entry.name);
     EXPECT_EQ(names, c.order);

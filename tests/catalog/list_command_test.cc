@@ -28,11 +28,13 @@ TEST(ListCommand, RowsInListOrderAsJsonAndWords) {
   ASSERT_EQ(json.status, 0) << json.err;
   const std::vector<std::string> rows = Lines(json.out);
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[1],
-            "{\"path\":\"" + folder + "/Z.usd\",\"name\":\"Z.usd\",\"kind\":0,\"class_caption\":\"\","
-            "\"title\":\"Alone\",\"papers\":[{\"id\":\"HAGAKI\",\"display_name\":\"Postcard (100 x 148 mm)\","
-            "\"margins\":2}],\"paper_position\":1,\"tip\":\"Postcard (100 x 148 mm) : Narrow margins\","
-            "\"link\":false,\"thumbnail\":1}");
+  EXPECT_EQ(rows[1], "{\"path\":\"" + folder +
+                         "/Z.usd\",\"name\":\"Z.usd\",\"kind\":0,\"class_caption\":\"\","
+                         "\"title\":\"Alone\",\"papers\":[{\"id\":\"HAGAKI\",\"display_name\":"
+                         "\"Postcard (100 x 148 mm)\","
+                         "\"margins\":2}],\"paper_position\":1,\"tip\":\"Postcard (100 x 148 mm) : "
+                         "Narrow margins\","
+                         "\"link\":false,\"thumbnail\":1}");
   EXPECT_NE(rows[0].find("\"name\":\"S.usm\",\"kind\":1,"), std::string::npos) << rows[0];
   EXPECT_NE(rows[2].find("\"papers\":[{\"id\":\"NotSupported\",\"display_name\":\"Not supported\","
                          "\"margins\":128}],\"paper_position\":24"),

@@ -69,8 +69,8 @@ TEST(ThumbnailPicture, FitsInsideTwoPixelsToThePixel) {
     BoxRect drawn;
   };
   const Case cases[] = {
-      {128, 64, {2, 18, 62, 46}},   // 60 x 28, centred vertically
-      {64, 128, {18, 2, 46, 62}},   // 28 x 60, centred horizontally
+      {128, 64, {2, 18, 62, 46}},  // 60 x 28, centred vertically
+      {64, 128, {18, 2, 46, 62}},  // 28 x 60, centred horizontally
       {640, 640, {2, 2, 62, 62}},
       {1601, 1200, {2, 10, 62, 53}},  // h = 1200 * 64 / 1601 = 47, top (64 - 47) / 2 = 8
   };

@@ -49,7 +49,9 @@ std::vector<platform::FileInfo> ListFiles(const std::string& pattern_path) {
   return entries;
 }
 
-bool IsFile(const std::string& path) { return platform::PathExists(path) && !platform::IsFolder(path); }
+bool IsFile(const std::string& path) {
+  return platform::PathExists(path) && !platform::IsFolder(path);
+}
 
 }  // namespace
 
@@ -158,7 +160,8 @@ void Catalog::ReadLayoutSet(std::string_view path, CatalogEntry* entry) {
 
 std::int32_t Catalog::PackageThumbnail(tsl::PackageTSL& package, std::int32_t layout) {
   tsl::PTSLCountsRecord counts{};
-  if (package.GetFileCounts(layout, &counts) != tsl::kOk || counts.thumbnails < 1) return kNoThumbnail;
+  if (package.GetFileCounts(layout, &counts) != tsl::kOk || counts.thumbnails < 1)
+    return kNoThumbnail;
   tsl::PTSLEntryRecord file{};
   if (package.GetFileInfo(layout, tsl::kFileThumbnail, 0, &file) != tsl::kOk) return kNoThumbnail;
   if (file.size == 0 || file.size > kMaxPackageThumbnailBytes) return kNoThumbnail;
@@ -185,7 +188,8 @@ void Catalog::ReadPackage(std::string_view path, CatalogEntry* entry) {
     return;
   }
   entry->kind = kind;
-  if (kind == kKindCameraSet) entry->class_caption = FitText(GetText(kCameraClassText), kCaptionBytes);
+  if (kind == kKindCameraSet)
+    entry->class_caption = FitText(GetText(kCameraClassText), kCaptionBytes);
   char name[tsl::kEntryTextSize] = {};
   tsl::TSLLayoutHeader header;
   if (kind == kKindLayout) {
@@ -339,9 +343,8 @@ void Catalog::FillFromFolder(const std::string& folder, LayoutList* list) {
       const std::string member_path = app::MakeFullPath(set_folder, member);
       if (IsFile(member_path)) list->member_set_.insert(CatalogKey(member_path));
     }
-    if (list->camera_mode_ &&
-        !IsCameraClassification(
-            platform::IniValue(text, "HEADER", "HdClassification", "", kHeaderValueBuffer))) {
+    if (list->camera_mode_ && !IsCameraClassification(platform::IniValue(
+                                  text, "HEADER", "HdClassification", "", kHeaderValueBuffer))) {
       continue;
     }
     InsertRow(path, list);

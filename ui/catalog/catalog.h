@@ -44,8 +44,8 @@ namespace catalog {
 
 // How much work the catalog did, for tests and measurements.
 struct CatalogCounts {
-  std::int64_t entries_built = 0;     // entries made by reading their files
-  std::int64_t thumbnails_made = 0;   // pictures made (decoded or blank)
+  std::int64_t entries_built = 0;    // entries made by reading their files
+  std::int64_t thumbnails_made = 0;  // pictures made (decoded or blank)
 };
 
 class Catalog {

@@ -40,10 +40,10 @@ struct CatalogEntry {
   // Index into the thumbnail list (thumbnail_list.h), kNoThumbnail for none.
   // A file of another extension keeps 0, the placeholder.
   std::int32_t thumbnail_index = 0;
-  std::string path;            // as the entry was asked for
-  std::string name;            // file name with extension
+  std::string path;  // as the entry was asked for
+  std::string name;  // file name with extension
   std::uint8_t kind = kKindLayout;
-  std::string class_caption;   // "LAYOUT_CLASS_DSC" text for kind 2, else empty
+  std::string class_caption;  // "LAYOUT_CLASS_DSC" text for kind 2, else empty
   std::string title;
   // One value per paper icon table entry, in table order: the OR of the
   // margin classes (margin_class.h) of the entry's layouts on that paper;

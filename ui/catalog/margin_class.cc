@@ -10,9 +10,9 @@ std::int32_t MarginClass(std::string_view margins) {
     std::int32_t bit;
   };
   static constexpr Known kKnown[] = {
-      {"42,198,42,42", kMarginNormal},        {"42,42,42,42", kMarginExtended},
-      {"-42,-72,-36,-36", kMarginBorderless}, {"0,0,-36,-36", kMarginRollCutOff},
-      {"-36,-36,-36,-36", kMarginRollCutOn},  {"-42,-72,-50,-50", kMarginBorderless2},
+      {"42,198,42,42", kMarginNormal},         {"42,42,42,42", kMarginExtended},
+      {"-42,-72,-36,-36", kMarginBorderless},  {"0,0,-36,-36", kMarginRollCutOff},
+      {"-36,-36,-36,-36", kMarginRollCutOn},   {"-42,-72,-50,-50", kMarginBorderless2},
       {"-36,-50,-26,-26", kMarginBorderless3},
   };
   for (const Known& known : kKnown) {

@@ -14,14 +14,15 @@
 
 namespace catalog {
 
-inline constexpr std::int32_t kMarginNormal = 1;          // "42,198,42,42"
-inline constexpr std::int32_t kMarginExtended = 2;        // "42,42,42,42"
-inline constexpr std::int32_t kMarginBorderless = 4;      // "-42,-72,-36,-36"
-inline constexpr std::int32_t kMarginRollCutOff = 8;      // "0,0,-36,-36"
-inline constexpr std::int32_t kMarginRollCutOn = 16;      // "-36,-36,-36,-36"
-inline constexpr std::int32_t kMarginBorderless2 = 32;    // "-42,-72,-50,-50"
-inline constexpr std::int32_t kMarginBorderless3 = 64;    // "-36,-50,-26,-26"
-inline constexpr std::int32_t kAnyBorderless = kMarginBorderless | kMarginBorderless2 | kMarginBorderless3;
+inline constexpr std::int32_t kMarginNormal = 1;        // "42,198,42,42"
+inline constexpr std::int32_t kMarginExtended = 2;      // "42,42,42,42"
+inline constexpr std::int32_t kMarginBorderless = 4;    // "-42,-72,-36,-36"
+inline constexpr std::int32_t kMarginRollCutOff = 8;    // "0,0,-36,-36"
+inline constexpr std::int32_t kMarginRollCutOn = 16;    // "-36,-36,-36,-36"
+inline constexpr std::int32_t kMarginBorderless2 = 32;  // "-42,-72,-50,-50"
+inline constexpr std::int32_t kMarginBorderless3 = 64;  // "-36,-50,-26,-26"
+inline constexpr std::int32_t kAnyBorderless =
+    kMarginBorderless | kMarginBorderless2 | kMarginBorderless3;
 
 // The class bit of the HdMargines text `margins`, compared exactly with the
 // seven known texts; 0 for any other text.

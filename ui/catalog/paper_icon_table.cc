@@ -9,14 +9,16 @@ PaperIcon MakeEntry(const app::CTextTable& texts, std::string_view identifier) {
   PaperIcon entry;
   entry.identifier = FitText(identifier, kPaperIdentifierBytes);
   std::string display = texts.GetText(entry.identifier);
-  entry.display_name = FitText(display.empty() ? entry.identifier : display, kPaperDisplayNameBytes);
+  entry.display_name =
+      FitText(display.empty() ? entry.identifier : display, kPaperDisplayNameBytes);
   entry.icon_file = texts.ResolveFile(texts.GetText("ICON_" + entry.identifier));
   return entry;
 }
 
 }  // namespace
 
-PaperIconTable::PaperIconTable() : entries_{PaperIcon{kNotSupportedPaper, kNotSupportedPaper, {}}} {}
+PaperIconTable::PaperIconTable()
+    : entries_{PaperIcon{kNotSupportedPaper, kNotSupportedPaper, {}}} {}
 
 PaperIconTable PaperIconTable::Build(const app::CTextTable& texts) {
   PaperIconTable table;

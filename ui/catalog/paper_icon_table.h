@@ -47,7 +47,9 @@ class PaperIconTable {
   std::int32_t size() const { return static_cast<std::int32_t>(entries_.size()); }
 
   // Entry `index` (0 <= index < size()).
-  const PaperIcon& at(std::int32_t index) const { return entries_[static_cast<std::size_t>(index)]; }
+  const PaperIcon& at(std::int32_t index) const {
+    return entries_[static_cast<std::size_t>(index)];
+  }
 
   // The index of the not-supported entry, size() - 1.
   std::int32_t not_supported_index() const { return size() - 1; }

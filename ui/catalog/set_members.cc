@@ -41,7 +41,8 @@ void AppendSetMembers(std::string_view text, std::vector<std::string>* members) 
     if (end == std::string_view::npos) end = text.size();
     std::string stripped = app::StripComment(text.substr(start, end - start));
     start = end + 1;
-    if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+    if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n')
+      ++start;
     std::string_view line = TrimBlanks(stripped);
     if (!StartsWithMemberKey(line)) continue;
     // "=" lies below every trail byte of the supported code pages, so a
