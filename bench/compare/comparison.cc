@@ -54,16 +54,33 @@ bool DropCaches() {
   return std::fclose(file) == 0 && ok;
 }
 
-// Waits for `pid` at most `seconds`; true when it ended by then.
-bool WaitAtMost(pid_t pid, double seconds) {
+// Reads and throws away what the child writes to `out` until it closes it,
+// then waits for `pid`; at most `seconds` in all. True when the child ended
+// within that time.
+bool DrainAndWait(int out, pid_t pid, double seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-  if (pidfd < 0) return true;  // an old kernel: wait without a bound
-  struct pollfd ready {pidfd, POLLIN, 0};
-  int got;
-  while ((got = poll(&ready, 1, static_cast<int>(seconds * 1000))) < 0 && errno == EINTR) {
+  static char buffer[1 << 16];
+  bool open = true, ended = false;
+  while (true) {
+    if (pidfd < 0 && !open) ended = true;  // an old kernel: wait4 waits without a bound
+    if (!open && ended) break;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    struct pollfd watch[2] = {{open ? out : -1, POLLIN, 0}, {ended ? -1 : pidfd, POLLIN, 0}};
+    if (poll(watch, 2, static_cast<int>(left.count())) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (watch[0].revents != 0) {
+      const ssize_t got = read(out, buffer, sizeof buffer);
+      if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) open = false;
+    }
+    if (watch[1].revents != 0) ended = true;
   }
-  close(pidfd);
-  return got != 0;
+  if (pidfd >= 0) close(pidfd);
+  return !open && ended;
 }
 
 Sample RunOnce(const Command& command, Cache cache, double budget_seconds) {
@@ -76,10 +93,17 @@ Sample RunOnce(const Command& command, Cache cache, double budget_seconds) {
   std::vector<char*> argv;
   for (const std::string& arg : command.argv) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
+  // The output goes through a pipe that this process reads, as a user's
+  // terminal or a script would take it.
+  int output[2];
+  if (pipe2(output, O_CLOEXEC) != 0) {
+    sample.failure = std::string("no pipe: ") + std::strerror(errno);
+    return sample;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, ErrorFile().c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (!command.cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, command.cwd.c_str());
@@ -87,11 +111,15 @@ Sample RunOnce(const Command& command, Cache cache, double budget_seconds) {
   pid_t pid = 0;
   const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  close(output[1]);
   if (spawned != 0) {
+    close(output[0]);
     sample.failure = std::string("cannot start: ") + std::strerror(spawned);
     return sample;
   }
-  if (!WaitAtMost(pid, budget_seconds)) {
+  const bool in_time = DrainAndWait(output[0], pid, budget_seconds);
+  close(output[0]);
+  if (!in_time) {
     kill(pid, SIGKILL);
     sample.over_budget = true;
   }

@@ -1,8 +1,10 @@
 // Whole-process comparisons: our command beside the tool a user would pick
 // instead, on the same files, in the same run.
 //
-// Each measured run starts a new process (posix_spawn, output to /dev/null)
-// and is timed from just before the start to just after the child is reaped,
+// Each measured run starts a new process (posix_spawn; its output read
+// through a pipe and thrown away, its errors kept in a file for the report of
+// a failure) and is timed from just before the start to just after the
+// child is reaped,
 // so start-up, loading and exit are part of the figure; the peak resident
 // memory is the kernel's accounting of the finished child. Ours and the
 // anchor run in turn (A B A B ...) and the ratio is taken pair by pair, so a
