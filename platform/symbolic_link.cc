@@ -41,6 +41,7 @@ bool ReachedThroughLinkOutside(const File& file, std::string_view system_path, s
   ssize_t length = readlink(link, opened.data(), opened.size());
   if (length <= 0 || static_cast<std::size_t>(length) >= opened.size()) return true;
   opened.resize(static_cast<std::size_t>(length));
+  if (opened == named) return false;  // no link on the way at all: the usual case
 
   // The whole components `named` shares with `base`, and the rest of it.
   std::size_t common = 0;

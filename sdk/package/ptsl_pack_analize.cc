@@ -52,7 +52,7 @@ PTSLPackAnalize::~PTSLPackAnalize() = default;
 
 RelatedFileProblem CheckRelatedFile(std::string_view resolved, std::string_view layout,
                                     platform::FileIdentity* identity) {
-  if (resolved.empty() || !platform::PathExists(resolved)) return RelatedFileProblem::kMissing;
+  if (resolved.empty()) return RelatedFileProblem::kMissing;
   platform::File file;
   if (std::error_code error = file.Open(resolved, platform::File::Mode::kRead)) {
     if (error == std::errc::no_such_file_or_directory) return RelatedFileProblem::kMissing;
