@@ -200,13 +200,17 @@ std::error_code FolderHandle::SetMode(std::string_view name, std::uint32_t mode)
   return {};
 }
 
-std::error_code FolderHandle::CreateTemporary(File* file, std::string* name, std::uint32_t mode) {
-  static std::atomic<unsigned> counter{0};
+std::string FolderHandle::TemporaryName(std::uint32_t number) {
+  return std::string(kTemporaryPrefix) + std::to_string(getpid()) + "-" + std::to_string(number);
+}
+
+std::error_code FolderHandle::CreateTemporary(File* file, std::uint32_t* number, std::uint32_t mode) {
+  static std::atomic<std::uint32_t> counter{0};
   file->Close();
-  const std::string pid = std::to_string(getpid());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = std::string(kTemporaryPrefix) + pid + "-" + std::to_string(counter++);
-    int fd = openat(fd_, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+    const std::uint32_t candidate = counter++;
+    const std::string name = TemporaryName(candidate);
+    int fd = openat(fd_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                     static_cast<mode_t>(mode & 0777));
     if (fd < 0) {
       if (errno == EEXIST) continue;  // a stale one of an earlier process with this id
@@ -216,13 +220,13 @@ std::error_code FolderHandle::CreateTemporary(File* file, std::string* name, std
     // cannot be taken the file is of no use: it goes again at once.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
       int error = errno;
-      unlinkat(fd_, candidate.c_str(), 0);
+      unlinkat(fd_, name.c_str(), 0);
       close(fd);
       return Errno(error);
     }
     file->fd_ = fd;
-    NoteCreated(candidate);
-    *name = std::move(candidate);
+    NoteCreated(name);
+    *number = candidate;
     return {};
   }
   return Errno(EEXIST);

@@ -91,8 +91,12 @@ class FolderHandle {
 
   // Creates a new empty file under a hidden temporary name of this process,
   // open for reading and writing and locked for as long as it stays open;
-  // its permissions are `mode` less the umask. `*name` gets its name.
-  std::error_code CreateTemporary(File* file, std::string* name, std::uint32_t mode = 0666);
+  // its permissions are `mode` less the umask. `*number` gets the number
+  // that TemporaryName turns into its name.
+  std::error_code CreateTemporary(File* file, std::uint32_t* number, std::uint32_t mode = 0666);
+
+  // The name of this process's temporary `number`.
+  static std::string TemporaryName(std::uint32_t number);
 
   // Renames the entry `from` to `to` within this folder, never replacing
   // anything at `to` (EEXIST).

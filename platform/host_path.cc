@@ -151,12 +151,32 @@ bool HostNameToSystem(std::string_view host_name, std::string* name) {
 }
 
 std::string FoldedHostName(std::string_view name) {
+  // The folded characters in UTF-8, short enough to stay inside a small
+  // string and free of '/' but where the name has one; a byte that is no
+  // character becomes 0xFF and that byte, which no UTF-8 text holds.
   std::string key;
-  key.reserve(name.size() * 4);
+  key.reserve(name.size());
   std::size_t i = 0;
   while (i < name.size()) {
-    char32_t c = FoldCase(DecodeUtf8(name, &i));
-    for (int shift = 24; shift >= 0; shift -= 8) key += static_cast<char>((c >> shift) & 0xFF);
+    const char32_t c = FoldCase(DecodeUtf8(name, &i));
+    if (c >= 0x110000) {
+      key += '\xFF';
+      key += static_cast<char>(c - 0x110000);
+    } else if (c < 0x80) {
+      key += static_cast<char>(c);
+    } else if (c < 0x800) {
+      key += static_cast<char>(0xC0 | (c >> 6));
+      key += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      key += static_cast<char>(0xE0 | (c >> 12));
+      key += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      key += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      key += static_cast<char>(0xF0 | (c >> 18));
+      key += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      key += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      key += static_cast<char>(0x80 | (c & 0x3F));
+    }
   }
   return key;
 }

@@ -132,8 +132,9 @@ void PTSLPackage::Write(std::string_view output_path) {
   }
 
   platform::File out;
-  std::string temporary;
-  if (folder.CreateTemporary(&out, &temporary, mode_)) Raise(kErrFile);
+  std::uint32_t number = 0;
+  if (folder.CreateTemporary(&out, &number, mode_)) Raise(kErrFile);
+  const std::string temporary = platform::FolderHandle::TemporaryName(number);
   try {
     std::size_t written = 0;
     if (out.Write(layout_.data(), layout_.size(), &written) || written != layout_.size()) Raise(kErrFile);

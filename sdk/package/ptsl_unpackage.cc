@@ -33,13 +33,13 @@ std::string JoinKey(const std::string& key, std::string_view part) {
 
 }  // namespace
 
-// One file to write: where it goes below the destination (as the layout
-// writes it, "." and ".." applied) and where its bytes are.
+// One file to write: the folders it goes in below the destination (an index
+// into chains_) and where its bytes are.
 struct PTSLUnpackage::Target {
-  std::vector<std::string> folders;
-  std::string name;
+  std::uint32_t chain;
   std::uint32_t offset;
   std::uint32_t size;
+  std::string name;
 };
 
 // What this unpack knows of one folder below (or at) the destination.
@@ -60,10 +60,10 @@ struct PTSLUnpackage::Folder {
 
 // A file written under a temporary name, to be renamed into place.
 struct PTSLUnpackage::Pending {
-  std::vector<std::string> chain;  // folders below the destination, as stored
-  std::string temporary;           // empty once it is gone
-  std::string name;
+  std::uint32_t target;     // index into targets_
+  std::uint32_t temporary;  // its number (FolderHandle::TemporaryName)
   bool renamed = false;
+  bool gone = false;  // the temporary was removed instead
 };
 
 PTSLUnpackage::PTSLUnpackage() = default;
@@ -71,6 +71,8 @@ PTSLUnpackage::~PTSLUnpackage() = default;
 
 void PTSLUnpackage::Unpack(std::string_view package, std::string_view destination, std::int32_t* warning) {
   targets_.clear();
+  chains_.clear();
+  stored_chains_.clear();
   folders_.clear();
   open_.clear();
   open_names_.clear();
@@ -83,46 +85,8 @@ void PTSLUnpackage::Unpack(std::string_view package, std::string_view destinatio
   }
   destination_.assign(destination);
 
-  // Every entry is planned and checked before the first byte is written, so a
-  // hostile entry anywhere in the package leaves the destination untouched.
-  // The layouts' records are not kept: only what writing needs.
-  std::vector<Target> documents, related;
-  auto plan = [this](const PTSLEntryRecord& entry, std::vector<Target>* into) {
-    // Absent entries are skipped; present empty files are written.
-    if (!IsAbsentEntry(entry)) into->push_back(Plan(entry));
-  };
   PTSLUnpackAnalize analyser;
-  analyser.Open(package, [&](const PTSLLayoutFileInfo& layout) {
-    plan(layout.layout, &documents);
-    plan(layout.thumbnail, &related);
-    plan(layout.sound, &related);
-    for (const PTSLEntryRecord& picture : layout.pictures) plan(picture, &related);
-  });
-  std::vector<Target> ordered;
-  if (analyser.HasSetDocument()) plan(analyser.set_document_entry(), &ordered);
-  if (analyser.HasCameraThumbnail()) plan(analyser.camera_thumbnail_entry(), &ordered);
-  for (Target& target : documents) ordered.push_back(std::move(target));
-  for (Target& target : related) ordered.push_back(std::move(target));
-  documents.clear();
-  related.clear();
-
-  // Two layouts sharing a file name it twice: it is written once. Two
-  // different files that the file system would take for one name cannot both
-  // be unpacked, and neither may pass for a file that existed before.
-  {
-    std::unordered_map<std::string, std::pair<std::uint32_t, std::uint32_t>> planned;
-    for (Target& target : ordered) {
-      std::string key;
-      for (const std::string& folder : target.folders) key = JoinKey(key, platform::FoldedName(folder));
-      key = JoinKey(key, platform::FoldedName(target.name));
-      auto [it, added] = planned.try_emplace(std::move(key), target.offset, target.size);
-      if (added) {
-        targets_.push_back(std::move(target));
-      } else if (it->second != std::make_pair(target.offset, target.size)) {
-        Raise(kErrNameClash);
-      }
-    }
-  }
+  PlanAll(package, &analyser);
 
   try {
     WriteAll(analyser.reader(), warning);
@@ -140,34 +104,99 @@ void PTSLUnpackage::Unpack(std::string_view package, std::string_view destinatio
   created_folders_.clear();
 }
 
+// Every entry is planned and checked before the first byte is written, so a
+// hostile entry anywhere in the package leaves the destination untouched.
+// The layouts' records are not kept, only what writing needs; and thousands
+// of layouts name a few thousand folders, so each chain of folders is kept
+// once. What planning alone needs is gone when it returns.
+void PTSLUnpackage::PlanAll(std::string_view package, PTSLUnpackAnalize* analyser) {
+  std::vector<Target> related;
+  std::unordered_map<std::string, std::uint32_t> chain_index;
+  std::vector<const std::string*> chain_keys;
+  auto plan = [&](const PTSLEntryRecord& entry, std::vector<Target>* into) {
+    // Absent entries are skipped; present empty files are written.
+    if (IsAbsentEntry(entry)) return;
+    std::vector<std::string> folders;
+    Target target = Plan(entry, &folders);
+    std::string key;
+    for (const std::string& folder : folders) key = JoinKey(key, platform::FoldedName(folder));
+    auto [it, added] = chain_index.try_emplace(std::move(key), static_cast<std::uint32_t>(chains_.size()));
+    if (added) {
+      chains_.push_back(std::move(folders));
+      chain_keys.push_back(&it->first);
+    }
+    target.chain = it->second;
+    into->push_back(std::move(target));
+  };
+  // The layout set document and camera thumbnail go first; they are known
+  // before the first layout is read.
+  bool set_planned = false;
+  auto plan_set = [&] {
+    if (set_planned) return;
+    set_planned = true;
+    if (analyser->HasSetDocument()) plan(analyser->set_document_entry(), &targets_);
+    if (analyser->HasCameraThumbnail()) plan(analyser->camera_thumbnail_entry(), &targets_);
+  };
+  analyser->Open(package, [&](const PTSLLayoutFileInfo& layout) {
+    plan_set();
+    plan(layout.layout, &targets_);
+    plan(layout.thumbnail, &related);
+    plan(layout.sound, &related);
+    for (const PTSLEntryRecord& picture : layout.pictures) plan(picture, &related);
+  });
+  plan_set();
+  targets_.reserve(targets_.size() + related.size());
+  for (Target& target : related) targets_.push_back(std::move(target));
+  related = std::vector<Target>();
+
+  // Two layouts sharing a file name it twice: it is written once. Two
+  // different files that the file system would take for one name cannot both
+  // be unpacked, and neither may pass for a file that existed before.
+  std::unordered_map<std::string, std::pair<std::uint32_t, std::uint32_t>> planned;
+  std::size_t kept = 0;
+  for (Target& target : targets_) {
+    std::string key = JoinKey(*chain_keys[target.chain], platform::FoldedName(target.name));
+    auto [it, added] = planned.try_emplace(std::move(key), target.offset, target.size);
+    if (added) {
+      if (&targets_[kept] != &target) targets_[kept] = std::move(target);
+      ++kept;
+    } else if (it->second != std::make_pair(target.offset, target.size)) {
+      Raise(kErrNameClash);
+    }
+  }
+  targets_.resize(kept);
+  stored_chains_.resize(chains_.size());
+}
+
 // Applies "." and ".." to the entry's folder as folder resolution does, but
 // refuses, instead of resolving, everything that leaves the destination: a
 // drive, a leading backslash, or a ".." with nothing left to climb out of.
-PTSLUnpackage::Target PTSLUnpackage::Plan(const PTSLEntryRecord& entry) const {
+PTSLUnpackage::Target PTSLUnpackage::Plan(const PTSLEntryRecord& entry, std::vector<std::string>* folders) const {
   std::string_view name = Text(entry.name);
   if (name.empty() || name == "." || name == ".." || HasPathSyntax(name) ||
       platform::FolderHandle::IsTemporaryName(name)) {
     Raise(kErrFormat);
   }
-  Target target{{}, std::string(name), entry.offset, entry.size};
+  Target target{0, entry.offset, entry.size, std::string(name)};
+  folders->clear();
   std::string_view folder = Text(entry.folder);
   if (!folder.empty() && folder.front() == '\\') Raise(kErrFormat);
   if (!folder.empty()) {
     for (std::string_view part : package_names::SplitAtBackslashes(folder)) {
       if (part.empty() || part == ".") continue;
       if (part == "..") {
-        if (target.folders.empty()) Raise(kErrFormat);
-        target.folders.pop_back();
+        if (folders->empty()) Raise(kErrFormat);
+        folders->pop_back();
         continue;
       }
       if (HasPathSyntax(part) || platform::FolderHandle::IsTemporaryName(part)) Raise(kErrFormat);
-      target.folders.emplace_back(part);
+      folders->emplace_back(part);
     }
   }
   // The system path of every file must fit a path record.
   std::size_t length = destination_.size();
   if (length > 0 && package_names::LastBackslash(destination_) == length - 1) --length;
-  for (const std::string& part : target.folders) length += 1 + part.size();
+  for (const std::string& part : *folders) length += 1 + part.size();
   if (length + 1 + target.name.size() > kMaxPathLength) Raise(kErrFile);
   return target;
 }
@@ -259,8 +288,11 @@ platform::FolderHandle& PTSLUnpackage::Reach(const std::vector<std::string>& cha
 
 void PTSLUnpackage::WriteAll(const PTSLPackageInfo& reader, std::int32_t* warning) {
   std::unique_ptr<unsigned char[]> block(new unsigned char[package_format::kCopyBlockSize]);
-  for (const Target& target : targets_) {
-    platform::FolderHandle& folder = Reach(target.folders, true);
+  pending_.reserve(targets_.size());
+  for (std::size_t t = 0; t < targets_.size(); ++t) {
+    const Target& target = targets_[t];
+    platform::FolderHandle& folder = Reach(chains_[target.chain], true);
+    if (stored_chains_[target.chain].size() != open_names_.size()) stored_chains_[target.chain] = open_names_;
     std::string key;
     for (const std::string& name : open_names_) key = JoinKey(key, name);
     Folder& node = Listed(key, folder);
@@ -274,10 +306,11 @@ void PTSLUnpackage::WriteAll(const PTSLPackageInfo& reader, std::int32_t* warnin
       continue;
     }
     platform::File out;
-    std::string temporary;
+    std::uint32_t temporary = 0;
     if (folder.CreateTemporary(&out, &temporary)) Raise(kErrFile);
-    pending_.push_back(Pending{open_names_, temporary, target.name, false});
-    node.entries.emplace(folded, Folder::Known{target.name, Kind::kFile, true});
+    // The file needs no entry in the index: planning left no second file of
+    // that name, and a folder asked for there later fails to be made.
+    pending_.push_back(Pending{static_cast<std::uint32_t>(t), temporary});
     reader.CopyEntry(target.name, &out, block.get(), package_format::kCopyBlockSize);
     if (out.Close()) Raise(kErrFile);
   }
@@ -285,12 +318,14 @@ void PTSLUnpackage::WriteAll(const PTSLPackageInfo& reader, std::int32_t* warnin
 
 void PTSLUnpackage::RenameAll(std::int32_t* warning) {
   for (Pending& pending : pending_) {
-    platform::FolderHandle& folder = Reach(pending.chain, false);
-    std::error_code error = folder.RenameNoReplace(pending.temporary, pending.name);
+    const Target& target = targets_[pending.target];
+    platform::FolderHandle& folder = Reach(stored_chains_[target.chain], false);
+    const std::string temporary = platform::FolderHandle::TemporaryName(pending.temporary);
+    std::error_code error = folder.RenameNoReplace(temporary, target.name);
     if (error == std::errc::file_exists) {
       // It appeared since the folder was read: kept like any other.
-      if (folder.RemoveFile(pending.temporary)) Raise(kErrFile);
-      pending.temporary.clear();
+      if (folder.RemoveFile(temporary)) Raise(kErrFile);
+      pending.gone = true;
       if (warning != nullptr) *warning = kWarnFilesKept;
       continue;
     }
@@ -327,10 +362,12 @@ void PTSLUnpackage::RollBack() {
     if (!gone) left_behind_.push_back(Display(chain, name));
   };
   for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
+    const Target& target = targets_[it->target];
+    const std::vector<std::string>& chain = stored_chains_[target.chain];
     if (it->renamed) {
-      remove(it->chain, it->name, false);
-    } else if (!it->temporary.empty()) {
-      remove(it->chain, it->temporary, false);
+      remove(chain, target.name, false);
+    } else if (!it->gone) {
+      remove(chain, platform::FolderHandle::TemporaryName(it->temporary), false);
     }
   }
   for (auto it = created_folders_.rbegin(); it != created_folders_.rend(); ++it) {

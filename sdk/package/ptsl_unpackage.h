@@ -39,6 +39,7 @@
 namespace tsl {
 
 class PTSLPackageInfo;
+class PTSLUnpackAnalize;
 
 class PTSLUnpackage {
  public:
@@ -68,7 +69,8 @@ class PTSLUnpackage {
   struct Folder;
   struct Pending;
 
-  Target Plan(const PTSLEntryRecord& entry) const;
+  void PlanAll(std::string_view package, PTSLUnpackAnalize* analyser);
+  Target Plan(const PTSLEntryRecord& entry, std::vector<std::string>* folders) const;
   Folder& Node(const std::string& key);
   Folder& Listed(const std::string& key, platform::FolderHandle& handle);
   platform::FolderHandle& Reach(const std::vector<std::string>& chain, bool create);
@@ -81,8 +83,10 @@ class PTSLUnpackage {
   std::string destination_;
   platform::FolderHandle root_;
   std::vector<Target> targets_;
-  // Folded path below the destination -> what this unpack planned there.
-  std::unordered_map<std::string, std::size_t> planned_;
+  // The chains of folders below the destination that targets go in, as the
+  // layouts write them, and as the file system stores them once reached.
+  std::vector<std::vector<std::string>> chains_;
+  std::vector<std::vector<std::string>> stored_chains_;
   // Folder (actual names below the destination, joined by '/') -> its index.
   std::unordered_map<std::string, std::unique_ptr<Folder>> folders_;
   // The folders open along the chain reached last, and their names.
