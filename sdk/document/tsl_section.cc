@@ -36,28 +36,44 @@ std::int32_t TSL_Section::AddKey(std::uint8_t kind, std::string_view name,
     const bool command = key->kind() == kKeyCommand;
     ReserveOneMore(&keys_);
     if (command) ReserveOneMore(&commands_);
-    auto [same_name, inserted] = by_name_.try_emplace(std::string_view(key->name()));
-    try {
-      ReserveOneMore(&same_name->second);
-    } catch (const std::bad_alloc&) {
-      if (inserted) by_name_.erase(same_name);  // it views the name of a key not kept
-      throw;
+    if (keys_.size() + 1 == kIndexedFrom) {
+      // Long enough for lookups by name to go through an index: index the
+      // keys so far, then each new one as it comes.
+      for (const auto& earlier : keys_) by_name_[std::string_view(earlier->name())].push_back(earlier.get());
     }
-    // Nothing below allocates: the key and its index entries are added together.
-    same_name->second.push_back(key.get());
+    if (keys_.size() + 1 >= kIndexedFrom) {
+      auto [same_name, inserted] = by_name_.try_emplace(std::string_view(key->name()));
+      try {
+        ReserveOneMore(&same_name->second);
+      } catch (const std::bad_alloc&) {
+        if (inserted) by_name_.erase(same_name);  // it views the name of a key not kept
+        throw;
+      }
+      same_name->second.push_back(key.get());
+    }
+    // Nothing below allocates: the key and its entries are added together.
     if (command) commands_.push_back(key.get());
     keys_.push_back(std::move(key));
     return kOk;
   } catch (const std::bad_alloc&) {
+    // Indexing the earlier keys may have stopped halfway: start it afresh
+    // with the next key.
+    if (keys_.size() + 1 == kIndexedFrom) by_name_.clear();
     return kErrUnexpected;
   }
 }
 
 const TSL_Key* TSL_Section::FindKey(const char* name, int occurrence) const {
   if (name == nullptr || occurrence < -1) return nullptr;
+  std::size_t wanted = occurrence < 0 ? 0 : static_cast<std::size_t>(occurrence);
+  if (keys_.size() < kIndexedFrom) {
+    for (const auto& key : keys_) {
+      if (key->NameIs(name) && wanted-- == 0) return key.get();
+    }
+    return nullptr;
+  }
   auto found = by_name_.find(std::string_view(name));
   if (found == by_name_.end()) return nullptr;
-  const std::size_t wanted = occurrence < 0 ? 0 : static_cast<std::size_t>(occurrence);
   return wanted < found->second.size() ? found->second[wanted] : nullptr;
 }
 

@@ -3,9 +3,9 @@
 //
 // The name keeps at most 64 bytes (spaces, tabs and case as written). Keys
 // with the same name all stay; lookups by name take them by occurrence. An
-// index by name and a list of the commands make every lookup take the same
-// time however many keys the section holds (a layout set lists thousands of
-// layouts under one key name).
+// index by name (for sections of many keys) and a list of the commands make
+// every lookup take the same time however many keys the section holds (a
+// layout set lists thousands of layouts under one key name).
 #ifndef LAYOUTDESK_SDK_DOCUMENT_TSL_SECTION_H_
 #define LAYOUTDESK_SDK_DOCUMENT_TSL_SECTION_H_
 
@@ -66,8 +66,13 @@ class TSL_Section {
  private:
   char name_[kSectionNameSize] = {};
   std::vector<std::unique_ptr<TSL_Key>> keys_;
+  // From this many keys on, lookups by name go through by_name_; a short
+  // section (a layout's header) is searched faster key by key.
+  static constexpr std::size_t kIndexedFrom = 32;
+
   std::vector<const TSL_Key*> commands_;  // the command keys, in file order
-  // Key name (viewing the key's own name field) -> its keys, in file order.
+  // Key name (viewing the key's own name field) -> its keys, in file order;
+  // empty while the section holds fewer than kIndexedFrom keys.
   std::unordered_map<std::string_view, std::vector<const TSL_Key*>> by_name_;
 };
 
