@@ -8,8 +8,13 @@
 #include <QString>
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -495,6 +500,69 @@ TEST(RenderProcess, FifoAsPhotoOrFixedPictureIsRefusedWithoutWaiting) {
   EXPECT_EQ(picture.status, 1) << picture.output;
   EXPECT_NE(picture.output.find("F.JPG: error 6002"), std::string::npos) << picture.output;
   EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// The names of the pages of `out` ("roll" gives roll-1.png, ...) in `dir`.
+int CountPages(const std::filesystem::path& dir, const std::string& stem) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(stem + "-", 0) == 0 && name.size() > 4 &&
+        name.compare(name.size() - 4, 4, ".png") == 0) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+// Killed as soon as its first page file is complete, a print leaves all of
+// its pages or none. Before: pages 1 to k under their final names.
+TEST(RenderProcess, PrintKilledPartWayLeavesAllItsPagesOrNone) {
+  TempDir dir;
+  dir.Write("roll.usd", kRollLayout);
+  const std::string photo = (dir.host() / "tall.jpg").string();
+  ASSERT_TRUE(WriteSolidJpeg(photo, 100, 2000, 20, 200, 20));
+  const std::string layout = (dir.host() / "roll.usd").string();
+  std::filesystem::create_directory(dir.host() / "whole");
+  std::filesystem::create_directory(dir.host() / "killed");
+  const std::vector<std::string> print = {"--print", "--max-page", "100", "--min-page", "50",
+                                          "--dpi", "72", layout, photo, "-o"};
+  std::vector<std::string> args = {"render"};
+  args.insert(args.end(), print.begin(), print.end());
+  args.push_back((dir.host() / "whole" / "roll.png").string());
+  auto whole = RunCli(args);
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  const int pages = CountPages(dir.host() / "whole", "roll");
+  ASSERT_GT(pages, 20);
+
+  const int watch = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, (dir.host() / "killed").c_str(), IN_CLOSE_WRITE | IN_MOVED_TO),
+            0);
+  std::vector<std::string> argv_text = {kTool, "render"};
+  argv_text.insert(argv_text.end(), print.begin(), print.end());
+  argv_text.push_back((dir.host() / "killed" / "roll.png").string());
+  std::vector<char*> argv;
+  for (std::string& arg : argv_text) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, kTool.c_str(), nullptr, &attributes, argv.data(), environ), 0);
+  posix_spawnattr_destroy(&attributes);
+  // The first complete file in the folder; the bound only keeps a broken
+  // build from hanging the suite.
+  pollfd ready{watch, POLLIN, 0};
+  const int events = poll(&ready, 1, 60000);
+  kill(-child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(watch);
+  ASSERT_EQ(events, 1);
+  const int left = CountPages(dir.host() / "killed", "roll");
+  EXPECT_TRUE(left == 0 || left == pages) << left << " of " << pages << " pages";
 }
 
 // Before: Qt's fatal message was swallowed and the process aborted (134).
