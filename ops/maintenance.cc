@@ -62,6 +62,10 @@ catalog::LayoutList* Maintenance::Focused() {
   return nullptr;
 }
 
+void Maintenance::Refill(catalog::LayoutList* list) {
+  if (refill_lists_) catalog_.FillList(list);
+}
+
 std::string Maintenance::TargetFolder() const { return WithBackslash(app_.GetTargetFolder()); }
 
 std::vector<std::string> Maintenance::SelectedPaths(const catalog::LayoutList& list) const {
@@ -80,8 +84,8 @@ void Maintenance::Add() {
   if (local_.SelectedRows().empty()) return;
   std::vector<std::string> added, removed;
   if (TransferToTarget(true, &added, &removed) != 0) {
-    catalog_.FillList(&local_);
-    catalog_.FillList(&target_);
+    Refill(&local_);
+    Refill(&target_);
     for (const std::string& folder : added) port_.AddFolderPath(folder);
     for (const std::string& folder : removed) port_.RemoveChildFolder(folder);
     port_.RedrawTree();
@@ -95,14 +99,14 @@ void Maintenance::Copy() {
     if (local_.SelectedRows().empty()) return;
     std::vector<std::string> added;
     if (TransferToTarget(false, &added, nullptr) != 0) {
-      catalog_.FillList(&target_);
+      Refill(&target_);
       for (const std::string& folder : added) port_.AddFolderPath(folder);
       port_.RedrawTree();
     }
   } else if (!target_.SelectedRows().empty()) {
     std::vector<std::string> removed;
     if (TransferFromTarget(false, nullptr, &removed) != 0) {
-      catalog_.FillList(&local_);
+      Refill(&local_);
       for (const std::string& folder : removed) port_.RemoveChildFolder(folder);
       port_.RedrawTree();
     }
@@ -115,8 +119,8 @@ void Maintenance::Move() {
   if (target_.SelectedRows().empty()) return;
   std::vector<std::string> moved_away, removed;
   if (TransferFromTarget(true, &moved_away, &removed) != 0) {
-    catalog_.FillList(&local_);
-    catalog_.FillList(&target_);
+    Refill(&local_);
+    Refill(&target_);
     for (const std::string& folder : removed) port_.RemoveChildFolder(folder);
     port_.PruneBranch(TargetFolder());
     port_.RedrawTree();
@@ -186,7 +190,7 @@ void Maintenance::Delete() {
       if (!PathExists(path)) port_.ItemEnded(path, UserPort::ItemEnd::kDone, "");
     }
   }
-  catalog_.FillList(list);
+  Refill(list);
   if (list == &local_) {
     for (const std::string& folder : removed_folders) port_.RemoveChildFolder(folder);
   } else {

@@ -42,6 +42,12 @@ class Maintenance {
   Maintenance(app::CLayoutDeskApp& app, catalog::Catalog& catalog, catalog::LayoutList& local,
               catalog::LayoutList& target, UserPort& port);
 
+  // Whether the commands refill the lists when they are done (on by
+  // default). A caller that shows no list (the command-line tool, which
+  // exits after one command) turns it off; the catalog's entries still move
+  // and the folder tree is still told.
+  void set_refill_lists(bool refill) { refill_lists_ = refill; }
+
   // --- Focus and buttons ---
 
   // The list with the keyboard focus. Giving it to one list deselects every
@@ -86,6 +92,7 @@ class Maintenance {
   bool Confirm(std::string_view incoming, const std::vector<std::string>& replaced);
 
   catalog::LayoutList* Focused();
+  void Refill(catalog::LayoutList* list);
   std::string TargetFolder() const;  // with a trailing "\"
   std::vector<std::string> SelectedPaths(const catalog::LayoutList& list) const;
   bool IsLinked(std::string_view path);
@@ -125,6 +132,7 @@ class Maintenance {
   catalog::LayoutList& target_;
   UserPort& port_;
   FocusedList focus_ = FocusedList::kNone;
+  bool refill_lists_ = true;
   std::vector<std::string>* removed_ = nullptr;  // of the transfer under way
 };
 

@@ -285,7 +285,7 @@ void Maintenance::ChangeName() {
       Say(invalid ? "ERR_INVALID_TSL_FILE" : code == kRenameDiskFull ? "ERR_DISK_FULL" : "ERR_COPY_FAILED");
     }
   }
-  catalog_.FillList(list);
+  Refill(list);
   if (list == &local_) {
     if (document) port_.RemoveChildFolder(folder + base);
     if (document && !new_base.empty()) port_.AddExistingChild(new_base);

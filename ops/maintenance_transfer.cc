@@ -510,8 +510,9 @@ int Maintenance::TransferToTarget(bool move, std::vector<std::string>* added, st
     if (outcome == Outcome::kFailed) return -1;
     transferred = true;
     if (move) {
-      Staging staging;
-      if (staging.Open(PathFolder(source))) staging.Remove(LayoutEntryNames(source));
+      // The copy is complete and in place: deleting the source can at worst
+      // stop half way, and the layout is whole in its new place.
+      DeleteLayout(source);
       catalog_.MoveEntry(source, item.target);
       if (!item.package && removed != nullptr) removed->push_back(WithoutExtension(source));
     } else {
@@ -549,8 +550,9 @@ int Maintenance::TransferFromTarget(bool move, std::vector<std::string>* moved_a
     if (outcome == Outcome::kFailed) return -1;
     transferred = true;
     if (move) {
-      Staging staging;
-      if (staging.Open(PathFolder(source))) staging.Remove(LayoutEntryNames(source));
+      // The copy is complete and in place: deleting the source can at worst
+      // stop half way, and the layout is whole in its new place.
+      DeleteLayout(source);
       catalog_.MoveEntry(source, item.target);
       if (moved_away != nullptr) moved_away->push_back(WithoutExtension(source));
     } else {

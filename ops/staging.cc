@@ -24,7 +24,6 @@ namespace {
 constexpr char kJournalName[] = "journal";
 constexpr char kJournalPendingName[] = "journal-new";
 constexpr char kCommitKind[] = "commit";
-constexpr char kRemoveKind[] = "remove";
 
 bool Exists(const std::string& path) { return PathExists(path) || platform::IsSymbolicLink(path); }
 
@@ -74,7 +73,7 @@ bool ReadJournal(const std::string& staging, Journal* journal) {
       return false;
     }
   }
-  return journal->kind == kCommitKind || journal->kind == kRemoveKind;
+  return journal->kind == kCommitKind;
 }
 
 std::vector<std::string> Entries(const std::string& folder) {
@@ -107,18 +106,6 @@ bool FinishCommit(const std::string& folder, const std::string& staging, const J
       ok = Move(ChildPath(folder, name), ChildPath(old_folder, name)) && ok;
     }
     ok = Move(ChildPath(new_folder, name), ChildPath(folder, name)) && ok;
-  }
-  return ok;
-}
-
-bool FinishRemove(const std::string& folder, const std::string& staging, const Journal& journal) {
-  std::string old_folder = ChildPath(staging, "old");
-  if (!IsFolder(old_folder) && platform::CreateFolder(old_folder)) return false;
-  bool ok = true;
-  for (const std::string& name : journal.replaced) {
-    if (Exists(ChildPath(folder, name)) && !Exists(ChildPath(old_folder, name))) {
-      ok = Move(ChildPath(folder, name), ChildPath(old_folder, name)) && ok;
-    }
   }
   return ok;
 }
@@ -172,17 +159,6 @@ bool Staging::Commit(const std::vector<std::string>& replaced) {
   return true;
 }
 
-bool Staging::Remove(const std::vector<std::string>& names) {
-  if (path_.empty()) return false;
-  Journal journal{kRemoveKind, names, {}};
-  bool ok = WriteJournal(path_, journal) && FinishRemove(folder_, path_, journal);
-  Discard();
-  for (const std::string& name : names) {
-    if (Exists(ChildPath(folder_, name))) ok = false;
-  }
-  return ok;
-}
-
 void Staging::Discard() {
   if (path_.empty()) return;
   DeleteFolderTree(path_);
@@ -204,9 +180,7 @@ void RecoverStagings(std::string_view folder) {
     }
     Journal journal;
     if (ReadJournal(staging, &journal)) {
-      bool done = journal.kind == kCommitKind ? FinishCommit(base, staging, journal)
-                                              : FinishRemove(base, staging, journal);
-      if (!done) continue;  // keep everything for the next attempt
+      if (!FinishCommit(base, staging, journal)) continue;  // keep everything for the next attempt
     }
     DeleteFolderTree(staging);
   }

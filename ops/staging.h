@@ -9,9 +9,7 @@
 //  - Commit() writes a journal naming the entries, then moves the entries
 //    being replaced into its "old" folder and the new ones into place, and
 //    deletes the old ones only when all of them are in place; a failure puts
-//    everything back as it was;
-//  - Remove() moves the entries of a layout into it, then deletes it, so a
-//    source is never left half deleted under its name.
+//    everything back as it was.
 // A staging folder holds an owner lock while its process works. One left by
 // a killed run is finished by RecoverStagings() of its folder, which every
 // command runs first on the folders it touches: without a journal the new
@@ -54,10 +52,6 @@ class Staging {
   // replaced ones deleted; false when a move failed, and then the folder is
   // as before. The staging folder is gone afterwards either way.
   bool Commit(const std::vector<std::string>& replaced);
-
-  // Deletes the entries named `names` of the folder as one: they are moved
-  // into the staging folder, which is then deleted. True when none is left.
-  bool Remove(const std::vector<std::string>& names);
 
   // Drops the staging folder and whatever it holds.
   void Discard();

@@ -211,6 +211,8 @@ bool MaintenanceRun::Start() {
   impl_->target.SetFolder(app.GetTargetFolder());
   impl_->target.set_camera_mode(app.GetTargetKind() == app::kTargetDsc);
   impl_->ops = std::make_unique<ops::Maintenance>(app, *impl_->catalog, impl_->local, impl_->target, *impl_);
+  // One command, then the tool exits: the lists are never shown again.
+  impl_->ops->set_refill_lists(false);
   return true;
 }
 

@@ -101,13 +101,6 @@ TEST_F(StagingTest, CommitReplacesTheOldLayoutOnlyOnceTheNewOneIsInPlace) {
   EXPECT_EQ(temp_.Read("SPRING.fdp"), "new package");
 }
 
-TEST_F(StagingTest, RemoveTakesTheWholeLayout) {
-  Staging staging;
-  ASSERT_TRUE(staging.Open(Sys()));
-  EXPECT_TRUE(staging.Remove(LayoutEntryNames(Sys("SPRING.usd"))));
-  EXPECT_EQ(Names(temp_.host()), (std::vector<std::string>{"OTHER.usd", "SPRING.fdp"}));
-}
-
 // The states a killed run can leave, and what the next command finds.
 TEST_F(StagingTest, RecoveryFinishesAJournalledCommitAndDropsAnUnfinishedBuild) {
   struct Case {
@@ -128,8 +121,6 @@ TEST_F(StagingTest, RecoveryFinishesAJournalledCommitAndDropsAnUnfinishedBuild) 
        {{"journal", "commit\nreplaced SPRING\nreplaced SPRING.usd\nnew SPRING.usd\n"},
         {"new/SPRING.usd", "new doc"}},
        {"SPRING", "SPRING.usd"}, {"OTHER.usd", "SPRING.fdp", "SPRING.usd"}, "new doc"},
-      {"removal half done", {{"journal", "remove\nreplaced SPRING\nreplaced SPRING.usd\n"}}, {"SPRING"},
-       {"OTHER.usd", "SPRING.fdp"}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

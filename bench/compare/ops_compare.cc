@@ -1,0 +1,109 @@
+// The maintenance commands beside the plain copy a user would make, as
+// whole processes.
+//
+// Add: 100 layouts, each with three pictures of 1 MiB (3 MiB a layout) in
+// its relation folder, moved into a card folder with "layoutdesk-cli add"
+// beside "cp -r" of the same documents and folders followed by "sync" (the
+// commands' copies are flushed file by file, so the anchor flushes too).
+// Move: the same layouts taken back from the card with "layoutdesk-cli
+// move", one package each, beside one "tar -cf" per layout followed by
+// "sync". The card is a folder handed to --card. Untimed preparation puts
+// the fixture back before every run. Peak memory of each side is printed.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/compare/comparison.h"
+#include "bench/compare/fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using bench::Command;
+
+constexpr int kLayouts = 100;
+
+std::string Name(int i) {
+  std::string number = std::to_string(i);
+  return "OPS" + std::string(5 - number.size(), '0') + number;
+}
+
+// Layouts OPS00001... with three 1 MiB pictures each, into `folder`.
+void WriteBigLayouts(const std::string& folder) {
+  fs::create_directories(folder);
+  for (int i = 1; i <= kLayouts; ++i) {
+    std::string name = Name(i);
+    fs::create_directories(folder + "/" + name);
+    std::string page;
+    for (const char* picture : {"A.JPG", "B.JPG"}) {
+      bench::WriteFileOfSize(folder + "/" + name + "/" + picture, std::size_t{1} << 20,
+                             static_cast<unsigned>(i * 3 + picture[0]));
+      page += "DrawPicture(\".\\" + name + "\\" + picture + "\",0,0,0,1000,900,0,0,0)\r\n";
+    }
+    bench::WriteFileOfSize(folder + "/" + name + "/T.JPG", std::size_t{1} << 20, static_cast<unsigned>(i));
+    std::ofstream(folder + "/" + name + ".usd", std::ios::binary)
+        << "[HEADER]\r\nHdRevision=2.00\r\nHdTitle=" << name
+        << "\r\nHdPhysicalPaperSize=A4\r\nHdDirection=Vertical\r\nHdMargines=42,42,42,42\r\n"
+           "HdThumbnail=.\\" << name << "\\T.JPG\r\n[PAGE]\r\n" << page;
+  }
+}
+
+void Restore(const std::string& pristine, const std::string& folder) {
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::copy(pristine, folder, fs::copy_options::recursive);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bench::Settings settings = bench::ParseSettings(argc, argv);
+  bench::PrintHeading("add and move vs cp -r + sync / tar -cf + sync", settings);
+  const std::string work = bench::FixtureFolder(settings, "ops-compare");
+  const std::string pristine = work + "/pristine", local = work + "/local", card = work + "/card";
+  const std::string card_layouts = card + "/KDUDL", copied = work + "/copied";
+  WriteBigLayouts(pristine);
+
+  // The settings and the trash of the runs stay inside the fixture.
+  setenv("XDG_CONFIG_HOME", (work + "/config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (work + "/data").c_str(), 1);
+
+  Command add{{bench::CliPath(), "add", "--card", card}, local, [&] {
+                Restore(pristine, local);
+                fs::remove_all(card);
+                fs::create_directories(card);
+              }};
+  std::string copy_script = "cp -r";
+  for (int i = 1; i <= kLayouts; ++i) {
+    add.argv.push_back(local + "/" + Name(i) + ".usd");
+    copy_script += " " + Name(i) + ".usd " + Name(i);
+  }
+  copy_script += " '" + card_layouts + "' && sync";
+  Command cp{{"sh", "-c", copy_script}, pristine, [&] {
+               fs::remove_all(card);
+               fs::create_directories(card_layouts);
+             }};
+
+  Command move{{bench::CliPath(), "move", "--card", card, "--into", local}, "", [&] {
+                 Restore(pristine, card_layouts);
+                 fs::remove_all(local);
+                 fs::create_directories(local);
+               }};
+  std::string tar_script;
+  for (int i = 1; i <= kLayouts; ++i) {
+    move.argv.push_back(Name(i) + ".usd");
+    tar_script += "tar -cf '" + copied + "/" + Name(i) + ".tar' " + Name(i) + ".usd " + Name(i) + " && ";
+  }
+  tar_script += "sync";
+  Command tar{{"sh", "-c", tar_script}, pristine, [&] {
+                fs::remove_all(copied);
+                fs::create_directories(copied);
+              }};
+
+  for (bench::Cache cache : settings.caches) {
+    bench::Compare("add", "100 layouts of 3 MiB", cache, add, cp, settings);
+    bench::Compare("move back", "100 layouts of 3 MiB", cache, move, tar, settings);
+  }
+  return 0;
+}
