@@ -24,15 +24,37 @@ inline constexpr int kLayoutGroup = 0;
 inline constexpr int kAttachmentGroup = 1;
 inline constexpr int kThumbnailGroup = 2;
 inline constexpr int kPictureGroup = 3;
+// Byte offsets inside the header: the magic at 0, the version bytes, and the
+// offset of the first group directory (always the header's own length).
+inline constexpr std::size_t kVersionMajorOffset = 6;
+inline constexpr std::size_t kVersionMinorOffset = 7;
+inline constexpr std::size_t kFirstDirectoryOffset = 8;
+// A group directory: a u16 entry count, five 12-byte tagged entries (u16 tag,
+// u16 value type, u32 value count, u32 value) and a u32 link to the next
+// group's directory.
 inline constexpr std::size_t kDirectorySize = 66;
 inline constexpr std::uint16_t kDirectoryEntries = 5;
+inline constexpr std::size_t kEntriesOffset = 2;
+inline constexpr std::size_t kEntrySize = 12;
+inline constexpr std::size_t kEntryTypeOffset = 2;
+inline constexpr std::size_t kEntryCountOffset = 4;
+inline constexpr std::size_t kEntryValueOffset = 8;
+inline constexpr std::size_t kLinkOffset = 62;
 inline constexpr std::uint16_t kValueTypeU32 = 4;
+// Tags of the five entries, added to 100 times the group number: file count,
+// offset table, size table, name table, next directory.
+inline constexpr std::uint16_t kEntryTags[kDirectoryEntries] = {1, 2, 3, 4, 99};
+inline constexpr std::uint16_t kTagsPerGroup = 100;
 inline constexpr std::size_t kNameFieldSize = 13;
 inline constexpr std::size_t kMaxNameLength = kNameFieldSize - 1;
 // Bytes of the three tables per file: offset, size and name.
 inline constexpr std::size_t kTableBytesPerFile = 4 + 4 + kNameFieldSize;
 // Offset inside a directory of its first entry's value: the group's file count.
-inline constexpr std::size_t kCountValueOffset = 10;
+inline constexpr std::size_t kCountValueOffset = kEntriesOffset + kEntryValueOffset;
+// The tables of a group of n files follow its directory: n u32 offsets, then
+// n u32 sizes (at 4 n), then n names (at 8 n).
+inline constexpr std::size_t kSizeTableFactor = 4;
+inline constexpr std::size_t kNameTableFactor = 8;
 // Packed files are copied through a buffer of this size, so memory does not
 // grow with the size of the files.
 inline constexpr std::size_t kCopyBlockSize = 1 << 20;

@@ -56,9 +56,9 @@ void PTSLPackage::Build(const GroupLists& groups, const Analysed* analysed) {
   layout_.assign(static_cast<std::size_t>(data_start), 0);
   unsigned char* out = layout_.data();
   std::memcpy(out, fmt::kMagic, sizeof fmt::kMagic);
-  out[6] = fmt::kVersionMajor;
-  out[7] = fmt::kVersionMinor;
-  fmt::PutU32(out + 8, fmt::kHeaderSize);
+  out[fmt::kVersionMajorOffset] = fmt::kVersionMajor;
+  out[fmt::kVersionMinorOffset] = fmt::kVersionMinor;
+  fmt::PutU32(out + fmt::kFirstDirectoryOffset, fmt::kHeaderSize);
 
   std::uint64_t directory = fmt::kHeaderSize;
   std::uint64_t data = data_start;
@@ -70,23 +70,23 @@ void PTSLPackage::Build(const GroupLists& groups, const Analysed* analysed) {
     const std::uint32_t link = last ? 0 : static_cast<std::uint32_t>(next);
     const std::uint32_t tables = static_cast<std::uint32_t>(directory + fmt::kDirectorySize);
     const std::uint32_t values[fmt::kDirectoryEntries] = {
-        n, n ? tables : 0, n ? tables + 4 * n : 0, n ? tables + 8 * n : 0, link};
-    const std::uint16_t tags[fmt::kDirectoryEntries] = {1, 2, 3, 4, 99};
+        n, n ? tables : 0, n ? tables + static_cast<std::uint32_t>(fmt::kSizeTableFactor) * n : 0,
+        n ? tables + static_cast<std::uint32_t>(fmt::kNameTableFactor) * n : 0, link};
 
     unsigned char* dir = out + directory;
     fmt::PutU16(dir, fmt::kDirectoryEntries);
     for (int e = 0; e < fmt::kDirectoryEntries; ++e) {
-      unsigned char* entry = dir + 2 + 12 * e;
-      fmt::PutU16(entry, static_cast<std::uint16_t>(100 * g + tags[e]));
-      fmt::PutU16(entry + 2, fmt::kValueTypeU32);
-      fmt::PutU32(entry + 4, 1);
-      fmt::PutU32(entry + 8, values[e]);
+      unsigned char* entry = dir + fmt::kEntriesOffset + fmt::kEntrySize * static_cast<std::size_t>(e);
+      fmt::PutU16(entry, static_cast<std::uint16_t>(fmt::kTagsPerGroup * g + fmt::kEntryTags[e]));
+      fmt::PutU16(entry + fmt::kEntryTypeOffset, fmt::kValueTypeU32);
+      fmt::PutU32(entry + fmt::kEntryCountOffset, 1);
+      fmt::PutU32(entry + fmt::kEntryValueOffset, values[e]);
     }
-    fmt::PutU32(dir + 62, link);
+    fmt::PutU32(dir + fmt::kLinkOffset, link);
 
     unsigned char* offsets = out + tables;
-    unsigned char* sizes = offsets + 4 * std::size_t{n};
-    unsigned char* names = offsets + 8 * std::size_t{n};
+    unsigned char* sizes = offsets + fmt::kSizeTableFactor * std::size_t{n};
+    unsigned char* names = offsets + fmt::kNameTableFactor * std::size_t{n};
     for (std::uint32_t i = 0; i < n; ++i) {
       const std::string& path = list[i];
       std::string_view name = package_names::FileNamePart(path);
@@ -101,8 +101,8 @@ void PTSLPackage::Build(const GroupLists& groups, const Analysed* analysed) {
       if (!info.regular) Raise(kErrFile);
       if (info.size > fmt::kMaxPackageSize || data + info.size > fmt::kMaxPackageSize) Raise(kErrFile);
       const std::uint32_t size = static_cast<std::uint32_t>(info.size);
-      fmt::PutU32(offsets + 4 * std::size_t{i}, static_cast<std::uint32_t>(data));
-      fmt::PutU32(sizes + 4 * std::size_t{i}, size);
+      fmt::PutU32(offsets + sizeof(std::uint32_t) * std::size_t{i}, static_cast<std::uint32_t>(data));
+      fmt::PutU32(sizes + sizeof(std::uint32_t) * std::size_t{i}, size);
       std::memcpy(names + fmt::kNameFieldSize * std::size_t{i}, name.data(), name.size());
       // Others may read or write the package only as far as they may every
       // source: a private picture does not become readable by being packed.

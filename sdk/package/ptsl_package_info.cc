@@ -40,8 +40,10 @@ void PTSLPackageInfo::Open(std::string_view path) {
     file_size_ = identity_.size;
     unsigned char header[fmt::kHeaderSize];
     ReadExactly(&file_, header, sizeof header);
-    if (std::memcmp(header, fmt::kMagic, sizeof fmt::kMagic) != 0 || header[6] != fmt::kVersionMajor ||
-        header[7] != fmt::kVersionMinor || fmt::GetU32(header + 8) != fmt::kHeaderSize) {
+    if (std::memcmp(header, fmt::kMagic, sizeof fmt::kMagic) != 0 ||
+        header[fmt::kVersionMajorOffset] != fmt::kVersionMajor ||
+        header[fmt::kVersionMinorOffset] != fmt::kVersionMinor ||
+        fmt::GetU32(header + fmt::kFirstDirectoryOffset) != fmt::kHeaderSize) {
       Raise(kErrNotPackage);
     }
     ReadGroups(&file_);
@@ -81,11 +83,11 @@ void PTSLPackageInfo::ReadGroups(platform::File* file) {
     group.offsets.resize(n);
     group.sizes.resize(n);
     group.names.resize(n);
-    const unsigned char* sizes = tables.data() + 4 * std::size_t{n};
-    const unsigned char* names = tables.data() + 8 * std::size_t{n};
+    const unsigned char* sizes = tables.data() + fmt::kSizeTableFactor * std::size_t{n};
+    const unsigned char* names = tables.data() + fmt::kNameTableFactor * std::size_t{n};
     for (std::uint32_t i = 0; i < n; ++i) {
-      group.offsets[i] = fmt::GetU32(tables.data() + 4 * std::size_t{i});
-      group.sizes[i] = fmt::GetU32(sizes + 4 * std::size_t{i});
+      group.offsets[i] = fmt::GetU32(tables.data() + sizeof(std::uint32_t) * std::size_t{i});
+      group.sizes[i] = fmt::GetU32(sizes + sizeof(std::uint32_t) * std::size_t{i});
       std::memcpy(group.names[i].data(), names + fmt::kNameFieldSize * std::size_t{i}, fmt::kNameFieldSize);
     }
   }
