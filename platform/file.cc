@@ -128,6 +128,23 @@ std::error_code File::Read(void* buffer, std::size_t count, std::size_t* done) {
   return {};
 }
 
+std::error_code File::ReadAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t* done) {
+  *done = 0;
+  if (fd_ < 0) return Errno(EBADF);
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) - count) return Errno(EINVAL);
+  char* out = static_cast<char*>(buffer);
+  while (*done < count) {
+    ssize_t got = pread(fd_, out + *done, count - *done, static_cast<off_t>(offset + *done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return Errno(errno);
+    }
+    if (got == 0) break;
+    *done += static_cast<std::size_t>(got);
+  }
+  return {};
+}
+
 std::error_code File::Write(const void* buffer, std::size_t count, std::size_t* done) {
   *done = 0;
   if (fd_ < 0) return Errno(EBADF);

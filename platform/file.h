@@ -43,6 +43,10 @@ class File {
   // short reads until `count` bytes or end of file; `*done` gets the count read.
   std::error_code Read(void* buffer, std::size_t count, std::size_t* done);
 
+  // Reads as Read does, but at absolute `offset`, leaving the current
+  // position alone.
+  std::error_code ReadAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t* done);
+
   // Writes `count` bytes from `buffer`, retrying short writes; `*done` gets
   // the count written (less than `count` only with an error).
   std::error_code Write(const void* buffer, std::size_t count, std::size_t* done);

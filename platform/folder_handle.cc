@@ -201,7 +201,10 @@ std::error_code FolderHandle::SetMode(std::string_view name, std::uint32_t mode)
 }
 
 std::string FolderHandle::TemporaryName(std::uint32_t number) {
-  return std::string(kTemporaryPrefix) + std::to_string(getpid()) + "-" + std::to_string(number);
+  // Asked for twice for every file an unpack writes. A child made by fork
+  // keeps its parent's id here; its files stay safe, locked as they are.
+  static const std::string prefix = std::string(kTemporaryPrefix) + std::to_string(getpid()) + "-";
+  return prefix + std::to_string(number);
 }
 
 std::error_code FolderHandle::CreateTemporary(File* file, std::uint32_t* number, std::uint32_t mode) {

@@ -47,6 +47,9 @@ void PTSLPackageInfo::Open(std::string_view path) {
       Raise(kErrNotPackage);
     }
     ReadGroups(&file_);
+    std::size_t entries = 0;
+    for (const Group& group : groups_) entries += group.names.size();
+    by_name_.reserve(entries);
     for (const Group& group : groups_) {
       for (std::size_t i = 0; i < group.names.size(); ++i) {
         // An entry that reaches past the end is a package cut short: refused
@@ -119,8 +122,9 @@ void PTSLPackageInfo::Find(std::string_view name, std::uint32_t* offset, std::ui
   *size = found->second.second;
 }
 
-void PTSLPackageInfo::SeekTo(std::uint32_t offset) const {
-  if (!file_.IsOpen() || file_.Seek(offset)) Raise(kErrFile);
+void PTSLPackageInfo::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const {
+  std::size_t done = 0;
+  if (!file_.IsOpen() || file_.ReadAt(offset, buffer, count, &done) || done != count) Raise(kErrFile);
 }
 
 void PTSLPackageInfo::CheckUnchanged() const {
@@ -135,8 +139,7 @@ void PTSLPackageInfo::ReadEntry(std::string_view name, void* buffer, std::uint32
   if (buffer == nullptr) Raise(kErrArgument);
   std::uint32_t offset = 0, size = 0;
   Find(name, &offset, &size);
-  SeekTo(offset);
-  ReadExactly(&file_, buffer, length);
+  ReadAt(offset, buffer, length);
 }
 
 std::string PTSLPackageInfo::ReadWholeEntry(std::string_view name) const {
@@ -144,8 +147,7 @@ std::string PTSLPackageInfo::ReadWholeEntry(std::string_view name) const {
   Find(name, &offset, &size);
   if (std::uint64_t{offset} + size > file_size_) Raise(kErrFile);
   std::string bytes(size, '\0');
-  SeekTo(offset);
-  ReadExactly(&file_, bytes.data(), bytes.size());
+  ReadAt(offset, bytes.data(), bytes.size());
   return bytes;
 }
 
@@ -154,11 +156,12 @@ void PTSLPackageInfo::CopyEntry(std::string_view name, platform::File* out, unsi
   std::uint32_t offset = 0, size = 0;
   Find(name, &offset, &size);
   if (std::uint64_t{offset} + size > file_size_) Raise(kErrFile);
-  SeekTo(offset);
+  std::uint64_t at = offset;
   std::uint64_t left = size;
   while (left > 0) {
     std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(left, block_size));
-    ReadExactly(&file_, block, count);
+    ReadAt(at, block, count);
+    at += count;
     std::size_t written = 0;
     if (out->Write(block, count, &written) || written != count) Raise(kErrFile);
     left -= count;

@@ -88,11 +88,11 @@ class PTSLPackageInfo {
   };
 
   void ReadGroups(platform::File* file);
-  void SeekTo(std::uint32_t offset) const;
+  void ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const;
 
   std::string path_;
-  // Reading moves the file position, which is no part of what the reader
-  // holds: const operations read through it.
+  // Reading is no change of what the reader holds: const operations read
+  // through it.
   mutable platform::File file_;
   platform::FileIdentity identity_;
   std::uint64_t file_size_ = 0;

@@ -289,13 +289,23 @@ platform::FolderHandle& PTSLUnpackage::Reach(const std::vector<std::string>& cha
 void PTSLUnpackage::WriteAll(const PTSLPackageInfo& reader, std::int32_t* warning) {
   std::unique_ptr<unsigned char[]> block(new unsigned char[package_format::kCopyBlockSize]);
   pending_.reserve(targets_.size());
+  // Files of one folder come one after the other (a layout's related files,
+  // every layout document): the folder reached last is used again as it is.
+  std::uint32_t last_chain = 0;
+  platform::FolderHandle* folder_of_last = nullptr;
+  Folder* node_of_last = nullptr;
   for (std::size_t t = 0; t < targets_.size(); ++t) {
     const Target& target = targets_[t];
-    platform::FolderHandle& folder = Reach(chains_[target.chain], true);
-    if (stored_chains_[target.chain].size() != open_names_.size()) stored_chains_[target.chain] = open_names_;
-    std::string key;
-    for (const std::string& name : open_names_) key = JoinKey(key, name);
-    Folder& node = Listed(key, folder);
+    if (folder_of_last == nullptr || target.chain != last_chain) {
+      folder_of_last = &Reach(chains_[target.chain], true);
+      if (stored_chains_[target.chain].size() != open_names_.size()) stored_chains_[target.chain] = open_names_;
+      std::string key;
+      for (const std::string& name : open_names_) key = JoinKey(key, name);
+      node_of_last = &Listed(key, *folder_of_last);
+      last_chain = target.chain;
+    }
+    platform::FolderHandle& folder = *folder_of_last;
+    Folder& node = *node_of_last;
     const std::string folded = platform::FoldedName(target.name);
     auto found = node.entries.find(folded);
     if (found != node.entries.end()) {
@@ -317,9 +327,15 @@ void PTSLUnpackage::WriteAll(const PTSLPackageInfo& reader, std::int32_t* warnin
 }
 
 void PTSLUnpackage::RenameAll(std::int32_t* warning) {
+  std::uint32_t last_chain = 0;
+  platform::FolderHandle* folder_of_last = nullptr;
   for (Pending& pending : pending_) {
     const Target& target = targets_[pending.target];
-    platform::FolderHandle& folder = Reach(stored_chains_[target.chain], false);
+    if (folder_of_last == nullptr || target.chain != last_chain) {
+      folder_of_last = &Reach(stored_chains_[target.chain], false);
+      last_chain = target.chain;
+    }
+    platform::FolderHandle& folder = *folder_of_last;
     const std::string temporary = platform::FolderHandle::TemporaryName(pending.temporary);
     std::error_code error = folder.RenameNoReplace(temporary, target.name);
     if (error == std::errc::file_exists) {
