@@ -1,7 +1,6 @@
 #include "ui/windows/start_up.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 #include <cstdio>
 #include <cstdlib>
 
@@ -69,7 +68,6 @@ int RunLayoutDesk(int argc, char** argv) {
   // (directly or through XWayland) honours them.
   if (!EnvSet("QT_QPA_PLATFORM") && EnvSet("DISPLAY")) qputenv("QT_QPA_PLATFORM", "xcb;wayland");
   QApplication application(argc, argv);
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   application.setQuitOnLastWindowClosed(false);
 
   platform::SingleInstanceLock lock(app::kProductName);
