@@ -6,6 +6,7 @@
 
 #include "tests/support/temp_dir.h"
 #include "tests/ui/ui_test_support.h"
+#include "ui/windows/confirm_change_name_dialog.h"
 #include "ui/windows/main_window.h"
 #include "ui/windows/name_dialog.h"
 
@@ -61,6 +62,31 @@ TEST_F(WindowCommandsTest, MakeFolderAsksForTheNameAndTheTreeShowsTheNewFolder) 
   window_.button(1005)->click();
   EXPECT_TRUE(fs::is_directory(dir_.host() / "L/Fresh"));
   EXPECT_NE(window_.tree()->FindItem(dir_.system() + "\\L\\Fresh"), nullptr);
+}
+
+TEST_F(WindowCommandsTest, RenameAsksForTheNewNameAndTheListShowsTheRenamedLayout) {
+  ui::CListCtrlUDL* local = window_.local_list();
+  QTest::mouseClick(local->viewport(), Qt::LeftButton, Qt::NoModifier, local->GeometryOfRow(0).row.center());
+  ASSERT_TRUE(window_.button(1008)->isEnabled());
+  ui_testing::WhenModalShown([](QWidget* modal) {
+    auto* dialog = qobject_cast<ui::CNameDlg*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->edit()->text(), "SPRING");
+    dialog->edit()->setText("AUTUMN");
+    dialog->accept();
+    // Then the note that names are changed for cards, answered OK.
+    ui_testing::WhenModalShown([](QWidget* next) {
+      auto* note = qobject_cast<ui::CConfirmChangeNameDlg*>(next);
+      if (note == nullptr) ADD_FAILURE() << "another dialog: " << next->metaObject()->className();
+      static_cast<QDialog*>(next)->accept();
+    });
+  });
+  window_.button(1008)->click();
+  EXPECT_TRUE(fixture_.presenter.texts.empty()) << fixture_.presenter.texts.front();
+  EXPECT_TRUE(fs::exists(dir_.host() / "L/AUTUMN.usd"));
+  EXPECT_FALSE(fs::exists(dir_.host() / "L/SPRING.usd"));
+  ASSERT_EQ(local->list()->row_count(), 1);
+  EXPECT_EQ(local->list()->rows()[0].path, dir_.system() + "\\L\\AUTUMN.usd");
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ void CLayoutDeskDlg::BuildControls() {
   const std::pair<QToolButton*, void (ops::Maintenance::*)()> commands[] = {
       {make_folder_, &ops::Maintenance::MakeFolder}, {move_, &ops::Maintenance::Move},
       {add_, &ops::Maintenance::Add},                {copy_, &ops::Maintenance::Copy},
-      {delete_, &ops::Maintenance::Delete},
+      {delete_, &ops::Maintenance::Delete},          {rename_, &ops::Maintenance::ChangeName},
   };
   for (const auto& [button, command] : commands) {
     connect(button, &QToolButton::clicked, this, [this, command = command] { RunMaintenance(command); });
