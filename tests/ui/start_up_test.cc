@@ -121,6 +121,26 @@ TEST(StartUpTest, WithoutADisplayTheProgramSaysSoInOneLineAndFails) {
   EXPECT_TRUE(error.contains("display")) << error.toStdString();
 }
 
+TEST(StartUpTest, ATerminationSignalEndsTheRunTheNormalWaySavingTheSettings) {
+  testing_support::TempDir home;
+  std::filesystem::create_directories(home.host() / "run");
+  std::filesystem::permissions(home.host() / "run", std::filesystem::perms::owner_all);
+  const QProcessEnvironment env = ProgramEnvironment(home);
+  QProcess program;
+  program.setProcessEnvironment(env);
+  program.start(LAYOUTDESK_PROGRAM_PATH, QStringList());
+  ASSERT_TRUE(program.waitForStarted(10000));
+  // Running once it answers on its lock's socket.
+  qputenv("XDG_RUNTIME_DIR", env.value("XDG_RUNTIME_DIR").toUtf8());
+  ASSERT_FALSE(platform::SingleInstanceLock::CallRunningCopy(app::kProductName, ui::kActivateMessage, 10000));
+  program.terminate();
+  ASSERT_TRUE(program.waitForFinished(10000));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+  const std::string settings = home.Read("config/layoutdesk/user.reg");
+  EXPECT_NE(settings.find("\"Width\"=dword:0000030c"), std::string::npos) << settings;  // 780, the first start's
+}
+
 TEST(CommandScopeTest, ClicksMadeWhileACommandRunsAreDroppedNotReplayed) {
   ui::WindowServices services;
   QWidget window;

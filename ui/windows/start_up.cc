@@ -1,8 +1,13 @@
 #include "ui/windows/start_up.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/drive_table.h"
 #include "platform/file_system.h"
@@ -15,6 +20,14 @@
 
 namespace ui {
 namespace {
+
+// The write end of the pipe a termination signal is reported through.
+int termination_pipe = -1;
+
+void OnTerminationSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] ssize_t written = write(termination_pipe, &byte, 1);
+}
 
 bool EnvSet(const char* name) {
   const char* value = std::getenv(name);
@@ -69,6 +82,22 @@ int RunLayoutDesk(int argc, char** argv) {
   if (!EnvSet("QT_QPA_PLATFORM") && EnvSet("DISPLAY")) qputenv("QT_QPA_PLATFORM", "xcb;wayland");
   QApplication application(argc, argv);
   application.setQuitOnLastWindowClosed(false);
+
+  // A desktop ending its session (or a plain kill) sends SIGTERM: end the
+  // run the normal way, so that the window's place and the settings are
+  // saved and the lock is let go.
+  int pipe_ends[2];
+  std::unique_ptr<QSocketNotifier> termination;
+  if (pipe2(pipe_ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+    termination_pipe = pipe_ends[1];
+    termination = std::make_unique<QSocketNotifier>(pipe_ends[0], QSocketNotifier::Read);
+    QObject::connect(termination.get(), &QSocketNotifier::activated, [] { QCoreApplication::exit(0); });
+    struct sigaction action = {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+  }
 
   platform::SingleInstanceLock lock(app::kProductName);
   bool acquired = false;
