@@ -5,8 +5,10 @@
 // beside "cat" of the same files. search: "layoutdesk-cli search
 // --recursive" of a folder holding as many layouts, 100 to a subfolder (with
 // their relation folders), beside "find -iname '*.usd'" over it that reads
-// every file found.
+// every file found. Also info of one layout set naming 640 to 64,000
+// layouts, beside cat of it.
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -55,5 +57,27 @@ int main(int argc, char** argv) {
   }
   bench::PrintGrowth("info", sizes, infos);
   bench::PrintGrowth("search --recursive", sizes, searches);
+
+  // A layout set naming 640 to 64,000 layouts: reading its names must grow
+  // with their number, not with its square.
+  const std::vector<long> set_sizes = bench::Sizes(640, 64000, settings.max_size);
+  std::vector<std::optional<bench::Figures>> sets;
+  for (long count : set_sizes) {
+    const std::string set = work + "/BIG.usm";
+    {
+      std::ofstream out(set, std::ios::binary);
+      out << "[HEADER]\r\nHdRevision=1.00\r\nHdTitle=Many layouts\r\nHdClassification=01.00\r\n"
+             "HdCapability=1\r\nHdCount=" << count << "\r\n";
+      for (long i = 1; i <= count; ++i) out << "HdFilename=L" << i << ".usd\r\n";
+    }
+    const Command info{{bench::CliPath(), "info", set}, "", {}};
+    const Command cat{{"cat", set}, "", {}};
+    for (bench::Cache cache : settings.caches) {
+      auto figures = bench::Compare("info of a layout set", std::to_string(count) + " names", cache,
+                                    info, cat, settings);
+      if (cache == bench::Cache::kWarm) sets.push_back(figures);
+    }
+  }
+  bench::PrintGrowth("info of a layout set", set_sizes, sets);
   return 0;
 }
