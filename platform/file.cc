@@ -39,12 +39,13 @@ std::error_code ClearNonBlocking(int fd) {
 
 File::~File() { Close(); }
 
-File::File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+File::File(File&& other) noexcept : fd_(other.fd_), host_path_(std::move(other.host_path_)) { other.fd_ = -1; }
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = other.fd_;
+    host_path_ = std::move(other.host_path_);
     other.fd_ = -1;
   }
   return *this;
@@ -97,10 +98,12 @@ std::error_code File::Open(std::string_view system_path, Mode mode) {
   if (!error) error = ClearNonBlocking(fd_);
   if (error) {
     // A file this call made and cannot hand over is not left behind.
-    if (created) unlink(host.c_str());
+    if (created && unlink(host.c_str()) == 0) internal::NoteRemoved(host);
     close(fd_);
     fd_ = -1;
+    return error;
   }
+  host_path_ = std::move(host);
   return error;
 }
 
@@ -108,6 +111,7 @@ std::error_code File::Close() {
   if (fd_ < 0) return {};
   int result = close(fd_);
   fd_ = -1;
+  host_path_.clear();
   // After close the descriptor is gone even on EINTR; do not retry.
   return result == 0 || errno == EINTR ? std::error_code() : Errno(errno);
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -65,8 +66,11 @@ class File {
 
  private:
   friend class FolderHandle;  // adopts the files it creates relative to a folder
+  // Judges the file by the host path it was opened by.
+  friend bool ReachedThroughLinkOutside(const File& file, std::string_view system_path, std::string_view folder);
 
   int fd_ = -1;
+  std::string host_path_;  // what Open opened; empty for an adopted file
 };
 
 }  // namespace platform

@@ -33,8 +33,10 @@ std::string RealPath(const std::string& host) {
 }  // namespace
 
 bool ReachedThroughLinkOutside(const File& file, std::string_view system_path, std::string_view folder) {
-  std::string named, base;
-  if (!ToHostPath(system_path, &named) || !ToHostPath(folder, &base)) return true;
+  // The path the file was opened by; resolving `system_path` again would
+  // give the same, at a cost, as long as nothing changed in between.
+  std::string named = file.host_path_;
+  if (named.empty() && !ToHostPath(system_path, &named)) return true;
   char link[64];
   std::snprintf(link, sizeof link, "/proc/self/fd/%d", file.native_handle());
   std::string opened(4096, '\0');
@@ -42,6 +44,8 @@ bool ReachedThroughLinkOutside(const File& file, std::string_view system_path, s
   if (length <= 0 || static_cast<std::size_t>(length) >= opened.size()) return true;
   opened.resize(static_cast<std::size_t>(length));
   if (opened == named) return false;  // no link on the way at all: the usual case
+  std::string base;
+  if (!ToHostPath(folder, &base)) return true;
 
   // The whole components `named` shares with `base`, and the rest of it.
   std::size_t common = 0;

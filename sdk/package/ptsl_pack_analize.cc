@@ -80,10 +80,7 @@ void PTSLPackAnalize::AnalyzeLayouts(const std::vector<std::string>& layouts, st
   if (platform::PathExists(output)) Raise(kErrPackageExists);
   Clear();
   try {
-    for (const std::string& layout : layouts) {
-      if (!platform::PathExists(layout)) Raise(kErrPackageRequest);
-      CollectLayout(layout);
-    }
+    for (const std::string& layout : layouts) CollectLayout(layout, kErrPackageRequest);
   } catch (...) {
     Clear();
     throw;
@@ -128,9 +125,7 @@ void PTSLPackAnalize::AnalyzeLayoutSet(std::string_view set_path, std::string_vi
     for (std::int32_t i = 0; i < count; ++i) {
       char name[kEntryTextSize] = {};
       if (std::int32_t code = parser.GetFilename(i, name, sizeof name)) Raise(code);
-      std::string layout = BesidePath(set, name);
-      if (!platform::PathExists(layout)) Raise(kErrSetMemberMissing);
-      CollectLayout(layout);
+      CollectLayout(BesidePath(set, name), kErrSetMemberMissing);
     }
   } catch (...) {
     Clear();
@@ -138,17 +133,17 @@ void PTSLPackAnalize::AnalyzeLayoutSet(std::string_view set_path, std::string_vi
   }
 }
 
-void PTSLPackAnalize::CollectLayout(const std::string& path) {
+void PTSLPackAnalize::CollectLayout(const std::string& path, std::int32_t missing) {
   // The document is read here, once, and parsed from memory: the writer
   // checks the bytes it copies against these.
   std::string text;
   platform::FileIdentity identity;
   {
     platform::File file;
-    if (file.Open(path, platform::File::Mode::kRead) || platform::IdentifyFile(file, &identity) ||
-        identity.size > kMaxDocumentSize) {
-      Raise(kErrFile);
+    if (std::error_code error = file.Open(path, platform::File::Mode::kRead)) {
+      Raise(error == std::errc::no_such_file_or_directory ? missing : kErrFile);
     }
+    if (platform::IdentifyFile(file, &identity) || identity.size > kMaxDocumentSize) Raise(kErrFile);
     text.resize(static_cast<std::size_t>(identity.size));
     std::size_t done = 0;
     if (file.Read(text.data(), text.size(), &done) || done != text.size()) Raise(kErrFile);
@@ -176,17 +171,21 @@ bool PTSLPackAnalize::Add(const std::string& path, int group, const platform::Fi
   if (name.size() > package_format::kMaxNameLength) Raise(kErrNameTooLong);
   // Names are folded as the lookup of paths folds them, so that two names an
   // unpack would take for one ("é" and "É") never both go in.
-  auto [it, added] = names_.try_emplace(platform::FoldedName(name));
-  std::string folded_path = platform::FoldedName(std::string_view(path).substr(0, kMaxPathLength));
+  auto [it, added] = names_.try_emplace(platform::FoldedName(name), group, 0);
   if (!added) {
-    if (it->second == folded_path) return false;  // the same file, already packed
+    // The whole paths are folded only for a name met twice.
+    const std::string& packed = groups_[static_cast<std::size_t>(it->second.first)][it->second.second];
+    if (platform::FoldedName(std::string_view(packed).substr(0, kMaxPathLength)) ==
+        platform::FoldedName(std::string_view(path).substr(0, kMaxPathLength))) {
+      return false;  // the same file, already packed
+    }
     Raise(kErrNameClash);
   }
   if (group < 0 || group >= package_format::kGroupCount) {
     names_.erase(it);
     Raise(kErrGroup);
   }
-  it->second = std::move(folded_path);
+  it->second.second = groups_[static_cast<std::size_t>(group)].size();
   groups_[static_cast<std::size_t>(group)].push_back(path);
   analysed_.identities[static_cast<std::size_t>(group)].push_back(identity);
   return true;

@@ -16,9 +16,11 @@
 #ifndef LAYOUTDESK_SDK_PACKAGE_PTSL_PACK_ANALIZE_H_
 #define LAYOUTDESK_SDK_PACKAGE_PTSL_PACK_ANALIZE_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "sdk/package/ptsl_package.h"
@@ -74,13 +76,15 @@ class PTSLPackAnalize {
   void Clear();
 
  private:
-  void CollectLayout(const std::string& path);
+  // Collects the layout at `path`; raises `missing` when nothing is there.
+  void CollectLayout(const std::string& path, std::int32_t missing);
   bool Add(const std::string& path, int group, const platform::FileIdentity& identity);
 
   PTSLPackage::GroupLists groups_;
   PTSLPackage::Analysed analysed_;
-  // Folded stored name -> folded whole path of the file packed under it.
-  std::unordered_map<std::string, std::string> names_;
+  // Folded stored name -> where in groups_ the file packed under it is
+  // (group, index).
+  std::unordered_map<std::string, std::pair<int, std::size_t>> names_;
 };
 
 }  // namespace tsl
