@@ -63,6 +63,16 @@ int main(int argc, char** argv) {
   app.LoadAllSettings();
   ui::CLayoutDeskDlg window(&app);
   if (!window.Open()) return 1;
+  // One layout selected, as after a click on it.
+  window.show();
+  window.local_list()->setFocus();
+  if (window.local_list()->list()->row_count() > 1) {
+    window.local_list()->list()->SetSelected(1, true);
+    window.local_list()->list()->SetFocus(1);
+    window.local_list()->ShowList();
+  }
+  window.maintenance().SetFocus(ops::FocusedList::kLocal);
+  window.UpdateButtons();
   Shoot(&window, "main-window");
   if (main_only) return failures == 0 ? 0 : 1;
 
