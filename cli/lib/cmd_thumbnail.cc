@@ -2,6 +2,7 @@
 // file, as a PNG file.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "cli/lib/cli_catalog.h"
@@ -31,11 +32,13 @@ std::array<std::uint8_t, kSide * kSide * 4> ToRgba(const catalog::ThumbnailImage
 }
 
 int RunThumbnail(Invocation& inv) {
+  const std::optional<std::string> output_operand = inv.Value("-o");
+  if (!output_operand) return inv.UsageError("missing -o OUT.png");
   std::string file;
   if (!OperandToSystemPath(inv, inv.operands()[0], &file)) return inv.ExitStatus();
   if (!CheckInputFile(inv, file, tsl::kErrNoLayoutFile)) return inv.ExitStatus();
   std::string output;
-  if (!OperandToSystemPath(inv, *inv.Value("-o"), &output)) return inv.ExitStatus();
+  if (!OperandToSystemPath(inv, *output_operand, &output)) return inv.ExitStatus();
 
   CliCatalog session;
   const catalog::CatalogEntry* entry = session.catalog.GetEntry(file);

@@ -68,9 +68,8 @@ TEST(ShippedTextTableTest, EveryPaperOfThePaperTableHasNamesAndAnIcon) {
   order.push_back("NotSupported");
   for (const std::string& paper : order) {
     EXPECT_FALSE(table.GetText(paper).empty()) << paper;
-    if (paper != "NotSupported") {
-      EXPECT_FALSE(table.GetText("DSC_" + paper).empty()) << paper;
-    }
+    // Camera layout sets name their papers, the not-supported one included, by these.
+    EXPECT_FALSE(table.GetText("DSC_" + paper).empty()) << paper;
     std::string icon = table.ResolveFile(table.GetText("ICON_" + paper));
     platform::FileInfo info;
     EXPECT_FALSE(platform::GetFileInfo(icon, &info)) << paper << ": " << icon;

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/code_page.h"
 #include "tests/catalog/catalog_fixture.h"
+#include "tests/support/scoped_platform.h"
 #include "tests/support/temp_dir.h"
 #include "ui/catalog/header_fields.h"
 #include "ui/catalog/margin_class.h"
@@ -25,6 +27,14 @@ TEST_F(CatalogTest, PaperIconTableFromTheTextTable) {
   EXPECT_EQ(table.IndexOf("a4"), 3);
   // Without a text table only the not-supported entry is left.
   EXPECT_EQ(catalog::PaperIconTable::Build(app::CTextTable()).size(), 1);
+  // Identifiers keep 128 bytes, display names 130.
+  dir_.Write("long/LayoutDesk.INI", "[STRING]\r\nPAPER_ICON_ORDER1=" + std::string(140, 'i') +
+                                        "\r\nPAPER_ICON_ORDER2=L\r\nL=" + std::string(140, 'n') +
+                                        "\r\n");
+  const catalog::PaperIconTable long_names = catalog::PaperIconTable::Build(
+      app::CTextTable::AtPath(dir_.system() + "\\long\\LayoutDesk.INI"));
+  EXPECT_EQ(long_names.at(0).identifier, std::string(128, 'i'));
+  EXPECT_EQ(long_names.at(1).display_name, std::string(130, 'n'));
 }
 
 TEST_F(CatalogTest, MarginNamesInTheirFixedOrder) {
@@ -38,18 +48,22 @@ TEST_F(CatalogTest, MarginNamesInTheirFixedOrder) {
 }
 
 TEST(SetMembers, WhichLinesNameMembers) {
+  testing_support::ScopedCodePage shift_jis(platform::kCodePageShiftJis);
   testing_support::TempDir dir;
   dir.Write("S.usm",
             "[HEADER]\r\nHdTitle=x\r\n"
             "hdfilename=a.usd ; comment\r\n"
             "  HdFilename=\"b c.usd\"\r\n"
-            "HdFilename=x\r\n"        // fewer than two characters
+            "HdFilename=x\r\n"         // fewer than two characters
+            "HdFilename=\x82\xA0\r\n"  // one double-byte character
+            "HdFilename=\x82\xA0g\r\n"
             "HdFilenameX= d.usd\r\n"  // the first ten characters decide; blanks stay
             "; HdFilename=e.usd\r\n"
             "[OTHER]\rHdFilename=f.usd\n");
   std::vector<std::string> members;
   ASSERT_TRUE(catalog::ReadSetMembers(dir.system() + "\\S.usm", &members));
-  EXPECT_EQ(members, (std::vector<std::string>{"a.usd", "b c.usd", " d.usd", "f.usd"}));
+  EXPECT_EQ(members,
+            (std::vector<std::string>{"a.usd", "b c.usd", "\x82\xA0g", " d.usd", "f.usd"}));
   EXPECT_FALSE(catalog::ReadSetMembers(dir.system() + "\\none.usm", &members));
   EXPECT_FALSE(catalog::ReadSetMembers("", &members));
 }

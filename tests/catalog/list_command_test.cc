@@ -76,6 +76,9 @@ TEST(ThumbnailCommand, WritesThePictureWithItsMaskAsAlpha) {
   EXPECT_GT(rgba[(32 * 64 + 32) * 4 + 2], 200);
 
   EXPECT_EQ(RunCli({"thumbnail", (dir.host() / "none.usd").string(), "-o", out}).status, 1);
+  const auto no_output = RunCli({"thumbnail", (dir.host() / "Z.usd").string()});
+  EXPECT_EQ(no_output.status, 2);
+  EXPECT_NE(no_output.err.find("missing -o OUT.png"), std::string::npos) << no_output.err;
 }
 
 }  // namespace

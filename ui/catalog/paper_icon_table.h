@@ -24,7 +24,7 @@ inline constexpr char kNotSupportedPaper[] = "NotSupported";
 
 // The longest identifier and display name kept, in bytes.
 inline constexpr std::size_t kPaperIdentifierBytes = 128;
-inline constexpr std::size_t kPaperDisplayNameBytes = 129;
+inline constexpr std::size_t kPaperDisplayNameBytes = 130;
 
 struct PaperIcon {
   std::string identifier;    // as written in HdPhysicalPaperSize
@@ -39,7 +39,7 @@ class PaperIconTable {
 
   // Reads the table from `texts`: the entries of the "PAPER_ICON_ORDER%d"
   // texts in order, then "NotSupported". Identifiers longer than 128 bytes
-  // and display names longer than 129 are cut, never inside a double-byte
+  // and display names longer than 130 are cut, never inside a double-byte
   // character.
   static PaperIconTable Build(const app::CTextTable& texts);
 

@@ -5,6 +5,7 @@
 #include "app/path_text.h"
 #include "platform/file.h"
 #include "platform/ini_reader.h"
+#include "sdk/library/mbcs_text.h"
 
 namespace catalog {
 namespace {
@@ -48,8 +49,11 @@ void AppendSetMembers(std::string_view text, std::vector<std::string>* members) 
     // "=" lies below every trail byte of the supported code pages, so a
     // byte search finds the character.
     std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos || line.size() - equals - 1 < 2) continue;
-    members->push_back(app::StripQuotes(line.substr(equals + 1)));
+    if (equals == std::string_view::npos) continue;
+    const std::string_view value = line.substr(equals + 1);
+    // At least two characters: one double-byte character is too short.
+    if (value.empty() || tsl::CharLengthAt(value.data(), value.size(), 0) == value.size()) continue;
+    members->push_back(app::StripQuotes(value));
   }
 }
 

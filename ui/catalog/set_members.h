@@ -19,7 +19,7 @@ namespace catalog {
 // whose comment is stripped and whose blanks at both ends are removed counts
 // when its first ten characters are "HdFilename" in any case; its value is
 // everything after the first "=", kept only when at least two characters
-// follow it. Returns false when `path` is empty, `members` is null, or the
+// (not bytes) follow it. Returns false when `path` is empty, `members` is null, or the
 // file cannot be opened or read (a folder, FIFO or device is never opened; a
 // file over 16 MiB is refused), appending nothing then.
 bool ReadSetMembers(std::string_view path, std::vector<std::string>* members);
