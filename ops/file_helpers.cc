@@ -112,7 +112,7 @@ bool CreateFolderPath(std::string_view path, bool shared) {
 }
 
 int CopyFolderTree(std::string_view source, std::string_view destination, bool clear_read_only,
-                   std::vector<std::string>* copied) {
+                   std::vector<std::string>* copied, bool flush) {
   // Also bounds the walk through a link that points back up the tree.
   if (source.size() > kMaxPath || destination.size() > kMaxPath) return kCopyFailed;
   std::vector<platform::FileInfo> entries;
@@ -128,11 +128,11 @@ int CopyFolderTree(std::string_view source, std::string_view destination, bool c
     std::string from = ChildPath(source, entry.name);
     std::string to = ChildPath(destination, entry.name);
     if (entry.is_directory) {
-      int result = CopyFolderTree(from, to, clear_read_only, copied);
+      int result = CopyFolderTree(from, to, clear_read_only, copied, flush);
       if (result != kCopyDone) return result;
     } else {
       if (to.size() > kMaxPath) return kCopyFailed;
-      if (std::error_code error = platform::CopyFile(from, to, /*fail_if_exists=*/false)) {
+      if (std::error_code error = platform::CopyFile(from, to, /*fail_if_exists=*/false, flush)) {
         return IsDiskFull(error) ? kCopyDiskFull : kCopyFailed;
       }
       // The file is there even when its attribute could not be cleared, so

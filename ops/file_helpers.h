@@ -98,8 +98,10 @@ bool CreateFolderPath(std::string_view path, bool shared);
 // for any other failure (a missing source, a path over kMaxPath, a read-only
 // attribute that could not be cleared or set; the file concerned is listed),
 // kCopyDone otherwise.
+// With `flush` false the copies are not flushed to the disk one by one: the
+// caller flushes their volume once when it needs them there.
 int CopyFolderTree(std::string_view source, std::string_view destination, bool clear_read_only,
-                   std::vector<std::string>* copied = nullptr);
+                   std::vector<std::string>* copied = nullptr, bool flush = true);
 
 // Deletes everything below `folder` and the folder itself, going on past
 // failures; a symbolic link is removed, never followed. Each deleted file's

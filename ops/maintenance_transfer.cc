@@ -14,6 +14,7 @@
 #include "ops/work_folder.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "platform/folder_handle.h"
 #include "sdk/library/tsl_error.h"
 #include "sdk/package/package_tsl.h"
 
@@ -112,8 +113,10 @@ class ProgressPump : public app::RepaintPump {
 // Results of copying into a staging folder.
 enum class CopyResult { kDone, kDiskFull, kFailed };
 
+// The copies into a staging folder are not flushed file by file: a move
+// flushes their volume once before it deletes any source (SourcesToDelete).
 CopyResult CopyOneFile(const std::string& from, const std::string& to, ProgressPump* pump) {
-  std::error_code error = platform::CopyFile(from, to, false);
+  std::error_code error = platform::CopyFile(from, to, /*fail_if_exists=*/false, /*flush=*/false);
   if (error) return (error.value() == ENOSPC || error.value() == EDQUOT) ? CopyResult::kDiskFull : CopyResult::kFailed;
   ClearReadOnly(to);
   pump->FileCopied(to);
@@ -121,11 +124,41 @@ CopyResult CopyOneFile(const std::string& from, const std::string& to, ProgressP
 }
 
 CopyResult CopyTree(const std::string& from, const std::string& to, ProgressPump* pump) {
-  int result = CopyFolderTree(from, to, true, pump->copied());
+  int result = CopyFolderTree(from, to, true, pump->copied(), /*flush=*/false);
   pump->PumpRepaints();
   if (result == kCopyDone) return CopyResult::kDone;
   return result == kCopyDiskFull ? CopyResult::kDiskFull : CopyResult::kFailed;
 }
+
+// Flushes the volume of `folder` to the disk, so that what was copied there
+// survives a crash of the system before anything relies on it.
+bool FlushVolume(const std::string& folder) {
+  platform::FolderHandle handle;
+  return !handle.Open(folder) && !handle.SyncFileSystem();
+}
+
+// The sources of a move, deleted when the transfer ends (by whatever path):
+// first the volume the copies went to is flushed to the disk, once for the
+// whole command, so that no source goes before its copy is on the disk; when
+// that flush fails every source stays.
+class SourcesToDelete {
+ public:
+  explicit SourcesToDelete(std::string destination) : destination_(std::move(destination)) {}
+  ~SourcesToDelete() {
+    if (sources_.empty() || !FlushVolume(destination_)) return;
+    // Each copy is complete and in place: a deletion that stops half way
+    // still leaves the layout whole in its new place.
+    for (const std::string& source : sources_) DeleteLayout(source);
+  }
+  SourcesToDelete(const SourcesToDelete&) = delete;
+  SourcesToDelete& operator=(const SourcesToDelete&) = delete;
+
+  void Add(std::string source) { sources_.push_back(std::move(source)); }
+
+ private:
+  std::string destination_;
+  std::vector<std::string> sources_;
+};
 
 }  // namespace
 
@@ -496,6 +529,7 @@ int Maintenance::TransferToTarget(bool move, std::vector<std::string>* added, st
   RecoverStagings(local_.FolderWithoutBackslash());
   bool space_check = target_folder[0] != '\\';
   bool transferred = false;
+  SourcesToDelete sources(bare_target);
   for (std::size_t i = 0; i < items.size(); ++i) {
     const std::string& source = items[i];
     app::ScopedWaitCursor item_wait;
@@ -510,9 +544,7 @@ int Maintenance::TransferToTarget(bool move, std::vector<std::string>* added, st
     if (outcome == Outcome::kFailed) return -1;
     transferred = true;
     if (move) {
-      // The copy is complete and in place: deleting the source can at worst
-      // stop half way, and the layout is whole in its new place.
-      DeleteLayout(source);
+      sources.Add(source);
       catalog_.MoveEntry(source, item.target);
       if (!item.package && removed != nullptr) removed->push_back(WithoutExtension(source));
     } else {
@@ -536,6 +568,7 @@ int Maintenance::TransferFromTarget(bool move, std::vector<std::string>* moved_a
   bool space_check = folder[0] != '\\';
   bool transferred = false;
   removed_ = removed;
+  SourcesToDelete sources(folder.substr(0, folder.size() - 1));
   for (std::size_t i = 0; i < items.size(); ++i) {
     const std::string& source = items[i];
     app::ScopedWaitCursor item_wait;
@@ -550,9 +583,7 @@ int Maintenance::TransferFromTarget(bool move, std::vector<std::string>* moved_a
     if (outcome == Outcome::kFailed) return -1;
     transferred = true;
     if (move) {
-      // The copy is complete and in place: deleting the source can at worst
-      // stop half way, and the layout is whole in its new place.
-      DeleteLayout(source);
+      sources.Add(source);
       catalog_.MoveEntry(source, item.target);
       if (moved_away != nullptr) moved_away->push_back(WithoutExtension(source));
     } else {

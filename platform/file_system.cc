@@ -184,13 +184,35 @@ int CreateTempFile(const std::string& folder, std::string* name) {
 }
 
 // Copies the open regular file `in` into a new temporary file in `folder` and
-// returns its host path in `*temp`; the temporary file is gone on failure.
-std::error_code CopyToTemp(int in, const struct stat& source, const std::string& folder,
+// returns its host path in `*temp`, flushed to the disk when `flush` is set;
+// the temporary file is gone on failure.
+std::error_code CopyToTemp(int in, const struct stat& source, const std::string& folder, bool flush,
                            std::string* temp) {
   std::string name;
   int out = CreateTempFile(folder, &name);
   if (out < 0) return Errno(errno);
   int error = 0;
+  // The kernel copies without bringing the bytes through this process where
+  // the file systems allow it; where they do not (across volumes on older
+  // kernels, FUSE drivers), the loop below copies the rest.
+  bool copied_in_kernel = false;
+  for (;;) {
+    ssize_t got = copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
+    if (got > 0) {
+      copied_in_kernel = true;
+      continue;
+    }
+    if (got == 0) {
+      if (copied_in_kernel) break;
+      // Nothing at all: an empty file, or one whose size the file system
+      // does not report (/proc-like); the loop below settles it.
+    } else if (errno == EINTR) {
+      continue;
+    } else if (errno == ENOSPC || errno == EDQUOT || errno == EIO || errno == EFBIG) {
+      error = errno;
+    }
+    break;
+  }
   std::unique_ptr<char[]> buffer(new char[1 << 16]);
   while (error == 0) {
     ssize_t got = read(in, buffer.get(), 1 << 16);
@@ -222,7 +244,7 @@ std::error_code CopyToTemp(int in, const struct stat& source, const std::string&
     error = errno;
   }
   if (error == 0 && futimens(out, times) != 0) error = errno;
-  if (error == 0 && fsync(out) != 0) error = errno;
+  if (error == 0 && flush && fsync(out) != 0) error = errno;
   if (close(out) != 0 && error == 0 && errno != EINTR) error = errno;
   if (error != 0) {
     unlink(name.c_str());
@@ -414,7 +436,7 @@ std::error_code MoveFile(std::string_view from, std::string_view to) {
   return error;
 }
 
-std::error_code CopyFile(std::string_view from, std::string_view to, bool fail_if_exists) {
+std::error_code CopyFile(std::string_view from, std::string_view to, bool fail_if_exists, bool flush) {
   std::string from_host;
   if (!ToHostPath(from, &from_host)) return Errno(ENOENT);
   Target target;
@@ -438,7 +460,7 @@ std::error_code CopyFile(std::string_view from, std::string_view to, bool fail_i
     error = Errno(errno);
   }
   std::string temp;
-  if (!error) error = CopyToTemp(in, source, DirName(target.host), &temp);
+  if (!error) error = CopyToTemp(in, source, DirName(target.host), flush, &temp);
   close(in);
   if (error) return error;
   std::error_code placed;

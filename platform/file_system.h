@@ -84,7 +84,11 @@ std::error_code MoveFile(std::string_view from, std::string_view to);
 // otherwise an existing `to` is replaced unless it is read-only (EACCES) or a
 // folder (EISDIR). The copy is written to a temporary name beside `to` and
 // renamed into place, so a failed copy leaves no partial `to` behind.
-std::error_code CopyFile(std::string_view from, std::string_view to, bool fail_if_exists);
+// The copy is flushed to the disk before it is renamed into place; with
+// `flush` false it is not, for a caller that copies many files and then
+// flushes their volume once (FolderHandle::SyncFileSystem) before relying on
+// them.
+std::error_code CopyFile(std::string_view from, std::string_view to, bool fail_if_exists, bool flush = true);
 
 // Sets or clears the read-only attribute: setting clears every write
 // permission, clearing adds the owner's. Succeeds without change when the file

@@ -8,7 +8,10 @@
 // Move: the same layouts taken back from the card with "layoutdesk-cli
 // move", one package each, beside one "tar -cf" per layout followed by
 // "sync". The card is a folder handed to --card. Untimed preparation puts
-// the fixture back before every run. Peak memory of each side is printed.
+// the fixture back before every run and writes it to the disk. Peak memory
+// of each side is printed.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -55,6 +58,10 @@ void Restore(const std::string& pristine, const std::string& folder) {
   fs::copy(pristine, folder, fs::copy_options::recursive);
 }
 
+// Every preparation ends with the disk written: a run's own flush must not
+// pay for the bytes the preparation left in the page cache.
+void Settle() { ::sync(); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,6 +80,7 @@ int main(int argc, char** argv) {
                 Restore(pristine, local);
                 fs::remove_all(card);
                 fs::create_directories(card);
+                Settle();
               }};
   std::string copy_script = "cp -r";
   for (int i = 1; i <= kLayouts; ++i) {
@@ -83,12 +91,14 @@ int main(int argc, char** argv) {
   Command cp{{"sh", "-c", copy_script}, pristine, [&] {
                fs::remove_all(card);
                fs::create_directories(card_layouts);
+               Settle();
              }};
 
   Command move{{bench::CliPath(), "move", "--card", card, "--into", local}, "", [&] {
                  Restore(pristine, card_layouts);
                  fs::remove_all(local);
                  fs::create_directories(local);
+                 Settle();
                }};
   std::string tar_script;
   for (int i = 1; i <= kLayouts; ++i) {
@@ -99,6 +109,7 @@ int main(int argc, char** argv) {
   Command tar{{"sh", "-c", tar_script}, pristine, [&] {
                 fs::remove_all(copied);
                 fs::create_directories(copied);
+                Settle();
               }};
 
   for (bench::Cache cache : settings.caches) {
