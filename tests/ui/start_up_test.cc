@@ -107,18 +107,23 @@ TEST(SingleInstanceTest, ASecondStartBringsTheOpenModalDialogForwardAndEndsQuiet
 
 TEST(StartUpTest, WithoutADisplayTheProgramSaysSoInOneLineAndFails) {
   testing_support::TempDir home;
-  QProcessEnvironment env = ProgramEnvironment(home);
-  env.remove("QT_QPA_PLATFORM");
-  env.remove("DISPLAY");
-  env.remove("WAYLAND_DISPLAY");
-  QProcess program;
-  program.setProcessEnvironment(env);
-  program.start(LAYOUTDESK_PROGRAM_PATH, QStringList());
-  ASSERT_TRUE(program.waitForFinished(10000));
-  EXPECT_NE(program.exitCode(), 0);
-  const QByteArray error = program.readAllStandardError();
-  EXPECT_EQ(error.count('\n'), 1) << error.toStdString();
-  EXPECT_TRUE(error.contains("display")) << error.toStdString();
+  // No display at all, and a local display nobody serves.
+  for (const char* display : {"", ":4711"}) {
+    QProcessEnvironment env = ProgramEnvironment(home);
+    env.remove("QT_QPA_PLATFORM");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("DISPLAY");
+    if (display[0] != '\0') env.insert("DISPLAY", display);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(LAYOUTDESK_PROGRAM_PATH, QStringList());
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(program.exitCode(), 0);
+    const QByteArray error = program.readAllStandardError();
+    EXPECT_EQ(error.count('\n'), 1) << error.toStdString();
+    EXPECT_TRUE(error.contains("display")) << error.toStdString();
+  }
 }
 
 TEST(StartUpTest, ATerminationSignalEndsTheRunTheNormalWaySavingTheSettings) {

@@ -4,8 +4,12 @@
 #include <QSocketNotifier>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 
@@ -34,12 +38,51 @@ bool EnvSet(const char* name) {
   return value != nullptr && value[0] != '\0';
 }
 
+// For a local X display (":N", ":N.S", "unix:N"): whether its server
+// accepts connections, on its abstract or its file socket. Other displays
+// (over the network) are taken as reachable; the toolkit reports them.
+bool LocalXServerAnswers(const std::string& display) {
+  std::size_t start = 0;
+  if (display.rfind("unix:", 0) == 0) {
+    start = 5;
+  } else if (!display.empty() && display[0] == ':') {
+    start = 1;
+  } else {
+    return true;
+  }
+  std::size_t end = start;
+  while (end < display.size() && display[end] >= '0' && display[end] <= '9') ++end;
+  if (end == start) return true;
+  const std::string path = "/tmp/.X11-unix/X" + display.substr(start, end - start);
+  for (bool abstract : {true, false}) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return true;
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + (abstract ? 1 : 0), path.data(), path.size());
+    const socklen_t length =
+        static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + (abstract ? 1 : 0));
+    const bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0;
+    close(fd);
+    if (connected) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool DisplayAvailable(std::string* reason) {
-  if (EnvSet("QT_QPA_PLATFORM") || EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY")) return true;
-  *reason = "no display to show its windows on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-  return false;
+  if (EnvSet("QT_QPA_PLATFORM") || EnvSet("WAYLAND_DISPLAY")) return true;
+  if (!EnvSet("DISPLAY")) {
+    *reason = "no display to show its windows on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return false;
+  }
+  const std::string display = std::getenv("DISPLAY");
+  if (!LocalXServerAnswers(display)) {
+    *reason = "the display " + display + " does not answer";
+    return false;
+  }
+  return true;
 }
 
 void ValidateTargetKind(app::CLayoutDeskApp* app,
