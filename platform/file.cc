@@ -20,8 +20,8 @@ using internal::Errno;
 
 // Only regular files are opened: reading a FIFO or device named in a layout
 // could block or never end.
-std::error_code CheckRegular(int fd) {
-  struct stat st;
+std::error_code CheckRegular(int fd, struct stat* status) {
+  struct stat& st = *status;
   if (fstat(fd, &st) != 0) return Errno(errno);
   if (S_ISDIR(st.st_mode)) return Errno(EISDIR);
   if (!S_ISREG(st.st_mode)) return Errno(EINVAL);
@@ -39,13 +39,17 @@ std::error_code ClearNonBlocking(int fd) {
 
 File::~File() { Close(); }
 
-File::File(File&& other) noexcept : fd_(other.fd_), host_path_(std::move(other.host_path_)) { other.fd_ = -1; }
+File::File(File&& other) noexcept
+    : fd_(other.fd_), host_path_(std::move(other.host_path_)), size_at_open_(other.size_at_open_) {
+  other.fd_ = -1;
+}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = other.fd_;
     host_path_ = std::move(other.host_path_);
+    size_at_open_ = other.size_at_open_;
     other.fd_ = -1;
   }
   return *this;
@@ -94,13 +98,16 @@ std::error_code File::Open(std::string_view system_path, Mode mode) {
   if (fd < 0) return Errno(errno);
   if (mode != Mode::kRead) internal::NoteCreated(host);
   fd_ = fd;
-  std::error_code error = CheckRegular(fd_);
+  struct stat st;
+  std::error_code error = CheckRegular(fd_, &st);
+  if (!error && mode == Mode::kRead) size_at_open_ = static_cast<std::int64_t>(st.st_size);
   if (!error) error = ClearNonBlocking(fd_);
   if (error) {
     // A file this call made and cannot hand over is not left behind.
     if (created && unlink(host.c_str()) == 0) internal::NoteRemoved(host);
     close(fd_);
     fd_ = -1;
+    size_at_open_ = -1;
     return error;
   }
   host_path_ = std::move(host);
@@ -112,6 +119,7 @@ std::error_code File::Close() {
   int result = close(fd_);
   fd_ = -1;
   host_path_.clear();
+  size_at_open_ = -1;
   // After close the descriptor is gone even on EINTR; do not retry.
   return result == 0 || errno == EINTR ? std::error_code() : Errno(errno);
 }
@@ -181,6 +189,10 @@ std::error_code File::Seek(std::uint64_t offset) {
 std::error_code File::Size(std::uint64_t* size) const {
   *size = 0;
   if (fd_ < 0) return Errno(EBADF);
+  if (size_at_open_ >= 0) {
+    *size = static_cast<std::uint64_t>(size_at_open_);
+    return {};
+  }
   struct stat st;
   if (fstat(fd_, &st) != 0) return Errno(errno);
   *size = static_cast<std::uint64_t>(st.st_size);

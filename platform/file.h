@@ -58,7 +58,9 @@ class File {
   // Moves to absolute `offset` from the start.
   std::error_code Seek(std::uint64_t offset);
 
-  // The file's size in bytes.
+  // The file's size in bytes: for a file opened for reading (kRead), its
+  // size when it was opened, read by the same look that checked it is a
+  // regular file; for one opened for writing, its size now.
   std::error_code Size(std::uint64_t* size) const;
 
   // The host descriptor, for platform/ code only; -1 when closed.
@@ -71,6 +73,7 @@ class File {
 
   int fd_ = -1;
   std::string host_path_;  // what Open opened; empty for an adopted file
+  std::int64_t size_at_open_ = -1;  // opened for reading: its size then
 };
 
 }  // namespace platform
