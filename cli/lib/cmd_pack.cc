@@ -276,8 +276,12 @@ const Command kPackCommand = {
     .summary = "packs layout documents with their related files into a new package",
     .help =
         "Writes a new package OUTPUT.fdp holding each LAYOUT.usd, in the order given,\n"
-        "with its thumbnail, sound and fixed-picture files. OUTPUT.fdp must not exist;\n"
-        "a failure leaves no package behind.\n"
+        "with its thumbnail, sound and fixed-picture files. OUTPUT.fdp must not exist.\n"
+        "The package is written under a hidden temporary name beside it and takes its\n"
+        "name only once complete and on the disk: a failure (or a kill) leaves no\n"
+        "package behind. Related files must be regular files, reached through no\n"
+        "symbolic link that leads out of the layout's folder; others can read or write\n"
+        "the package only as far as they can every file in it.\n"
         "\n"
         "Prints \"packed N files into OUTPUT\", or with --json\n"
         "  {\"path\":OUTPUT, \"packed\":[the layout paths]}\n",

@@ -284,4 +284,50 @@ TEST(PackageInterruption, ReadOnlyUmaskDoesNotStopTheCleanUpOfAFailedUnpackOrPac
   EXPECT_TRUE(Tree(dir.host() / "small").empty());
 }
 
+// A clean-up that cannot remove all it made (here: someone put a file into a
+// folder the unpack made, before the unpack failed) says what is left
+// instead of claiming that nothing is.
+TEST(PackageInterruption, FailedCleanUpNamesWhatItLeftBehind) {
+  Scratch scratch(512u << 20);
+  const fs::path out = scratch.root / "out";
+  fs::create_directory(out);
+  std::string bytes = package_test::PackageBytes(
+      {{0, "a.usd", LayoutText({"HdThumbnail=new\\t.jpg"}, {Picture("x\\p.jpg")})},
+       {2, "t.jpg", std::string(64u << 20, 't')},
+       {3, "p.jpg", "P"}});
+  FILE* file = fopen((scratch.root / "p.fdp").c_str(), "wb");
+  fwrite(bytes.data(), 1, bytes.size(), file);
+  fclose(file);
+  bytes.clear();
+  // The picture's folder is a file: the unpack fails after the thumbnail.
+  FILE* blocker = fopen((out / "x").c_str(), "wb");
+  fclose(blocker);
+
+  const fs::path err = scratch.root / "err.txt";
+  FolderEvents events(out);
+  pid_t child = fork();
+  if (child == 0) {
+    int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 2);
+    execl(LAYOUTDESK_CLI_PATH, LAYOUTDESK_CLI_PATH, "unpack", (scratch.root / "p.fdp").c_str(), out.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  events.WaitFor(2, child);  // the layout's temporary, then the folder "new"
+  FILE* foreign = fopen((out / "new" / "foreign.txt").c_str(), "wb");
+  ASSERT_NE(foreign, nullptr);
+  fclose(foreign);
+  EXPECT_EQ(Wait(child), 1);
+  std::string words;
+  if (FILE* in = fopen(err.c_str(), "rb")) {
+    char buffer[4096];
+    words.assign(buffer, fread(buffer, 1, sizeof buffer, in));
+    fclose(in);
+  }
+  EXPECT_EQ(words.find("nothing the unpack created remains"), std::string::npos) << words;
+  EXPECT_NE(words.find("could not remove what it created: " + (out / "new").string()), std::string::npos) << words;
+  EXPECT_TRUE(fs::exists(out / "new" / "foreign.txt"));
+  EXPECT_FALSE(fs::exists(out / "a.usd"));
+}
+
 }  // namespace
