@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -12,10 +14,13 @@
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "platform/io_counters.h"
+#include "tests/support/capability.h"
+#include "tests/support/scoped_mount.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using testing_support::ScopedMount;
 using testing_support::TempDir;
 
 std::string Host(const std::string& system) {
@@ -35,12 +40,16 @@ void Create(const std::string& system, platform::File::Mode mode) {
   ASSERT_FALSE(file.Open(system, mode)) << system;
 }
 
-TEST(LookupScopeTest, AnswersStayTheHostsAfterEveryChangeTheProgramMakes) {
-  TempDir dir;
-  dir.Write("spring/THUMB.jpg", "x");
-  dir.Write("spring/pict/A.JPG", "x");
-  dir.Write("other/b.usd", "x");
-  const std::string root = dir.system();
+// Makes changes through the port layer below `host_root` within one scope
+// and, after each, compares the scope's answers with those of a thread
+// without one.
+void ExpectUncachedAnswersAfterEveryChange(const std::filesystem::path& host_root) {
+  for (const char* file : {"spring/THUMB.jpg", "spring/pict/A.JPG", "other/b.usd"}) {
+    std::filesystem::create_directories((host_root / file).parent_path());
+    std::ofstream(host_root / file) << "x";
+  }
+  std::string root;
+  ASSERT_TRUE(platform::ToSystemPath(host_root.string(), &root));
   const std::vector<std::string> probes = {
       "\\spring\\thumb.jpg",  "\\SPRING\\PICT\\a.jpg", "\\spring\\pict\\A.JPG",
       "\\spring\\new.usd",    "\\spring\\NEW.usd",     "\\spring\\Sub\\x.usd",
@@ -83,6 +92,31 @@ TEST(LookupScopeTest, AnswersStayTheHostsAfterEveryChangeTheProgramMakes) {
     }
   }
 }
+
+TEST(LookupScopeTest, AnswersStayTheHostsAfterEveryChangeTheProgramMakes) {
+  TempDir dir;
+  ExpectUncachedAnswersAfterEveryChange(dir.host());
+}
+
+// A card's file system ignores case itself: a name opens in any case.
+// (The fusefat driver is left out: after a folder moves there, files below it
+// cannot be copied or deleted, with or without a scope.)
+class LookupScopeCardTest : public ::testing::TestWithParam<ScopedMount::Kind> {};
+
+TEST_P(LookupScopeCardTest, AnswersStayTheHostsOnACardThatIgnoresCase) {
+  TempDir dir;
+  ScopedMount mount(GetParam(), dir.host() / "card", 16 << 20);
+  if (!mount.ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(mount.why_not());
+  ExpectUncachedAnswersAfterEveryChange(dir.host() / "card");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LookupScopeCardTest,
+                         ::testing::Values(ScopedMount::Kind::kExfatFuse),
+                         [](const auto& info) {
+                           std::string name = ScopedMount::KindName(info.param);
+                           for (char& c : name) if (c == '-') c = '_';
+                           return name;
+                         });
 
 TEST(LookupScopeTest, NestedScopeSharesTheOuterOnesMemoryUntilTheOuterEnds) {
   TempDir dir;
