@@ -9,6 +9,7 @@
 #include "ops/staging.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "platform/lookup_scope.h"
 #include "sdk/library/tsl_error.h"
 #include "sdk/package/package_tsl.h"
 
@@ -80,6 +81,7 @@ bool Maintenance::IsLinked(std::string_view path) {
 }
 
 void Maintenance::Add() {
+  platform::LookupScope lookups;  // one command: one view of the folders
   if (!app_.CompanionGuard()) return;
   if (local_.SelectedRows().empty()) return;
   std::vector<std::string> added, removed;
@@ -94,6 +96,7 @@ void Maintenance::Add() {
 }
 
 void Maintenance::Copy() {
+  platform::LookupScope lookups;  // one command: one view of the folders
   if (!app_.CompanionGuard()) return;
   if (focus_ == FocusedList::kLocal) {
     if (local_.SelectedRows().empty()) return;
@@ -115,6 +118,7 @@ void Maintenance::Copy() {
 }
 
 void Maintenance::Move() {
+  platform::LookupScope lookups;  // one command: one view of the folders
   if (!app_.CompanionGuard()) return;
   if (target_.SelectedRows().empty()) return;
   std::vector<std::string> moved_away, removed;
@@ -129,6 +133,7 @@ void Maintenance::Move() {
 }
 
 void Maintenance::Delete() {
+  platform::LookupScope lookups;  // one command: one view of the folders
   if (!app_.CompanionGuard()) return;
   port_.MessageKey("MSG_DELETE");
   if (app_.MessageBox(app_.GetText("MSG_DELETE"),
@@ -200,6 +205,7 @@ void Maintenance::Delete() {
 }
 
 void Maintenance::MakeFolder() {
+  platform::LookupScope lookups;  // one command: one view of the folders
   if (!port_.IsFileSystemSelection()) return;
   std::string parent = WithBackslash(port_.GetSelectedFolder());
   if (parent.size() >= 243) return;

@@ -11,6 +11,7 @@
 #include "ops/work_folder.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "platform/lookup_scope.h"
 #include "sdk/library/tsl_error.h"
 #include "sdk/package/package_tsl.h"
 #include "ui/catalog/set_members.h"
@@ -247,6 +248,7 @@ bool Maintenance::RenamePackage(const std::string& path, const std::string& fold
 }
 
 void Maintenance::ChangeName() {
+  platform::LookupScope lookups;  // one command: one view of the folders
   if (!app_.CompanionGuard()) return;
   catalog::LayoutList* list = Focused();
   if (list == nullptr || list->SelectedRows().empty()) return;

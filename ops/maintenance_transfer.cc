@@ -15,6 +15,7 @@
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/folder_handle.h"
+#include "platform/lookup_scope.h"
 #include "sdk/library/tsl_error.h"
 #include "sdk/package/package_tsl.h"
 
@@ -510,6 +511,7 @@ Maintenance::Outcome Maintenance::FromTargetItem(bool move, std::size_t index, s
 }
 
 int Maintenance::TransferToTarget(bool move, std::vector<std::string>* added, std::vector<std::string>* removed) {
+  platform::LookupScope lookups;
   app::ScopedWaitCursor wait;
   std::vector<std::string> items = SelectedPaths(local_);
   if (items.empty()) return 0;
@@ -559,6 +561,7 @@ int Maintenance::TransferToTarget(bool move, std::vector<std::string>* added, st
 
 int Maintenance::TransferFromTarget(bool move, std::vector<std::string>* moved_away,
                                     std::vector<std::string>* removed) {
+  platform::LookupScope lookups;
   app::ScopedWaitCursor wait;
   std::vector<std::string> items = SelectedPaths(target_);
   if (items.empty()) return 0;

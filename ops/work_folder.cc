@@ -11,7 +11,12 @@ WorkFolder::~WorkFolder() { Remove(); }
 
 bool WorkFolder::Create() {
   Remove();
-  RemoveStaleWorkFolders();
+  // Folders of killed runs are looked for once per run, at its first use.
+  static bool stale_removed = false;
+  if (!stale_removed) {
+    RemoveStaleWorkFolders();
+    stale_removed = true;
+  }
   std::string temp = SystemTempFolder();
   std::string folder;
   if (platform::CreatePrivateFolder(temp, kWorkFolderPrefix, &folder)) return false;

@@ -6,8 +6,8 @@
 // or a file in it and no second copy of the program (the command-line tool
 // beside the windows) shares it. The folder holds an owner lock for as long
 // as the WorkFolder lives and is removed with everything in it when the
-// object goes. A folder left by a killed run is removed the next time any
-// copy makes a work folder, once no running copy holds its lock.
+// object goes. A folder left by a killed run is removed when the next run
+// makes its first work folder, once no running copy holds its lock.
 #ifndef LAYOUTDESK_OPS_WORK_FOLDER_H_
 #define LAYOUTDESK_OPS_WORK_FOLDER_H_
 
@@ -28,8 +28,8 @@ class WorkFolder {
   WorkFolder(const WorkFolder&) = delete;
   WorkFolder& operator=(const WorkFolder&) = delete;
 
-  // Removes stale work folders (RemoveStaleWorkFolders), then makes a new,
-  // empty one, dropping the one this object held before. False when it
+  // The first time in this run, removes stale work folders
+  // (RemoveStaleWorkFolders); then makes a new, empty one, dropping the one this object held before. False when it
   // cannot be made; the object then holds none.
   bool Create();
 

@@ -10,6 +10,7 @@
 
 #include "platform/host_files.h"
 #include "platform/host_path.h"
+#include "platform/lookup_cache.h"
 #include "platform/system_path_text.h"
 
 namespace platform {
@@ -25,6 +26,7 @@ std::error_code OwnerLock::TryAcquire(std::string_view system_path, bool* held) 
   if (!ToHostPath(system_path, &host)) return Errno(ENOENT);
   int fd = open(host.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return Errno(errno);
+  internal::NoteCreated(host);
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int error = errno;
     close(fd);
@@ -51,6 +53,7 @@ std::error_code CreatePrivateFolder(std::string_view parent_system, std::string_
   // mkdtemp makes a new folder with mode 0700 and fails rather than reuse
   // anything that is there, a planted link included.
   if (mkdtemp(host.data()) == nullptr) return Errno(errno);
+  internal::NoteCreated(host);
   std::string name = host.substr(host.size() - prefix.size() - 6);
   *system_path = parent + "\\" + name;
   return {};

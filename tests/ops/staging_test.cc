@@ -45,6 +45,7 @@ TEST(WorkFolderTest, PrivateNewFolderRemovedAfterUseAndAfterAKilledRun) {
 
   std::string path;
   {
+    RemoveStaleWorkFolders();  // what a run's first work folder does first
     WorkFolder work;
     ASSERT_TRUE(work.Create());
     path = work.path();
