@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/ops/maintenance_fixture.h"
+#include "tests/support/capability.h"
+#include "tests/support/scoped_mount.h"
 
 namespace maintenance_test {
 namespace {
@@ -108,6 +110,30 @@ TEST_F(MaintenanceTest, ACameraSetNamedByALinkFileIsCopiedButNeverMoved) {
   EXPECT_EQ(port_.keys, Keys{});
   EXPECT_TRUE(fs::exists(Local() / "ABCDEF_1.fdp"));
   EXPECT_TRUE(fs::exists(Card() / "ABCDEF_1.usm"));
+}
+
+// The selected folder is a small volume: the package of the card layout does
+// not fit beside the package it replaces. Both stay as they were.
+TEST_F(MaintenanceTest, DiskFullDuringAMoveBackLosesNothing) {
+  testing_support::TempDir mount_parent;
+  fs::path small = mount_parent.host() / "small";
+  testing_support::ScopedMount volume(testing_support::ScopedMount::Kind::kTmpfs, small, 1 << 20);
+  if (!volume.ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(volume.why_not());
+  std::string folder;
+  ASSERT_TRUE(platform::ToSystemPath(small.string(), &folder));
+  local_.SetFolder(folder);
+  port_.selected_folder = folder;
+  std::ofstream(small / "ABC.fdp", std::ios::binary) << std::string(600 << 10, 'o');
+  WriteLayout(Card(), "ABC", 300 << 10);
+  auto card_before = Tree(Card());
+  Select(target_, {"ABC.usd"});
+  ops_->Move();
+  ASSERT_EQ(port_.keys.size(), 1u);
+  EXPECT_TRUE(port_.keys[0] == "ERR_DISK_SIZE" || port_.keys[0] == "ERR_COPY_FAILED") << port_.keys[0];
+  EXPECT_EQ(Tree(Card()), card_before);
+  auto local = Tree(small);
+  ASSERT_EQ(local.size(), 1u);
+  EXPECT_EQ(local["ABC.fdp"], std::string(600 << 10, 'o'));
 }
 
 TEST_F(MaintenanceTest, FocusDeselectsTheOtherListAndDrivesTheButtons) {
