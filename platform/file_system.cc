@@ -46,6 +46,7 @@ bool IsSingleByteSeparator(std::string_view text, std::size_t pos) {
 void FillInfo(const struct statx& st, std::string name, FileInfo* info) {
   info->name = std::move(name);
   info->is_directory = S_ISDIR(st.stx_mode);
+  info->is_regular = S_ISREG(st.stx_mode);
   info->read_only = (st.stx_mode & S_IWUSR) == 0;
   info->hidden = !info->name.empty() && info->name[0] == '.';
   info->size = st.stx_size;

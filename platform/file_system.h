@@ -21,6 +21,7 @@ using UnixTime = std::int64_t;
 struct FileInfo {
   std::string name;            // file name in the code page (no folder)
   bool is_directory = false;
+  bool is_regular = false;     // a regular file: not a folder, FIFO, device or socket
   bool read_only = false;      // no write permission for the owner
   bool hidden = false;         // name starts with '.'
   std::uint64_t size = 0;

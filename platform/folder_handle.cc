@@ -66,6 +66,26 @@ pid_t TemporaryOwner(std::string_view name) {
   return static_cast<pid_t>(pid);
 }
 
+// True unless `pid` is known to have ended. A process that has ended but was
+// not waited for (a zombie: an init that reaps nothing keeps it for good)
+// writes nothing more, so it counts as ended.
+bool MayStillRun(pid_t pid) {
+  if (kill(pid, 0) != 0 && errno == ESRCH) return false;
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  internal::OwnedFd stat_file(open(path, O_RDONLY | O_CLOEXEC));
+  if (!stat_file.valid()) return true;
+  // "PID (NAME) STATE ...": the name may hold anything, ')' too.
+  char text[512];
+  const ssize_t length = read(stat_file.get(), text, sizeof text);
+  if (length <= 0) return true;
+  const std::string_view line(text, static_cast<std::size_t>(length));
+  const std::size_t name_end = line.rfind(')');
+  if (name_end == std::string_view::npos || name_end + 2 >= line.size()) return true;
+  const char state = line[name_end + 2];
+  return state != 'Z' && state != 'X';
+}
+
 }  // namespace
 
 std::error_code IdentifyFile(const File& file, FileIdentity* identity) {
@@ -246,6 +266,15 @@ std::error_code FolderHandle::RenameNoReplace(std::string_view from, std::string
   return error;
 }
 
+std::error_code FolderHandle::Replace(std::string_view from, std::string_view to) {
+  std::string host_from, host_to;
+  if (!HostName(from, &host_from) || !HostName(to, &host_to)) return Errno(EINVAL);
+  if (renameat(fd_, host_from.c_str(), fd_, host_to.c_str()) != 0) return Errno(errno);
+  NoteRemoved(host_from);
+  NoteCreated(host_to);
+  return {};
+}
+
 std::error_code FolderHandle::RemoveFile(std::string_view name) {
   std::string host;
   if (!HostName(name, &host)) return Errno(EINVAL);
@@ -277,7 +306,7 @@ bool FolderHandle::IsTemporaryName(std::string_view name) { return TemporaryOwne
 bool FolderHandle::RemoveStaleTemporary(std::string_view name) {
   pid_t owner = TemporaryOwner(name);
   if (owner == 0 || owner == getpid()) return false;
-  if (kill(owner, 0) == 0 || errno != ESRCH) return false;  // that process still runs
+  if (MayStillRun(owner)) return false;
   std::string host(name);
   int fd = openat(fd_, host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;

@@ -102,6 +102,10 @@ class FolderHandle {
   // anything at `to` (EEXIST).
   std::error_code RenameNoReplace(std::string_view from, std::string_view to);
 
+  // Renames the file `from` to `to` within this folder, replacing a file
+  // that has that name (atomically), never a folder (EISDIR).
+  std::error_code Replace(std::string_view from, std::string_view to);
+
   // Removes the file (or link) `name`, whatever its permissions.
   std::error_code RemoveFile(std::string_view name);
 
@@ -119,8 +123,9 @@ class FolderHandle {
   static bool IsTemporaryName(std::string_view name);
 
   // Removes the temporary `name` when its writer is gone (no process holds
-  // its lock and the process that made it is not running). False when it was
-  // left: a live writer's, not a temporary, or not removable.
+  // its lock and the process that made it has ended, a zombie included).
+  // False when it was left: a live writer's, not a temporary, or not
+  // removable.
   bool RemoveStaleTemporary(std::string_view name);
 
  private:

@@ -5,23 +5,24 @@
 #include <QImage>
 #include <QSize>
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "cli/draw/layout_painter.h"
 #include "cli/lib/cli_paths.h"
 #include "cli/lib/command.h"
 #include "cli/lib/json_writer.h"
+#include "platform/code_page.h"
 #include "platform/file.h"
-#include "platform/host_path.h"
 #include "platform/file_system.h"
-#include "platform/output_file.h"
+#include "platform/folder_handle.h"
+#include "platform/host_path.h"
 #include "sdk/document/layout_values.h"
 #include "sdk/document/photo_record.h"
 #include "sdk/document/print_settings.h"
@@ -56,13 +57,13 @@ struct RenderRequest {
   std::vector<std::string> photo_paths;  // system paths
 };
 
-// A picture file being written: under its temporary name until every
-// picture of the command is complete.
+// A picture file being written: under a temporary name in its folder until
+// every picture of the command is complete.
 struct PictureFile {
-  std::string final_path;  // system path
-  std::string temp_path;   // system path beside it
-  std::string display;     // what the report prints
-  std::int32_t page = 0;   // 0 for a preview
+  std::string name;       // final name in the folder, code page
+  std::string temp_name;  // the temporary's name there
+  std::string display;    // what the report prints
+  std::int32_t page = 0;  // 0 for a preview
   QSize size;
 };
 
@@ -181,13 +182,34 @@ bool ReadPhotos(Invocation& inv, const RenderRequest& request, LayoutPainter* pa
   return true;
 }
 
-// True when `system_path` is the layout or one of the photos.
-bool IsInput(const RenderRequest& request, const std::string& system_path) {
-  if (platform::IsSameFile(system_path, request.layout)) return true;
+// Which files the layout and the photos are, so that no picture is written
+// over one of them whatever name it is given.
+std::vector<platform::FileIdentity> InputIdentities(const RenderRequest& request) {
+  std::vector<platform::FileIdentity> inputs;
+  platform::FileIdentity identity;
+  if (!platform::IdentifyPath(request.layout, &identity)) inputs.push_back(identity);
   for (const std::string& photo : request.photo_paths) {
-    if (platform::IsSameFile(system_path, photo)) return true;
+    if (!platform::IdentifyPath(photo, &identity)) inputs.push_back(identity);
+  }
+  return inputs;
+}
+
+// True when `system_path` names one of `inputs`.
+bool IsInput(const std::vector<platform::FileIdentity>& inputs, const std::string& system_path) {
+  platform::FileIdentity identity;
+  if (platform::IdentifyPath(system_path, &identity)) return false;
+  for (const platform::FileIdentity& input : inputs) {
+    if (input.SameFile(identity)) return true;
   }
   return false;
+}
+
+// Why the folder the pictures go to cannot be opened.
+std::string FolderProblem(std::error_code error) {
+  if (error == std::errc::no_such_file_or_directory)
+    return "the folder to write into does not exist";
+  if (error == std::errc::not_a_directory) return "the folder to write into is not a folder";
+  return "cannot open the folder to write into (" + error.message() + ")";
 }
 
 // Encodes `image` in `format`; empty when it cannot.
@@ -200,18 +222,39 @@ QByteArray Encode(const QImage& image, PictureFormat format) {
   return bytes;
 }
 
-// The pictures of one command, each written under a temporary name beside
-// its final one and put in place by Commit. What was not committed is
+// The pictures of one command, each written under a temporary name in the
+// folder of OUT and put in place by Commit. What was not committed is
 // removed when the set goes, and only that: an older picture of the same
-// name is never touched by a render that fails.
+// name is never touched by a render that fails. A render killed part-way
+// leaves its temporaries behind; the next one into that folder removes
+// them.
 class PictureSet {
  public:
-  explicit PictureSet(const RenderRequest& request) : request_(request) {}
+  PictureSet(const RenderRequest& request, std::vector<platform::FileIdentity> inputs)
+      : request_(request), inputs_(std::move(inputs)) {}
   ~PictureSet() {
-    for (const PictureFile& file : files_) platform::RemoveCreatedFile(file.temp_path);
+    for (const PictureFile& file : files_) folder_.RemoveFile(file.temp_name);
   }
   PictureSet(const PictureSet&) = delete;
   PictureSet& operator=(const PictureSet&) = delete;
+
+  // Opens the folder of OUT and removes the temporaries there whose writers
+  // have gone. Returns errno values.
+  std::error_code Open() {
+    const std::size_t slash = platform::FindLastSingleByte(request_.out_system, '\\');
+    std::string folder = request_.out_system.substr(0, slash);
+    if (folder.size() == 2) folder += '\\';  // a drive's root
+    if (std::error_code error = folder_.Open(folder)) return error;
+    std::vector<platform::FolderHandle::Entry> entries;
+    if (folder_.List(&entries)) return {};  // nothing to tidy that can be seen
+    for (const platform::FolderHandle::Entry& entry : entries) {
+      if (entry.kind == platform::FolderHandle::Kind::kFile &&
+          platform::FolderHandle::IsTemporaryName(entry.name)) {
+        folder_.RemoveStaleTemporary(entry.name);
+      }
+    }
+    return {};
+  }
 
   // Writes `image` as the picture for `page` (0: the preview). Returns an
   // SDK code; `*error_path` then names the picture that failed and
@@ -223,17 +266,19 @@ class PictureSet {
     file.page = page;
     file.size = image.size();
     *error_path = file.display;
-    if (!platform::ToSystemPath(file.display, &file.final_path)) {
+    std::string final_path;
+    if (!platform::ToSystemPath(file.display, &final_path)) {
       *message = "no drive maps this path";
       return tsl::kErrArgument;
     }
-    if (IsInput(request_, file.final_path)) {
+    file.name = final_path.substr(platform::FindLastSingleByte(final_path, '\\') + 1);
+    if (IsInput(inputs_, final_path)) {
       *message = "the picture to write is one of the files the command reads";
       return tsl::kErrArgument;
     }
     // Found now rather than when the pictures are put in place, which would
     // be after some of them had replaced their older namesakes.
-    if (platform::IsFolder(file.final_path)) {
+    if (platform::IsFolder(final_path)) {
       *message = "a folder has the name of the picture to write";
       return tsl::kErrFile;
     }
@@ -242,18 +287,22 @@ class PictureSet {
       return tsl::kErrArgument;
     }
     const QByteArray bytes = Encode(image, request_.format);
-    const std::size_t slash = file.display.find_last_of('/');
-    const std::string temp = file.display.substr(0, slash + 1) + "." +
-                             file.display.substr(slash + 1) + "." + std::to_string(getpid()) +
-                             ".part";
     *message = "cannot write the picture";
-    if (bytes.isEmpty() || !platform::ToSystemPath(temp, &file.temp_path)) return tsl::kErrFile;
+    if (bytes.isEmpty()) return tsl::kErrFile;
     platform::File out;
-    if (out.Open(file.temp_path, platform::File::Mode::kCreateNew)) return tsl::kErrFile;
+    std::uint32_t number = 0;
+    if (std::error_code error = folder_.CreateTemporary(&out, &number)) {
+      *message += " (" + error.message() + ")";
+      return tsl::kErrFile;
+    }
+    file.temp_name = platform::FolderHandle::TemporaryName(number);
     files_.push_back(file);
     std::size_t done = 0;
-    if (out.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()), &done) ||
-        out.Close()) {
+    std::error_code error =
+        out.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()), &done);
+    if (!error) error = out.Close();
+    if (error) {
+      *message += " (" + error.message() + ")";
       return tsl::kErrFile;
     }
     return tsl::kOk;
@@ -263,7 +312,7 @@ class PictureSet {
   // `*error_path`, when one cannot be.
   bool Commit(std::string* error_path) {
     for (std::size_t i = 0; i < files_.size(); ++i) {
-      if (platform::ReplaceFile(files_[i].temp_path, files_[i].final_path)) {
+      if (folder_.Replace(files_[i].temp_name, files_[i].name)) {
         *error_path = files_[i].display;
         files_.erase(files_.begin(), files_.begin() + static_cast<std::ptrdiff_t>(i));
         return false;
@@ -278,6 +327,8 @@ class PictureSet {
 
  private:
   const RenderRequest& request_;
+  const std::vector<platform::FileIdentity> inputs_;
+  platform::FolderHandle folder_;
   std::vector<PictureFile> files_;  // written, not yet in place
   std::vector<PictureFile> committed_;
 };
@@ -357,7 +408,8 @@ void NoteUnusedPhotos(Invocation& inv, tsl::TSL_SDK* sdk, std::size_t photos) {
 }
 
 int DrawPreview(Invocation& inv, const RenderRequest& request, tsl::TSL_SDK* sdk,
-                LayoutPainter* painter, std::vector<tsl::PhotoRecord>* photos, bool turns) {
+                LayoutPainter* painter, std::vector<tsl::PhotoRecord>* photos, bool turns,
+                PictureSet& pictures) {
   const auto count = static_cast<std::int32_t>(photos->size());
   std::int32_t size[2] = {};
   if (std::int32_t code = sdk->GetOutputSize(size, 1, count, photos->data()); code != tsl::kOk) {
@@ -379,7 +431,6 @@ int DrawPreview(Invocation& inv, const RenderRequest& request, tsl::TSL_SDK* sdk
   const std::int32_t code = sdk->DrawAll(count, photos->data(), nullptr);
   painter->SetCanvas(nullptr);
   if (code != tsl::kOk) return DrawingFailed(inv, request, *painter, code);
-  PictureSet pictures(request);
   std::string error_path, message;
   if (std::int32_t written = pictures.Write(canvas, 0, &error_path, &message);
       written != tsl::kOk) {
@@ -395,9 +446,8 @@ int DrawPreview(Invocation& inv, const RenderRequest& request, tsl::TSL_SDK* sdk
 }
 
 int DrawPrint(Invocation& inv, const RenderRequest& request, tsl::TSL_SDK* sdk,
-              LayoutPainter* painter, std::vector<tsl::PhotoRecord>* photos) {
+              LayoutPainter* painter, std::vector<tsl::PhotoRecord>* photos, PictureSet& pictures) {
   const auto count = static_cast<std::int32_t>(photos->size());
-  PictureSet pictures(request);
   std::string error_path, message;
   std::int32_t write_code = tsl::kOk;
   painter->SetPageSink([&](std::int32_t number, const QImage& page) {
@@ -434,10 +484,17 @@ int DrawRender(Invocation& inv) {
   RenderRequest request;
   int status = kExitOk;
   if (!ReadRequest(inv, &request, &status)) return status == kExitOk ? inv.ExitStatus() : status;
+  if (!CheckInputFile(inv, request.layout, tsl::kErrNoLayoutFile)) return inv.ExitStatus();
+  std::vector<platform::FileIdentity> inputs = InputIdentities(request);
   // Pages get names of their own, checked as they are written.
-  if (!request.print && IsInput(request, request.out_system)) {
+  if (!request.print && IsInput(inputs, request.out_system)) {
     inv.FileError(request.out, tsl::kErrArgument,
                   "the picture to write is one of the files the command reads");
+    return inv.ExitStatus();
+  }
+  PictureSet pictures(request, std::move(inputs));
+  if (std::error_code error = pictures.Open()) {
+    inv.FileError(request.out, tsl::kErrFile, FolderProblem(error));
     return inv.ExitStatus();
   }
   tsl::TSL_SDK sdk;
@@ -451,8 +508,9 @@ int DrawRender(Invocation& inv) {
     return DrawingFailed(inv, request, painter, code);
   }
   NoteUnusedPhotos(inv, &sdk, photos.size());
-  return request.print ? DrawPrint(inv, request, &sdk, &painter, &photos)
-                       : DrawPreview(inv, request, &sdk, &painter, &photos, preview_turns);
+  return request.print
+             ? DrawPrint(inv, request, &sdk, &painter, &photos, pictures)
+             : DrawPreview(inv, request, &sdk, &painter, &photos, preview_turns, pictures);
 }
 
 }  // namespace cli

@@ -34,6 +34,11 @@ bool CheckInputFile(Invocation& inv, const std::string& system_path, std::int32_
     inv.FileError(DisplayPath(system_path), code, "a folder, not a file");
     return false;
   }
+  // Every read opens regular files only: a FIFO would wait for a writer.
+  if (!info.is_regular) {
+    inv.FileError(DisplayPath(system_path), code, "not a regular file (a pipe or a device?)");
+    return false;
+  }
   return true;
 }
 

@@ -22,10 +22,11 @@ class Invocation;
 bool OperandToSystemPath(Invocation& inv, std::string_view operand, std::string* system_path);
 
 // Checks that the file a command is to read, at `system_path`, is there.
-// When it is missing or is a folder, reports it through inv.FileError with
-// `code` (the SDK's code for this kind of file) and the words every command
-// uses for it, and returns false; true when it is a file. Whether the file is
-// of the right kind is left to the reader.
+// When it is missing, a folder or no regular file (a FIFO, a device),
+// reports it through inv.FileError with `code` (the SDK's code for this kind
+// of file) and the words every command uses for it, and returns false; true
+// when it is a regular file. Whether the file is of the right kind is left
+// to the reader.
 bool CheckInputFile(Invocation& inv, const std::string& system_path, std::int32_t code);
 
 // The path to print for `system_path`: the absolute host path (UTF-8) when

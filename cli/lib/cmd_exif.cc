@@ -9,7 +9,6 @@
 #include "cli/lib/json_writer.h"
 #include "cli/lib/utf8_text.h"
 #include "platform/lookup_scope.h"
-#include "sdk/image/file_cursor.h"
 #include "sdk/image/read_image_info.h"
 #include "sdk/library/tsl_error.h"
 
@@ -25,36 +24,26 @@ std::string_view FieldText(const char (&field)[N]) {
   return std::string_view(field, length);
 }
 
-// The kind of file a photo is, by its first bytes, as the reader tells them.
-enum class PhotoFormat { kJpeg, kTiff, kOther };
+using tsl::ImageFormat;
 
-const char* FormatName(PhotoFormat format) {
+const char* FormatName(ImageFormat format) {
   switch (format) {
-    case PhotoFormat::kJpeg: return "jpeg";
-    case PhotoFormat::kTiff: return "tiff";
-    case PhotoFormat::kOther: break;
+    case ImageFormat::kJpeg: return "jpeg";
+    case ImageFormat::kTiff: return "tiff";
+    case ImageFormat::kUnopened:
+    case ImageFormat::kOther: break;
   }
   return "other";
 }
 
-PhotoFormat SniffFormat(const std::string& system_path) {
-  tsl::FileCursor file;
-  if (!file.Open(system_path)) return PhotoFormat::kOther;
-  if (file.BytesAre(0, "\xFF\xD8")) return PhotoFormat::kJpeg;
-  if (file.BytesAre(0, std::string_view("II*\0", 4)) || file.BytesAre(0, std::string_view("MM\0*", 4))) {
-    return PhotoFormat::kTiff;
-  }
-  return PhotoFormat::kOther;
-}
-
-void PrintWords(Invocation& inv, const std::string& path, PhotoFormat format, std::int32_t code,
+void PrintWords(Invocation& inv, const std::string& path, ImageFormat format, std::int32_t code,
                 const tsl::ImageInfo& info) {
   std::ostream& out = inv.out();
-  if (format == PhotoFormat::kOther) {
+  if (format == ImageFormat::kOther) {
     out << TerminalTextFromUtf8(path) << ": neither a JPEG nor a TIFF file, no shooting information\n";
     return;
   }
-  out << TerminalTextFromUtf8(path) << ": " << (format == PhotoFormat::kJpeg ? "JPEG" : "TIFF")
+  out << TerminalTextFromUtf8(path) << ": " << (format == ImageFormat::kJpeg ? "JPEG" : "TIFF")
       << ", classification " << code << '\n';
   auto line = [&out](const char* name, std::string_view value) {
     out << "  " << name << ": " << TerminalText(value) << '\n';
@@ -70,14 +59,14 @@ void PrintWords(Invocation& inv, const std::string& path, PhotoFormat format, st
   line("exif_version", FieldText(info.exif_version));
 }
 
-void PrintJson(Invocation& inv, const std::string& path, PhotoFormat format, std::int32_t code,
+void PrintJson(Invocation& inv, const std::string& path, ImageFormat format, std::int32_t code,
                const tsl::ImageInfo& info) {
   JsonWriter json;
   json.BeginObject()
       .Key("path").String(path)
       .Key("format").String(FormatName(format))
       .Key("classification").Int(code);
-  if (format == PhotoFormat::kOther) {
+  if (format == ImageFormat::kOther) {
     json.EndObject();
     inv.PrintJson(json);
     return;
@@ -102,15 +91,20 @@ int RunExif(Invocation& inv) {
   for (const std::string& operand : inv.operands()) {
     std::string system_path;
     // 100 also classifies readable JPEGs that start oddly; only a file that
-    // is not there (or is a folder) is an error of the command.
+    // is not there, is no regular file or cannot be opened is an error of
+    // the command.
     if (!OperandToSystemPath(inv, operand, &system_path) ||
         !CheckInputFile(inv, system_path, tsl::kErrFile)) {
       continue;
     }
     const std::string display = DisplayPath(system_path);
     tsl::ImageInfo info;
-    const std::int32_t code = tsl::ReadImageInfo(system_path.c_str(), &info);
-    const PhotoFormat format = SniffFormat(system_path);
+    ImageFormat format;
+    const std::int32_t code = tsl::ReadImageInfo(system_path.c_str(), &info, &format);
+    if (format == ImageFormat::kUnopened) {
+      inv.FileError(display, tsl::kErrFile, "cannot open the file");
+      continue;
+    }
     if (inv.json()) {
       PrintJson(inv, display, format, code, info);
     } else {

@@ -168,17 +168,28 @@ std::int32_t ReadJpeg(FileCursor& file, ImageInfo* info) {
 }  // namespace
 
 std::int32_t ReadImageInfo(const char* path, ImageInfo* info) {
+  ImageFormat format;
+  return ReadImageInfo(path, info, &format);
+}
+
+std::int32_t ReadImageInfo(const char* path, ImageInfo* info, ImageFormat* format) {
+  *format = ImageFormat::kUnopened;
   if (path == nullptr || info == nullptr) return kImageNoArgument;
   *info = ImageInfo{};
   FileCursor file;
   if (!file.Open(path)) return kImageUnreadable;
+  *format = ImageFormat::kOther;
   unsigned char start[4];
   if (!file.ReadAt(0, start, 2)) return kImageRead;
-  if (start[0] == 0xFF && start[1] == 0xD8) return ReadJpeg(file, info);
+  if (start[0] == 0xFF && start[1] == 0xD8) {
+    *format = ImageFormat::kJpeg;
+    return ReadJpeg(file, info);
+  }
   if (!file.ReadAt(0, start, sizeof start)) return kImageRead;
   const bool little_tiff = start[0] == 'I' && start[1] == 'I' && start[2] == 42 && start[3] == 0;
   const bool big_tiff = start[0] == 'M' && start[1] == 'M' && start[2] == 0 && start[3] == 42;
   if (!little_tiff && !big_tiff) return kImageRead;
+  *format = ImageFormat::kTiff;
   std::int32_t code = kImageRead;
   TiffStructure tiff(file, 0, true, info);
   tiff.ReadClassifying(&code);

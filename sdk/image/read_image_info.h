@@ -18,6 +18,18 @@ namespace tsl {
 // argument is null, kImageUnreadable when the file cannot be opened.
 std::int32_t ReadImageInfo(const char* path, ImageInfo* info);
 
+// The kind of file ReadImageInfo found, by the file's first bytes.
+enum class ImageFormat {
+  kUnopened,  // the file could not be opened (or no path or record was given)
+  kJpeg,
+  kTiff,
+  kOther,  // opened, but neither a JPEG nor a TIFF file
+};
+
+// ReadImageInfo, telling also in `*format` what kind of file it read, from
+// the same one opening of the file.
+std::int32_t ReadImageInfo(const char* path, ImageInfo* info, ImageFormat* format);
+
 }  // namespace tsl
 
 #endif  // LAYOUTDESK_SDK_IMAGE_READ_IMAGE_INFO_H_

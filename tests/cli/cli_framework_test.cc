@@ -2,6 +2,7 @@
 // the JSON text.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <ostream>
@@ -86,39 +87,54 @@ TEST(CliOutput, ResultsThatCannotBeWrittenFailTheRun) {
   }
 }
 
-// Every command says the same of an input file that is not there, under the
-// missing file's own path; only a file that exists can be "not a JPEG".
-TEST(CliInputFiles, AMissingFileHasOneMessageInEveryCommand) {
+// Every command says the same of an input file that is not there, or that
+// is a pipe (before: exif called a pipe "neither a JPEG nor a TIFF file",
+// stamp printed the year 0000 for it), under the file's own path; only a
+// file that exists can be "not a JPEG".
+TEST(CliInputFiles, AMissingFileOrAPipeHasOneMessageInEveryCommand) {
   testing_support::TempDir dir;
   const std::string layout = LAYOUTDESK_SOURCE_DIR "/resources/samples/POSTCARD.usd";
   const std::string text = dir.Write("text.jpg", "not a photo").string();
-  auto missing = [&](const char* name) { return (dir.host() / name).string(); };
-  const std::string out_fdp = missing("out.fdp");
-  struct Case {
-    std::vector<std::string> args;
-    std::string path;
-    int code;
-  } cases[] = {
-      {{"info", missing("a.usd")}, missing("a.usd"), 6105},
-      {{"info", missing("a.usm")}, missing("a.usm"), 6105},
-      {{"info", missing("a.fdp")}, missing("a.fdp"), 7001},
-      {{"exif", missing("a.jpg")}, missing("a.jpg"), 6002},
-      {{"stamp", "--photo", missing("a.jpg"), "%Y"}, missing("a.jpg"), 6002},
-      {{"render", layout, missing("a.jpg"), "-o", missing("o.png")}, missing("a.jpg"), 6002},
-      {{"render", missing("a.usd"), "-o", missing("o.png")}, missing("a.usd"), 6105},
-      {{"pack", out_fdp, layout, missing("a.usd")}, missing("a.usd"), 7017},
-      {{"pack-set", out_fdp, missing("a.usm")}, missing("a.usm"), 7017},
-      {{"unpack", missing("a.fdp"), dir.host().string()}, missing("a.fdp"), 7001},
-      {{"thumbnail", missing("a.usd"), "-o", missing("o.png")}, missing("a.usd"), 6105},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.args));
-    auto result = RunCli(c.args);
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, c.path + ": error " + std::to_string(c.code) + ": the file does not exist\n");
+  const std::string out_fdp = (dir.host() / "out.fdp").string();
+  const std::string out_png = (dir.host() / "o.png").string();
+  std::filesystem::create_directory(dir.host() / "missing");
+  std::filesystem::create_directory(dir.host() / "pipe");
+  for (const char* name : {"a.usd", "a.usm", "a.fdp", "a.jpg"}) {
+    ASSERT_EQ(mkfifo((dir.host() / "pipe" / name).c_str(), 0600), 0);
+  }
+  for (const char* kind : {"missing", "pipe"}) {
+    auto file = [&](const char* name) { return (dir.host() / kind / name).string(); };
+    struct Case {
+      std::vector<std::string> args;
+      std::string path;
+      int code;
+    } cases[] = {
+        {{"info", file("a.usd")}, file("a.usd"), 6105},
+        {{"info", file("a.usm")}, file("a.usm"), 6105},
+        {{"info", file("a.fdp")}, file("a.fdp"), 7001},
+        {{"exif", file("a.jpg")}, file("a.jpg"), 6002},
+        {{"stamp", "--photo", file("a.jpg"), "%Y"}, file("a.jpg"), 6002},
+        {{"render", layout, file("a.jpg"), "-o", out_png}, file("a.jpg"), 6002},
+        {{"render", file("a.usd"), "-o", out_png}, file("a.usd"), 6105},
+        {{"pack", out_fdp, layout, file("a.usd")}, file("a.usd"), 7017},
+        {{"pack-set", out_fdp, file("a.usm")}, file("a.usm"), 7017},
+        {{"unpack", file("a.fdp"), dir.host().string()}, file("a.fdp"), 7001},
+        {{"thumbnail", file("a.usd"), "-o", out_png}, file("a.usd"), 6105},
+    };
+    const std::string words = std::string(kind) == "missing"
+                                  ? "the file does not exist"
+                                  : "not a regular file (a pipe or a device?)";
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::PrintToString(c.args));
+      auto result = RunCli(c.args);
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err, c.path + ": error " + std::to_string(c.code) + ": " + words + "\n");
+    }
   }
   EXPECT_FALSE(std::filesystem::exists(out_fdp));
-  auto not_jpeg = RunCli({"render", layout, text, "-o", missing("o.png")});
+  EXPECT_FALSE(std::filesystem::exists(out_png));
+  auto not_jpeg = RunCli({"render", layout, text, "-o", out_png});
   EXPECT_EQ(not_jpeg.status, 1);
   EXPECT_THAT(not_jpeg.err, HasSubstr(text + ": error 6002: cannot read the photo as a JPEG"));
 }

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -516,8 +517,10 @@ int CountPages(const std::filesystem::path& dir, const std::string& stem) {
 }
 
 // Killed as soon as its first page file is complete, a print leaves all of
-// its pages or none. Before: pages 1 to k under their final names.
-TEST(RenderProcess, PrintKilledPartWayLeavesAllItsPagesOrNone) {
+// its pages or none. Before: pages 1 to k under their final names. The
+// temporaries it leaves are gone after the next render into that folder
+// (before: kept for good), while one of a process that still runs stays.
+TEST(RenderProcess, PrintKilledPartWayLeavesAllItsPagesOrNoneAndTheNextRenderTidiesUp) {
   TempDir dir;
   dir.Write("roll.usd", kRollLayout);
   const std::string photo = (dir.host() / "tall.jpg").string();
@@ -563,6 +566,19 @@ TEST(RenderProcess, PrintKilledPartWayLeavesAllItsPagesOrNone) {
   ASSERT_EQ(events, 1);
   const int left = CountPages(dir.host() / "killed", "roll");
   EXPECT_TRUE(left == 0 || left == pages) << left << " of " << pages << " pages";
+
+  // A temporary's name, but of a process that still runs (this one).
+  const std::string live = ".layoutdesk-part-" + std::to_string(getpid()) + "-0";
+  std::ofstream((dir.host() / "killed" / live).string()) << "in use";
+  std::string again = kTool + " render";
+  for (const std::string& arg : print) again += " " + arg;
+  ASSERT_EQ(RunShell(again + " " + (dir.host() / "killed" / "roll.png").string()).status, 0);
+  std::vector<std::string> hidden;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.host() / "killed")) {
+    if (entry.path().filename().string()[0] == '.') hidden.push_back(entry.path().filename());
+  }
+  EXPECT_EQ(hidden, std::vector<std::string>{live});
+  EXPECT_EQ(CountPages(dir.host() / "killed", "roll"), pages);
 }
 
 // Before: Qt's fatal message was swallowed and the process aborted (134).
