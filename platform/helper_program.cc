@@ -8,13 +8,15 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "platform/host_files.h"
+
 extern char** environ;
 
 namespace platform {
 
 namespace {
 
-std::error_code Errno(int value) { return std::error_code(value, std::generic_category()); }
+using internal::Errno;
 
 // The helper's host path; empty when none is found.
 std::string FindHelper(std::string_view file_name) {
