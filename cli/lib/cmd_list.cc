@@ -120,7 +120,7 @@ int RunList(Invocation& inv) {
 
 const Option kListOptions[] = {
     {"--target-list", nullptr, "fill the list as the target list: no packages"},
-    {"--camera", nullptr, "camera mode: only camera layout sets"},
+    {"--camera", nullptr, "camera mode: of sets and layouts, only camera layout sets"},
     {"--sort", "MODE", "classification, title or paper (the default)"},
 };
 
@@ -140,12 +140,13 @@ const Command kListCommand = {
         "prints its rows in list order. Layout set documents (.usm) are listed with\n"
         "the layouts they name hidden behind them; layout documents (.usd) that no\n"
         "set names are listed on their own; packages (.fdp) only in the local list,\n"
-        "the default (--target-list leaves them out). With --camera only camera\n"
-        "layout sets (classification \"00.\") are listed, as on a camera card. The\n"
-        "target list of the layout library also lists the older library folder. A\n"
-        "card layout folder (X:\\KDUDL) marks the sets a camera link file (.ust) in\n"
-        "the card's DCIM folder names. Papers and their names come from the text\n"
-        "table beside the tool.\n"
+        "the default (--target-list leaves them out). With --camera the layout set\n"
+        "documents listed are the camera sets (classification \"00.\") and no layout\n"
+        "document is, as in the target list of a camera card (packages of a local\n"
+        "list stay). The target list of the layout library also lists the older\n"
+        "library folder. A card layout folder (X:\\KDUDL) marks the sets a camera\n"
+        "link file (.ust) in the card's DCIM folder names. Papers and their names\n"
+        "come from the text table beside the tool.\n"
         "\n"
         "Sort modes: classification (camera sets first), title, paper (sets first,\n"
         "then layouts in paper table order, layouts on no known paper last); within\n"
