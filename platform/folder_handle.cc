@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cerrno>
 #include <charconv>
 #include <memory>
@@ -253,6 +254,24 @@ std::error_code FolderHandle::CreateTemporary(File* file, std::uint32_t* number,
     return {};
   }
   return Errno(EEXIST);
+}
+
+std::error_code FolderHandle::CreateAnonymous(File* file, std::uint32_t mode) {
+  file->Close();
+  int fd = openat(fd_, ".", O_RDWR | O_TMPFILE | O_CLOEXEC, static_cast<mode_t>(mode & 0777));
+  if (fd < 0) return Errno(errno);
+  file->fd_ = fd;
+  return {};
+}
+
+std::error_code FolderHandle::LinkAnonymous(const File& file, std::string_view name) {
+  std::string host;
+  if (!HostName(name, &host)) return Errno(EINVAL);
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", file.native_handle());
+  if (linkat(AT_FDCWD, self, fd_, host.c_str(), AT_SYMLINK_FOLLOW) != 0) return Errno(errno);
+  NoteCreated(host);
+  return {};
 }
 
 std::error_code FolderHandle::RenameNoReplace(std::string_view from, std::string_view to) {

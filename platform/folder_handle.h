@@ -98,6 +98,17 @@ class FolderHandle {
   // The name of this process's temporary `number`.
   static std::string TemporaryName(std::uint32_t number);
 
+  // Creates a new empty file in this folder that has no name yet, so that it
+  // vanishes with the process unless LinkAnonymous names it; open for reading
+  // and writing, its permissions `mode` less the umask. Fails (EOPNOTSUPP,
+  // EISDIR, EINVAL) on a file system that has no such files: use
+  // CreateTemporary there.
+  std::error_code CreateAnonymous(File* file, std::uint32_t mode = 0666);
+
+  // Gives the file `file` made by CreateAnonymous the name `name` in this
+  // folder, never replacing anything there (EEXIST).
+  std::error_code LinkAnonymous(const File& file, std::string_view name);
+
   // Renames the entry `from` to `to` within this folder, never replacing
   // anything at `to` (EEXIST).
   std::error_code RenameNoReplace(std::string_view from, std::string_view to);

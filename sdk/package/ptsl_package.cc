@@ -123,32 +123,47 @@ void PTSLPackage::Write(std::string_view output_path) {
   if (folder_path.size() > 3 && platform::EndsWithBackslash(folder_path)) folder_path.pop_back();
   platform::FolderHandle folder;
   if (name.empty() || folder.Open(folder_path)) Raise(kErrFile);
-  // What a pack killed in this folder left is removed on the way.
-  std::vector<platform::FolderHandle::Entry> entries;
-  if (!folder.List(&entries)) {
-    for (const auto& entry : entries) {
-      if (platform::FolderHandle::IsTemporaryName(entry.name)) folder.RemoveStaleTemporary(entry.name);
-    }
-  }
 
+  // The package is made without a name and linked in once whole, so a pack
+  // that is killed leaves nothing. Where the file system cannot, it is made
+  // under a temporary name, and what packs killed in this folder left that
+  // way is removed first.
   platform::File out;
-  std::uint32_t number = 0;
-  if (folder.CreateTemporary(&out, &number, mode_)) Raise(kErrFile);
-  const std::string temporary = platform::FolderHandle::TemporaryName(number);
+  std::string temporary;
+  if (folder.CreateAnonymous(&out, mode_)) {
+    std::vector<platform::FolderHandle::Entry> entries;
+    if (!folder.List(&entries)) {
+      for (const auto& entry : entries) {
+        if (platform::FolderHandle::IsTemporaryName(entry.name)) folder.RemoveStaleTemporary(entry.name);
+      }
+    }
+    std::uint32_t number = 0;
+    if (folder.CreateTemporary(&out, &number, mode_)) Raise(kErrFile);
+    temporary = platform::FolderHandle::TemporaryName(number);
+  }
+  bool linked = false;  // the nameless package got its name
   try {
     std::size_t written = 0;
     if (out.Write(layout_.data(), layout_.size(), &written) || written != layout_.size()) Raise(kErrFile);
     CopySources(&out);
-    if (out.Sync() || out.Close()) Raise(kErrFile);
-    if (std::error_code error = folder.RenameNoReplace(temporary, name)) {
-      // Something appeared under the name since the check: it stays as it is.
-      Raise(error == std::errc::file_exists ? kErrPackageExists : kErrFile);
+    if (out.Sync()) Raise(kErrFile);
+    // Something that appeared under the name since the check stays as it is.
+    if (temporary.empty()) {
+      if (std::error_code error = folder.LinkAnonymous(out, name)) {
+        Raise(error == std::errc::file_exists ? kErrPackageExists : kErrFile);
+      }
+      linked = true;
+      if (out.Close()) Raise(kErrFile);
+    } else {
+      if (out.Close()) Raise(kErrFile);
+      if (std::error_code error = folder.RenameNoReplace(temporary, name)) {
+        Raise(error == std::errc::file_exists ? kErrPackageExists : kErrFile);
+      }
     }
   } catch (...) {
     out.Close();
-    if (folder.RemoveFile(temporary)) {
-      left_behind_.push_back(platform::ChildPath(folder_path, temporary));
-    }
+    const std::string made = linked ? std::string(name) : temporary;
+    if (!made.empty() && folder.RemoveFile(made)) left_behind_.push_back(platform::ChildPath(folder_path, made));
     throw;
   }
   if (folder.Sync()) Raise(kErrFile);

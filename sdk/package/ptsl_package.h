@@ -1,9 +1,10 @@
 // The package writer: lays out five ordered lists of files as one package.
 //
 // Build takes each file's size and stored name and computes every offset of
-// the byte layout; Write then writes the package under a hidden temporary name
-// beside its final one, copying the files into it in bounded blocks, flushes
-// it to the disk and only then gives it its name (never replacing anything),
+// the byte layout; Write then writes the package as a file without a name in
+// its folder (or, where the file system has none, under a hidden temporary
+// name), copying the files into it in bounded blocks, flushes it to the disk
+// and only then gives it its name (never replacing anything),
 // so that a package under its name is always whole, even after a kill or a
 // power cut. A file whose length no longer matches the size recorded by
 // Build, or a layout document whose bytes differ from those analysed, is

@@ -76,11 +76,12 @@ int Wait(pid_t child) {
 }
 
 // Counts the entries created in or renamed into `folder` (watched from
-// before the child starts).
+// before the child starts), or the other events of `mask`.
 class FolderEvents {
  public:
-  explicit FolderEvents(const fs::path& folder) : fd_(inotify_init1(IN_CLOEXEC)) {
-    inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO);
+  explicit FolderEvents(const fs::path& folder, std::uint32_t mask = IN_CREATE | IN_MOVED_TO)
+      : fd_(inotify_init1(IN_CLOEXEC)) {
+    inotify_add_watch(fd_, folder.c_str(), mask);
   }
   ~FolderEvents() { close(fd_); }
 
@@ -171,14 +172,15 @@ TEST(PackageInterruption, KilledPackLeavesNoPackageAndTheNextRunSucceeds) {
   fs::create_directory(scratch.root / "out");
   const std::string package = (scratch.root / "out" / "big.fdp").string();
   const std::string layout = (scratch.root / "src" / "big.usd").string();
-  {
-    FolderEvents events(scratch.root / "out");
+  for (int reads : {2, 4, 6}) {
+    // Reads of the sources: the layout's, then those of the copy.
+    FolderEvents events(scratch.root / "src", IN_ACCESS);
     pid_t child = StartCli({"pack", package, layout});
-    events.WaitFor(1, child);  // its temporary exists: the copy has begun
+    events.WaitFor(reads, child);
     kill(child, SIGKILL);
     Wait(child);
+    EXPECT_FALSE(fs::exists(package)) << reads;
   }
-  EXPECT_FALSE(fs::exists(package));
   ASSERT_EQ(Wait(StartCli({"pack", package, layout})), 0);
   EXPECT_EQ(std::distance(fs::directory_iterator(scratch.root / "out"), fs::directory_iterator()), 1);
   fs::create_directory(scratch.root / "check");
