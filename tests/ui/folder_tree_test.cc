@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QScrollBar>
 #include <filesystem>
 
 #include "tests/support/scoped_platform.h"
@@ -72,6 +74,19 @@ TEST_F(FolderTreeTest, SelectionIsStoredAsTheSystemPathAndFoundAgainByTheNextBui
   EXPECT_EQ(third.GetSelectedFolder(), "");
   EXPECT_FALSE(third.IsFileSystemSelection());
   EXPECT_EQ(third.currentItem(), third.topLevelItem(0));
+}
+
+TEST_F(FolderTreeTest, SelectingADeepFolderInANarrowTreeKeepsTheNamesReadableFromTheirStart) {
+  Mkdir("alpha/one/deeper/and/deeper/still/a_rather_long_folder_name");
+  tree_.Build();  // selects before the tree is shown, as the main window does
+  ASSERT_TRUE(tree_.SelectFolder("T:\\alpha\\one\\deeper\\and\\deeper\\still\\a_rather_long_folder_name"));
+  tree_.resize(120, 200);
+  tree_.show();
+  QCoreApplication::processEvents();
+  ASSERT_GT(tree_.horizontalScrollBar()->maximum(), 0);  // the names are wider than the tree
+  EXPECT_EQ(tree_.horizontalScrollBar()->value(), 0);
+  tree_.scrollToItem(tree_.currentItem());
+  EXPECT_EQ(tree_.horizontalScrollBar()->value(), 0);
 }
 
 TEST_F(FolderTreeTest, FirstStartSelectsTheFirstStartFolderAndAStoredComputerStaysTheComputer) {

@@ -128,7 +128,9 @@ TEST_F(MainWindowTest, SelectingAReservedFolderIsRefusedAndTheLocalListKeepsItsF
   ASSERT_EQ(messages().size(), 1u);
   EXPECT_EQ(messages()[0], fixture_.Text("ERR_NOT_USE_FOLDER"));
   EXPECT_EQ(window.tree()->currentItem(), window.tree()->topLevelItem(0));
+  EXPECT_EQ(window.local_folder(), dir_.system() + "\\layouts");
   EXPECT_FALSE(window.button(1005)->isEnabled());  // the computer is no folder to make one in
+
 }
 
 TEST_F(MainWindowTest, CardTargetRunsTheWizardEveryTimeAndCancelKeepsTheCardChosenBefore) {

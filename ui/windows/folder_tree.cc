@@ -95,9 +95,9 @@ CFolderTreeCtrl::CFolderTreeCtrl(QWidget* parent) : QTreeWidget(parent) {
 
 void CFolderTreeCtrl::scrollTo(const QModelIndex& index, ScrollHint hint) {
   QTreeWidget::scrollTo(index, hint);
-  if (!index.isValid()) return;
-  const int text_left = visualRect(index).left();
-  horizontalScrollBar()->setValue(std::max(0, horizontalScrollBar()->value() + text_left - indentation()));
+  // Names are read from their start: scrolling sideways to a deep item would
+  // cut every shallower name at the left edge.
+  horizontalScrollBar()->setValue(0);
 }
 
 std::string CFolderTreeCtrl::ItemPath(const QTreeWidgetItem* item) {

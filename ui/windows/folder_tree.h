@@ -87,8 +87,8 @@ class CFolderTreeCtrl : public QTreeWidget {
   static bool HasExpandButton(const QTreeWidgetItem* item);
 
  protected:
-  // Scrolls so that `index` is in view with the start of its text near the
-  // left edge, however deep it lies.
+  // Scrolls `index` into view vertically only; the tree keeps showing its
+  // items from their left edge.
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
  signals:

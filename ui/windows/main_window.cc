@@ -337,17 +337,21 @@ void CLayoutDeskDlg::Stop(const char* key) {
 
 void CLayoutDeskDlg::OnTreeSelectionChanged() {
   const std::string folder = tree_->GetSelectedFolder();
+  const char* refusal = nullptr;
   if (!folder.empty() && app_->IsReservedFolder(folder)) {
-    Stop("ERR_NOT_USE_FOLDER");
-    tree_->SelectRoot();
-    return;
+    refusal = "ERR_NOT_USE_FOLDER";
+  } else if (!folder.empty() && SameSystemPath(folder, target_model_.FolderWithoutBackslash())) {
+    refusal = "ERR_SELECT_SAME_FOLDER";
   }
-  if (!folder.empty() && SameSystemPath(folder, target_model_.FolderWithoutBackslash())) {
-    Stop("ERR_SELECT_SAME_FOLDER");
+  if (refusal != nullptr) {
+    Stop(refusal);
+    // The tree goes back to the computer, but the local list keeps the
+    // folder it shows.
+    const QSignalBlocker block(tree_);
     tree_->SelectRoot();
-    return;
+  } else if (!refreshing_) {
+    FillLocalList(folder);
   }
-  if (!refreshing_) FillLocalList(folder);
   UpdateMakeFolderButton();
   UpdateButtons();
 }
