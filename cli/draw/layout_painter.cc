@@ -257,9 +257,18 @@ std::int32_t LayoutPainter::Decode(const std::string& system_path, std::int32_t 
   request.min_height = min_height;
   request.mirror = source->mirrored;
   tsl::RgbPicture rgb;
-  if (file.Open(system_path, platform::File::Mode::kRead) ||
-      tsl::DecodeJpeg(file, request, &rgb) != tsl::JpegStatus::kOk) {
+  if (file.Open(system_path, platform::File::Mode::kRead)) {
     error_path_ = system_path;
+    return tsl::kErrFile;
+  }
+  if (const tsl::JpegStatus status = tsl::DecodeJpeg(file, request, &rgb);
+      status != tsl::JpegStatus::kOk) {
+    error_path_ = system_path;
+    if (status == tsl::JpegStatus::kTooLarge) {
+      error_detail_ = "the picture is " + std::to_string(source->width) + " x " +
+                      std::to_string(source->height) + " pixels, too large to decode in " +
+                      std::to_string(request.memory_limit >> 20) + " MiB";
+    }
     return tsl::kErrFile;
   }
   // The image reads the decoded pixels where they are, kept with it.

@@ -68,6 +68,10 @@ class LayoutPainter : public tsl::DrawCallbacks {
   // The file a failed callback could not read or write; empty otherwise.
   const std::string& error_path() const { return error_path_; }
 
+  // Why that file could not be read, when more is known than that it could
+  // not: a picture too large to decode says its size. Empty otherwise.
+  const std::string& error_detail() const { return error_detail_; }
+
   std::int32_t PreviewPicture(const tsl::PhotoRecord& photo, void* argument,
                               const tsl::PicturePlacement& placement,
                               std::int32_t* value) override;
@@ -139,6 +143,7 @@ class LayoutPainter : public tsl::DrawCallbacks {
   std::map<std::string, Source> sources_;  // by system path
   std::int32_t next_value_ = 1;
   std::string error_path_;
+  std::string error_detail_;
 };
 
 }  // namespace cli

@@ -360,6 +360,8 @@ int DrawingFailed(Invocation& inv, const RenderRequest& request, const LayoutPai
     // layout gives it: the picture itself may be fine.
     inv.FileError(DisplayPath(path), code,
                   "the layout draws this picture in a frame too large to draw (" + layout + ")");
+  } else if (code == tsl::kErrFile && !painter.error_detail().empty()) {
+    inv.FileError(DisplayPath(path), code, painter.error_detail());
   } else if (code == tsl::kErrFile) {
     // The painter could not read a photo or one of the layout's own pictures.
     inv.FileError(DisplayPath(path), code,

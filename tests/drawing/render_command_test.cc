@@ -202,7 +202,7 @@ TEST_F(RenderCommandTest, MissingLayoutPictureIsNamedWithItsLayout) {
   EXPECT_FALSE(std::filesystem::exists(Out("m.png")));
 }
 
-TEST_F(RenderCommandTest, UnreadablePhotoIsAnErrorAndWritesNothing) {
+TEST_F(RenderCommandTest, UnreadableOrUndecodablePhotoIsAnErrorAndWritesNothing) {
   const std::string bad = (dir_.Write("bad.jpg", "not a jpeg")).string();
   const std::string out = Out("album.png");
   auto result = RunCli({"render", kSamples + "ALBUM.usd", bad, "-o", out});
@@ -210,6 +210,16 @@ TEST_F(RenderCommandTest, UnreadablePhotoIsAnErrorAndWritesNothing) {
   EXPECT_NE(result.err.find("bad.jpg: error 6002"), std::string::npos) << result.err;
   EXPECT_FALSE(std::filesystem::exists(out));
   EXPECT_EQ(RunCli({"render", kSamples + "ALBUM.usd"}).status, 2);  // no -o
+
+  // A JPEG is not unreadable for being too large to decode: it says its size.
+  const std::vector<std::uint8_t> huge = testing_support::DeclaredHugeProgressiveJpeg(65500, 65500);
+  const std::string big = dir_.Write("big.jpg", std::string(huge.begin(), huge.end())).string();
+  result = RunCli({"render", kSamples + "ALBUM.usd", big, "-o", out});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("big.jpg: error 6002: the picture is 65500 x 65500 pixels, too large"),
+            std::string::npos)
+      << result.err;
+  EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 // A four-colour JPEG as photo editors write it: an Adobe marker and the inks

@@ -212,23 +212,6 @@ TEST(JpegDecoder, ReadsAnOpenFileFromItsStart) {
   EXPECT_EQ(tsl::DecodeJpeg(file, {}, &picture), tsl::JpegStatus::kDamaged);
 }
 
-// A small progressive JPEG whose frame header is rewritten to declare
-// `width` x `height`: all of its coefficients would have to be kept.
-std::vector<std::uint8_t> DeclaredHugeProgressive(std::uint16_t width, std::uint16_t height) {
-  std::vector<std::uint8_t> jpeg = HalvesJpeg(16, 16, {JCS_RGB, JCS_UNKNOWN, true});
-  for (std::size_t i = 0; i + 9 < jpeg.size(); ++i) {
-    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC2) {
-      jpeg[i + 5] = static_cast<std::uint8_t>(height >> 8);
-      jpeg[i + 6] = static_cast<std::uint8_t>(height);
-      jpeg[i + 7] = static_cast<std::uint8_t>(width >> 8);
-      jpeg[i + 8] = static_cast<std::uint8_t>(width);
-      return jpeg;
-    }
-  }
-  ADD_FAILURE() << "no progressive frame header";
-  return jpeg;
-}
-
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kAddressLimitWorks = false;  // the sanitizer reserves terabytes of address space
 #elif defined(__has_feature)
@@ -245,7 +228,7 @@ constexpr bool kAddressLimitWorks = true;
 // coefficients: refused from the header in a process that could not even
 // allocate a tenth of that.
 TEST(JpegDecoder, DeclaredHugeProgressivePictureIsRefusedWithinTheMemoryLimit) {
-  const std::vector<std::uint8_t> jpeg = DeclaredHugeProgressive(65500, 65500);
+  const std::vector<std::uint8_t> jpeg = testing_support::DeclaredHugeProgressiveJpeg(65500, 65500);
   ASSERT_LT(jpeg.size(), 2000u);
   const pid_t child = fork();
   ASSERT_GE(child, 0);

@@ -102,6 +102,28 @@ inline bool WriteSolidJpeg(const std::string& host_path, int width, int height, 
   });
 }
 
+// A 16 x 16 progressive JPEG whose frame header declares `width` x `height`
+// instead: a few hundred bytes that ask a decoder for gigabytes.
+inline std::vector<std::uint8_t> DeclaredHugeProgressiveJpeg(std::uint16_t width,
+                                                             std::uint16_t height) {
+  std::vector<std::uint8_t> jpeg =
+      EncodeJpeg(16, 16, {JCS_RGB, JCS_UNKNOWN, true}, [](int x, int, std::uint8_t* rgb) {
+        rgb[0] = static_cast<std::uint8_t>(x * 16);
+        rgb[1] = 100;
+        rgb[2] = 50;
+      });
+  for (std::size_t i = 0; i + 9 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC2) {
+      jpeg[i + 5] = static_cast<std::uint8_t>(height >> 8);
+      jpeg[i + 6] = static_cast<std::uint8_t>(height);
+      jpeg[i + 7] = static_cast<std::uint8_t>(width >> 8);
+      jpeg[i + 8] = static_cast<std::uint8_t>(width);
+      return jpeg;
+    }
+  }
+  return {};  // libjpeg wrote no progressive frame header
+}
+
 }  // namespace testing_support
 
 #endif  // LAYOUTDESK_TESTS_SUPPORT_JPEG_WRITER_H_
