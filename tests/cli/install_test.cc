@@ -1,5 +1,6 @@
 // What `cmake --install` puts in place for layoutdesk-cli: the tool, its
-// manual page and a bash completion that works with the installed tool.
+// manual page, a bash completion that works with the installed tool, and
+// the drawing helper that render runs.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -39,6 +40,15 @@ TEST(Install, PutsTheToolItsManualPageAndItsCompletionInTheirFolders) {
   EXPECT_TRUE(fs::exists(prefix.host() / "share" / "layoutdesk" / "layoutdesk.INI"));
   EXPECT_EQ(Output("'" + tool.string() + "' --version"),
             "layoutdesk-cli " LAYOUTDESK_TEST_VERSION "\n");
+#if LAYOUTDESK_HAVE_QTGUI
+  // The installed tool has no helper beside it: render finds the one in
+  // libexec/layoutdesk/.
+  const std::string picture = (prefix.host() / "postcard.png").string();
+  EXPECT_EQ(Output("'" + tool.string() + "' render '" LAYOUTDESK_SOURCE_DIR
+                   "/resources/samples/POSTCARD.usd' -o '" + picture + "' 2>&1"),
+            picture + ": 582 x 393\n");
+  EXPECT_TRUE(fs::exists(prefix.host() / "libexec" / "layoutdesk" / "layoutdesk-render"));
+#endif
 
   const std::string page = prefix.Read("share/man/man1/layoutdesk-cli.1");
   EXPECT_THAT(page, HasSubstr(".TH LAYOUTDESK-CLI 1"));
