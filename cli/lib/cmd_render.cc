@@ -1,6 +1,7 @@
 // layoutdesk-cli render: a layout filled with photos, drawn into PNG or
 // JPEG pictures through the SDK's drawing callbacks. The command is described
 // here; the drawing (cli/draw) runs in the helper program that links Qt.
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +60,15 @@ int RunRender(Invocation& inv) {
     inv.FileError(inv.operands()[0], tsl::kErrUnexpected,
                   std::string("cannot start the drawing program ") + kRenderHelperName + " (" +
                       error.message() + ")");
+    return inv.ExitStatus();
+  }
+  // The helper ends with 0, 1 or 2 itself; more is a signal that ended it
+  // (the out-of-memory killer's, say), of which it could not tell.
+  if (status > 128) {
+    inv.FileError(inv.operands()[0], tsl::kErrUnexpected,
+                  std::string("the drawing program ") + kRenderHelperName +
+                      " was ended by signal " + std::to_string(status - 128) + " (" +
+                      strsignal(status - 128) + ") before it finished");
     return inv.ExitStatus();
   }
   return status;

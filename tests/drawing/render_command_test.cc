@@ -591,6 +591,22 @@ TEST(RenderProcess, PrintKilledPartWayLeavesAllItsPagesOrNoneAndTheNextRenderTid
   EXPECT_EQ(CountPages(dir.host() / "killed", "roll"), pages);
 }
 
+// A drawing helper that a signal ends (the out-of-memory killer's, say) is
+// an error the tool reports. Before: exit 137 without a word. A stand-in
+// helper beside a copy of the tool kills itself.
+TEST(RenderProcess, HelperEndedBySignalIsReported) {
+  TempDir dir;
+  std::filesystem::copy_file(kTool, dir.host() / "layoutdesk-cli");
+  const std::filesystem::path helper = dir.Write("layoutdesk-render", "#!/bin/sh\nkill -9 $$\n");
+  std::filesystem::permissions(helper, std::filesystem::perms::owner_all);
+  const ProcessResult result =
+      RunShell((dir.host() / "layoutdesk-cli").string() + " render " + kSamples +
+               "POSTCARD.usd -o " + (dir.host() / "o.png").string());
+  EXPECT_EQ(result.status, 1) << result.output;
+  EXPECT_NE(result.output.find("layoutdesk-render was ended by signal 9"), std::string::npos)
+      << result.output;
+}
+
 // Before: Qt's fatal message was swallowed and the process aborted (134).
 // A qt.conf beside the programs points Qt at no plugins at all.
 TEST(RenderProcess, QtThatCannotStartIsAnErrorWithQtsMessage) {
