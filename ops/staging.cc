@@ -1,6 +1,7 @@
 #include "ops/staging.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "ops/file_helpers.h"
 #include "ops/related_files.h"
@@ -27,7 +28,19 @@ constexpr char kCommitKind[] = "commit";
 
 bool Exists(const std::string& path) { return PathExists(path) || platform::IsSymbolicLink(path); }
 
-bool Move(const std::string& from, const std::string& to) { return !platform::MoveFile(from, to); }
+// Moves an entry within the staged folder's volume. A folder that the
+// volume's driver cannot rename whole (MoveFile says ENOTSUP) is copied and
+// then deleted; the journal makes either way safe to repeat.
+bool Move(const std::string& from, const std::string& to) {
+  std::error_code error = platform::MoveFile(from, to);
+  if (!error) return true;
+  if (error.value() != ENOTSUP || !IsFolder(from) || Exists(to)) return false;
+  if (CopyFolderTree(from, to, /*clear_read_only=*/false) != kCopyDone) {
+    DeleteFolderTree(to);
+    return false;
+  }
+  return DeleteFolderTree(from);
+}
 
 struct Journal {
   std::string kind;
@@ -161,8 +174,10 @@ bool Staging::Commit(const std::vector<std::string>& replaced) {
 
 void Staging::Discard() {
   if (path_.empty()) return;
-  DeleteFolderTree(path_);
+  // The lock goes first: FUSE card drivers keep a deleted file that is still
+  // open under a hidden name, which would keep the folder from going.
   lock_.Release();
+  DeleteFolderTree(path_);
   path_.clear();
   folder_.clear();
 }
@@ -182,6 +197,7 @@ void RecoverStagings(std::string_view folder) {
     if (ReadJournal(staging, &journal)) {
       if (!FinishCommit(base, staging, journal)) continue;  // keep everything for the next attempt
     }
+    lock.Release();  // see Discard
     DeleteFolderTree(staging);
   }
 }

@@ -33,8 +33,8 @@ bool WorkFolder::Create() {
 
 void WorkFolder::Remove() {
   if (path_.empty()) return;
+  lock_.Release();  // before the folder goes, as Staging::Discard says why
   DeleteFolderTree(path_);
-  lock_.Release();
   path_.clear();
   work_.clear();
 }
@@ -47,6 +47,7 @@ void RemoveStaleWorkFolders() {
     std::string folder = temp + entry.name;
     platform::OwnerLock lock;
     if (entry.is_directory && platform::IsOwnPlainFolder(folder) && IsAbandonedFolder(folder, &lock)) {
+      lock.Release();  // before the folder goes, as Staging::Discard says why
       DeleteFolderTree(folder);
     }
   }

@@ -17,6 +17,7 @@
 #include "platform/host_files.h"
 #include "platform/host_names.h"
 #include "platform/host_path.h"
+#include "platform/volume.h"
 #include "platform/system_path_text.h"
 #include "platform/io_counters.h"
 #include "platform/lookup_cache.h"
@@ -390,11 +391,19 @@ std::error_code DeleteFile(std::string_view system_path) {
   return {};
 }
 
+// The FAT driver "fusefat" renames a folder as an empty one: what it held
+// is lost. A folder there is never renamed.
+static bool FolderRenameLosesContents(const std::string& host) {
+  VolumeInfo volume;
+  return !GetHostVolumeInfo(host, &volume) && volume.mount_type == "fuse.fusefat";
+}
+
 std::error_code MoveFile(std::string_view from, std::string_view to) {
   std::string from_host;
   if (!ToHostPath(from, &from_host)) return Errno(ENOENT);
   struct stat from_st;
   if (LStat(from_host.c_str(), &from_st) != 0) return Errno(errno);
+  if (S_ISDIR(from_st.st_mode) && FolderRenameLosesContents(from_host)) return Errno(ENOTSUP);
   Target target;
   if (std::error_code error = ResolveTarget(to, &target)) return error;
   if (target.exists) {

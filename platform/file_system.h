@@ -77,7 +77,9 @@ std::error_code DeleteFile(std::string_view system_path);
 // Renames a file or folder; fails with EEXIST when `to` exists, except that a
 // name may change only in case ("a.usd" to "A.usd"). Within one drive a file
 // moves between host volumes as a copy followed by deleting the source; a
-// folder cannot (EXDEV), nor can anything move between drives.
+// folder cannot (EXDEV), nor can anything move between drives. A folder on a
+// volume whose driver would lose its contents in a rename (fusefat) is not
+// moved (ENOTSUP).
 std::error_code MoveFile(std::string_view from, std::string_view to);
 
 // Copies a file's contents, read-only attribute and last-write time; the

@@ -279,6 +279,9 @@ std::error_code MoveHostPathsToTrash(const std::vector<std::string>& host_paths)
     } else {
       VolumeInfo volume;
       if (std::error_code error = GetHostVolumeInfo(real, &volume)) return error;
+      // The fusefat driver renames a folder as an empty one: trashing it
+      // would lose what it holds.
+      if (S_ISDIR(entry.st_mode) && volume.mount_type == "fuse.fusefat") return Errno(ENOTSUP);
       item.trash_key = volume.mount_point;
       if (!trashes.count(item.trash_key)) {
         if (std::error_code error = OpenVolumeTrash(volume, trash.get())) return error;

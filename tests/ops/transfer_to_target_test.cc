@@ -222,3 +222,72 @@ TEST_F(MaintenanceTest, DiskFullDuringAReplacementKeepsTheOldLayout) {
 
 }  // namespace
 }  // namespace maintenance_test
+
+namespace maintenance_test {
+namespace {
+
+// Cards are FAT-family volumes behind FUSE drivers: the staging folder's
+// lock, renames and flush must work there, and such a volume keeps no
+// access rights, so a rename there asks no confirmation.
+class CardVolumeTest : public MaintenanceTest,
+                       public ::testing::WithParamInterface<testing_support::ScopedMount::Kind> {};
+
+TEST_P(CardVolumeTest, AddReplaceMoveBackAndRenameOnACard) {
+  testing_support::TempDir mount_parent;
+  fs::path root = mount_parent.host() / "card";
+  testing_support::ScopedMount card(GetParam(), root, 16 << 20);
+  if (!card.ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(card.why_not());
+  testing_support::ScopedDrive drive('S', root);
+  app_.SetCardDrive("S:\\");
+  SetTargetKind(app::kTargetMemoryCard);
+  WriteLayout(Local(), "SPRING", 1000);
+  Select(local_, {"SPRING.usd"});
+  ops_->Copy();
+  EXPECT_EQ(port_.keys, Keys{});
+  EXPECT_EQ(Tree(root / "KDUDL")["SPRING/PIC.JPG"], std::string(1000, 'p'));
+  // Replaced: the confirmed copy takes the place of the one on the card.
+  WriteLayout(Local(), "SPRING", 2000);
+  Select(local_, {"SPRING.usd"});
+  ops_->Copy();
+  EXPECT_EQ(port_.keys, Keys{});
+  EXPECT_EQ(port_.overwrites.size(), 1u);
+  EXPECT_EQ(Tree(root / "KDUDL")["SPRING/PIC.JPG"], std::string(2000, 'p'));
+  // Renamed on the card without a question, then moved back.
+  port_.rename_answer = false;
+  port_.names = {"SUMMER"};
+  Select(target_, {"SPRING.usd"});
+  ops_->ChangeName();
+  EXPECT_EQ(port_.keys, Keys{});
+  EXPECT_TRUE(fs::exists(root / "KDUDL/SUMMER/PIC.JPG"));
+  Select(target_, {"SUMMER.usd"});
+  ops_->Move();
+  EXPECT_EQ(port_.keys, Keys{});
+  EXPECT_TRUE(fs::exists(Local() / "SUMMER.fdp"));
+  auto left = Tree(root / "KDUDL");
+  EXPECT_TRUE(left.empty()) << left.begin()->first;
+  // Deleted to the card's trash; where the driver cannot move a folder whole
+  // (fusefat) the delete is refused and nothing goes.
+  WriteLayout(Local(), "AUTUMN");
+  Select(local_, {"AUTUMN.usd"});
+  ops_->Copy();
+  Select(target_, {"AUTUMN.usd"});
+  port_.keys.clear();
+  ops_->Delete();
+  if (GetParam() == testing_support::ScopedMount::Kind::kFatFuse) {
+    EXPECT_EQ(port_.keys, (Keys{"MSG_DELETE", "ERR_COPY_FAILED"}));
+    EXPECT_EQ(Tree(root / "KDUDL")["AUTUMN/PIC.JPG"], std::string(10, 'p'));
+  } else {
+    EXPECT_EQ(port_.keys, Keys{"MSG_DELETE"});
+    EXPECT_FALSE(fs::exists(root / "KDUDL/AUTUMN.usd"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, CardVolumeTest,
+                         ::testing::Values(testing_support::ScopedMount::Kind::kFatFuse,
+                                           testing_support::ScopedMount::Kind::kExfatFuse),
+                         [](const auto& info) {
+                           return info.param == testing_support::ScopedMount::Kind::kFatFuse ? "Fat" : "Exfat";
+                         });
+
+}  // namespace
+}  // namespace maintenance_test
