@@ -43,9 +43,15 @@ std::string StripTrailingSlashes(std::string_view path) {
 std::string ReadSmallFile(const std::string& path, std::size_t limit) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return {};
-  std::string text(limit, '\0');
-  file.read(text.data(), static_cast<std::streamsize>(limit));
-  text.resize(static_cast<std::size_t>(file.gcount()));
+  // Read in blocks up to the limit: a buffer of the whole limit filled in
+  // advance would cost every start of the program the touching of megabytes.
+  std::string text;
+  char block[16384];
+  while (text.size() < limit && file) {
+    const std::size_t want = std::min(sizeof block, limit - text.size());
+    file.read(block, static_cast<std::streamsize>(want));
+    text.append(block, static_cast<std::size_t>(file.gcount()));
+  }
   return text;
 }
 
