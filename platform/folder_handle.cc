@@ -87,6 +87,29 @@ bool MayStillRun(pid_t pid) {
   return state != 'Z' && state != 'X';
 }
 
+// Gives the child folder `host` of the folder `dir` the permission bits that
+// `change` makes of its present ones. The folder is opened without following
+// a link and changed through that descriptor, so a link swapped in for it
+// never passes the change on to what it points at.
+template <typename Change>
+std::error_code ChangeFolderMode(int dir, const std::string& host, Change change) {
+  int fd = openat(dir, host.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return Errno(errno);
+  struct stat st;
+  int error = fstat(fd, &st) == 0 ? 0 : errno;
+  const mode_t present = st.st_mode & 07777;
+  const mode_t wanted = error == 0 ? change(present) : present;
+  if (error == 0 && wanted != present) {
+    // An O_PATH descriptor takes no fchmod; its /proc name names the very
+    // folder it holds.
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    if (chmod(self, wanted) != 0) error = errno;
+  }
+  close(fd);
+  return error == 0 ? std::error_code() : Errno(error);
+}
+
 }  // namespace
 
 std::error_code IdentifyFile(const File& file, FileIdentity* identity) {
@@ -205,20 +228,16 @@ std::error_code FolderHandle::CreateFolder(std::string_view name, std::uint32_t*
   if (!HostName(name, &host)) return Errno(EINVAL);
   if (mkdirat(fd_, host.c_str(), 0777) != 0) return Errno(errno);
   NoteCreated(host);
-  struct stat st;
-  if (fstatat(fd_, host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Errno(errno);
-  *final_mode = static_cast<std::uint32_t>(st.st_mode & 07777);
-  if ((st.st_mode & S_IRWXU) != S_IRWXU && fchmodat(fd_, host.c_str(), (st.st_mode & 07777) | S_IRWXU, 0) != 0) {
-    return Errno(errno);
-  }
-  return {};
+  return ChangeFolderMode(fd_, host, [final_mode](mode_t mode) {
+    *final_mode = static_cast<std::uint32_t>(mode);
+    return mode | S_IRWXU;
+  });
 }
 
 std::error_code FolderHandle::SetMode(std::string_view name, std::uint32_t mode) {
   std::string host;
   if (!HostName(name, &host)) return Errno(EINVAL);
-  if (fchmodat(fd_, host.c_str(), static_cast<mode_t>(mode & 07777), 0) != 0) return Errno(errno);
-  return {};
+  return ChangeFolderMode(fd_, host, [mode](mode_t) { return static_cast<mode_t>(mode & 07777); });
 }
 
 std::string FolderHandle::TemporaryName(std::uint32_t number) {
