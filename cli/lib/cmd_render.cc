@@ -57,9 +57,13 @@ int RunRender(Invocation& inv) {
   int status = kExitFileError;
   if (std::error_code error =
           platform::RunHelperProgram(kRenderHelperName, HelperArguments(inv), &status)) {
-    inv.FileError(inv.operands()[0], tsl::kErrUnexpected,
-                  std::string("cannot start the drawing program ") + kRenderHelperName + " (" +
-                      error.message() + ")");
+    const std::string words =
+        error == std::errc::no_such_file_or_directory
+            ? std::string("the drawing program ") + kRenderHelperName +
+                  " is neither beside the tool nor in ../libexec/layoutdesk/ from it"
+            : std::string("cannot start the drawing program ") + kRenderHelperName + " (" +
+                  error.message() + ")";
+    inv.FileError(inv.operands()[0], tsl::kErrUnexpected, words);
     return inv.ExitStatus();
   }
   // The helper ends with 0, 1 or 2 itself; more is a signal that ended it

@@ -44,9 +44,10 @@ TEST(Install, PutsTheToolItsManualPageAndItsCompletionInTheirFolders) {
   // The installed tool has no helper beside it: render finds the one in
   // libexec/layoutdesk/.
   const std::string picture = (prefix.host() / "postcard.png").string();
-  EXPECT_THAT(Output("'" + tool.string() + "' render '" LAYOUTDESK_SOURCE_DIR
-                   "/resources/samples/POSTCARD.usd' -o '" + picture + "' 2>&1"),
-            ::testing::StartsWith(picture + ": 582 x 393\n"));
+  EXPECT_THAT(Output("'" + tool.string() +
+                     "' render '" LAYOUTDESK_SOURCE_DIR "/resources/samples/POSTCARD.usd' -o '" +
+                     picture + "' 2>&1"),
+              ::testing::StartsWith(picture + ": 582 x 393\n"));
   EXPECT_TRUE(fs::exists(prefix.host() / "libexec" / "layoutdesk" / "layoutdesk-render"));
 #endif
 

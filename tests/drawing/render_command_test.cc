@@ -591,20 +591,27 @@ TEST(RenderProcess, PrintKilledPartWayLeavesAllItsPagesOrNoneAndTheNextRenderTid
   EXPECT_EQ(CountPages(dir.host() / "killed", "roll"), pages);
 }
 
-// A drawing helper that a signal ends (the out-of-memory killer's, say) is
-// an error the tool reports. Before: exit 137 without a word. A stand-in
-// helper beside a copy of the tool kills itself.
-TEST(RenderProcess, HelperEndedBySignalIsReported) {
+// A drawing helper that cannot be found, or that a signal ends (the
+// out-of-memory killer's, say), is an error the tool reports in words.
+// Before: the bare errno text, and exit 137 without a word. A copy of the
+// tool has no helper beside it, then a stand-in that kills itself.
+TEST(RenderProcess, MissingOrKilledHelperIsReported) {
   TempDir dir;
   std::filesystem::copy_file(kTool, dir.host() / "layoutdesk-cli");
+  const std::string render = (dir.host() / "layoutdesk-cli").string() + " render " + kSamples +
+                             "POSTCARD.usd -o " + (dir.host() / "o.png").string();
+  const ProcessResult missing = RunShell(render);
+  EXPECT_EQ(missing.status, 1) << missing.output;
+  EXPECT_NE(missing.output.find("layoutdesk-render is neither beside the tool nor in "
+                                "../libexec/layoutdesk/"),
+            std::string::npos)
+      << missing.output;
   const std::filesystem::path helper = dir.Write("layoutdesk-render", "#!/bin/sh\nkill -9 $$\n");
   std::filesystem::permissions(helper, std::filesystem::perms::owner_all);
-  const ProcessResult result =
-      RunShell((dir.host() / "layoutdesk-cli").string() + " render " + kSamples +
-               "POSTCARD.usd -o " + (dir.host() / "o.png").string());
-  EXPECT_EQ(result.status, 1) << result.output;
-  EXPECT_NE(result.output.find("layoutdesk-render was ended by signal 9"), std::string::npos)
-      << result.output;
+  const ProcessResult killed = RunShell(render);
+  EXPECT_EQ(killed.status, 1) << killed.output;
+  EXPECT_NE(killed.output.find("layoutdesk-render was ended by signal 9"), std::string::npos)
+      << killed.output;
 }
 
 // Before: Qt's fatal message was swallowed and the process aborted (134).
