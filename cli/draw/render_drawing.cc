@@ -364,10 +364,13 @@ int DrawingFailed(Invocation& inv, const RenderRequest& request, const LayoutPai
     inv.FileError(DisplayPath(path), code, painter.error_detail());
   } else if (code == tsl::kErrFile) {
     // The painter could not read a photo or one of the layout's own pictures.
+    platform::FileInfo info;
     inv.FileError(DisplayPath(path), code,
-                  platform::PathExists(path)
-                      ? "cannot read the picture (not a JPEG or picture format this tool reads?)"
-                      : "the picture does not exist (named by " + layout + ")");
+                  platform::GetFileInfo(path, &info)
+                      ? "the picture does not exist (named by " + layout + ")"
+                  : !info.is_regular
+                      ? std::string(kNotRegularFile)
+                      : "cannot read the picture (not a JPEG or picture format this tool reads?)");
   } else {
     inv.FileError(DisplayPath(path), code);
   }

@@ -36,7 +36,7 @@ bool CheckInputFile(Invocation& inv, const std::string& system_path, std::int32_
   }
   // Every read opens regular files only: a FIFO would wait for a writer.
   if (!info.is_regular) {
-    inv.FileError(DisplayPath(system_path), code, "not a regular file (a pipe or a device?)");
+    inv.FileError(DisplayPath(system_path), code, kNotRegularFile);
     return false;
   }
   return true;

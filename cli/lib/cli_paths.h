@@ -29,6 +29,9 @@ bool OperandToSystemPath(Invocation& inv, std::string_view operand, std::string*
 // to the reader.
 bool CheckInputFile(Invocation& inv, const std::string& system_path, std::int32_t code);
 
+// What every command says of a file it was to read that is no regular file.
+inline constexpr char kNotRegularFile[] = "not a regular file (a pipe or a device?)";
+
 // The path to print for `system_path`: the absolute host path (UTF-8) when
 // the drive table maps it, else the system path itself made valid UTF-8.
 // Empty for an empty path.

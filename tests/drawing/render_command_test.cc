@@ -509,7 +509,8 @@ TEST(RenderProcess, FifoAsPhotoOrFixedPictureIsRefusedWithoutWaiting) {
   const ProcessResult picture = RunShell(kTool + " render " + (dir.host() / "L.usd").string() +
                                          " -o " + out);
   EXPECT_EQ(picture.status, 1) << picture.output;
-  EXPECT_NE(picture.output.find("F.JPG: error 6002"), std::string::npos) << picture.output;
+  EXPECT_NE(picture.output.find("F.JPG: error 6002: not a regular file"), std::string::npos)
+      << picture.output;
   EXPECT_FALSE(std::filesystem::exists(out));
 }
 
