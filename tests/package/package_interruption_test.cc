@@ -20,6 +20,7 @@
 #include "sdk/library/tsl_error.h"
 #include "tests/package/package_bytes.h"
 #include "tests/package/package_fixture.h"
+#include "tests/support/capability.h"
 #include "tests/support/scoped_mount.h"
 
 namespace {
@@ -259,7 +260,7 @@ TEST(PackageInterruption, FolderSwappedForALinkNeverLetsAFileOutOfTheDestination
 TEST(PackageInterruption, ReadOnlyUmaskDoesNotStopTheCleanUpOfAFailedUnpackOrPack) {
   TempDir dir;
   ScopedMount small(ScopedMount::Kind::kTmpfs, dir.host() / "small", 256 << 10);
-  if (!small.ok()) GTEST_SKIP() << small.why_not();
+  if (!small.ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(small.why_not());
   dir.Write("src/a.usd", LayoutText({"HdThumbnail=R\\t.jpg"}, {Picture("R\\p.jpg")}));
   dir.Write("src/R/t.jpg", std::string(100 << 10, 't'));
   dir.Write("src/R/p.jpg", std::string(400 << 10, 'p'));
@@ -330,6 +331,30 @@ TEST(PackageInterruption, FailedCleanUpNamesWhatItLeftBehind) {
   EXPECT_NE(words.find("could not remove what it created: " + (out / "new").string()), std::string::npos) << words;
   EXPECT_TRUE(fs::exists(out / "new" / "foreign.txt"));
   EXPECT_FALSE(fs::exists(out / "a.usd"));
+}
+
+// Memory cards run FUSE drivers without files that have no name, without
+// RENAME_NOREPLACE and (FAT) without hard links: pack and unpack fall back to
+// temporaries and renames there, and still leave whole files only.
+TEST(PackageInterruption, PackAndUnpackOnCardFileSystemsLeaveWholeFilesOnly) {
+  for (ScopedMount::Kind kind : {ScopedMount::Kind::kFatFuse, ScopedMount::Kind::kExfatFuse}) {
+    TempDir dir;
+    ScopedMount card(kind, dir.host() / "card", 16u << 20);
+    if (!card.ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(card.why_not());
+    dir.Write("src/A.USD", LayoutText({"HdThumbnail=A\\T.JPG"}, {Picture("A\\P.JPG")}));
+    dir.Write("src/A/T.JPG", "THUMB");
+    dir.Write("src/A/P.JPG", std::string(100 << 10, 'p'));
+    const std::string package = (dir.host() / "card" / "A.FDP").string();
+    ASSERT_EQ(Wait(StartCli({"pack", package, (dir.host() / "src" / "A.USD").string()})), 0)
+        << ScopedMount::KindName(kind);
+    fs::create_directory(dir.host() / "card" / "OUT");
+    const std::string out = (dir.host() / "card" / "OUT").string();
+    ASSERT_EQ(Wait(StartCli({"unpack", package, out})), 0) << ScopedMount::KindName(kind);
+    EXPECT_EQ(Tree(dir.host() / "card" / "OUT"), Tree(dir.host() / "src")) << ScopedMount::KindName(kind);
+    ASSERT_EQ(Wait(StartCli({"unpack", package, out})), 0);  // all kept
+    EXPECT_EQ(Tree(dir.host() / "card" / "OUT"), Tree(dir.host() / "src"));
+    EXPECT_EQ(Tree(dir.host() / "card").size(), Tree(dir.host() / "src").size() + 2) << "the package and OUT only";
+  }
 }
 
 }  // namespace
