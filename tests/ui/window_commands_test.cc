@@ -4,11 +4,13 @@
 #include <QTest>
 #include <filesystem>
 
+#include "tests/support/scoped_platform.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/windows/confirm_change_name_dialog.h"
 #include "ui/windows/main_window.h"
 #include "ui/windows/name_dialog.h"
+#include "ui/windows/overwrite_dialog.h"
 
 namespace {
 
@@ -87,6 +89,84 @@ TEST_F(WindowCommandsTest, RenameAsksForTheNewNameAndTheListShowsTheRenamedLayou
   EXPECT_FALSE(fs::exists(dir_.host() / "L/SPRING.usd"));
   ASSERT_EQ(local->list()->row_count(), 1);
   EXPECT_EQ(local->list()->rows()[0].path, dir_.system() + "\\L\\AUTUMN.usd");
+}
+
+// The card target on drive R:, a temporary folder; its layout folder is
+// made by the first copy.
+class CardCommandsTest : public WindowCommandsTest {
+ protected:
+  void SetUp() override {
+    WindowCommandsTest::SetUp();
+    window_.SetWizardRunner([](const std::string&, std::string* drive) {
+      *drive = "R:\\";
+      return 1;
+    });
+    window_.RunCommand(ui::kCommandTargetMemoryCard);
+    ASSERT_EQ(window_.target_folder(), "R:\\KDUDL");
+  }
+
+  // Clicks `row` of `list` once the window is active again after a dialog.
+  void ClickRow(ui::CListCtrlUDL* list, int row) {
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->GeometryOfRow(row).row.center());
+  }
+
+  // Answers the next overwrite question with OK, noting that it was asked.
+  void AcceptOverwrite() {
+    ui_testing::WhenModalShown([this](QWidget* modal) {
+      overwrite_asked_ += qobject_cast<ui::COverwriteDlg*>(modal) != nullptr;
+      static_cast<QDialog*>(modal)->accept();
+    });
+  }
+
+  testing_support::TempDir card_;
+  testing_support::ScopedDrive drive_{'R', card_.host()};
+  int overwrite_asked_ = 0;
+};
+
+TEST_F(CardCommandsTest, CopyAsksBeforeReplacingAndMoveBackAndDeleteRunThroughTheWindowsAndRefillBothLists) {
+  ui::CListCtrlUDL* local = window_.local_list();
+  ui::CListCtrlUDL* target = window_.target_list();
+  ClickRow(local, 0);
+  ASSERT_TRUE(window_.button(1010)->isEnabled());
+  window_.button(1010)->click();
+  EXPECT_TRUE(fixture_.presenter.texts.empty()) << fixture_.presenter.texts.front();
+  EXPECT_TRUE(fs::exists(card_.host() / "KDUDL/SPRING.usd"));
+  EXPECT_TRUE(fs::exists(dir_.host() / "L/SPRING.usd"));
+  EXPECT_EQ(target->model()->rowCount(), 1);
+  EXPECT_EQ(local->model()->rowCount(), 1);
+
+  // The same layout again: the overwrite question, answered OK.
+  ClickRow(local, 0);
+  AcceptOverwrite();
+  window_.button(1010)->click();
+  EXPECT_EQ(overwrite_asked_, 1);
+  EXPECT_EQ(target->model()->rowCount(), 1);
+
+  // Back from the card into the selected folder, as a package replacing the
+  // layout there.
+  ClickRow(target, 0);
+  ASSERT_TRUE(window_.button(1007)->isEnabled());
+  AcceptOverwrite();
+  window_.button(1007)->click();
+  EXPECT_EQ(overwrite_asked_, 2);
+  EXPECT_FALSE(fs::exists(card_.host() / "KDUDL/SPRING.usd"));
+  EXPECT_TRUE(fs::exists(dir_.host() / "L/SPRING.fdp"));
+  EXPECT_FALSE(fs::exists(dir_.host() / "L/SPRING.usd"));
+  EXPECT_EQ(target->model()->rowCount(), 0);
+  EXPECT_EQ(local->model()->rowCount(), 1);
+
+  // Delete asks first; Yes removes the package.
+  ClickRow(local, 0);
+  ASSERT_TRUE(window_.button(1003)->isEnabled());
+  fixture_.presenter.texts.clear();
+  fixture_.presenter.answers = {app::MessageResult::kYes};
+  window_.button(1003)->click();
+  EXPECT_EQ(fixture_.presenter.texts.size(), 1u);
+  EXPECT_FALSE(fs::exists(dir_.host() / "L/SPRING.fdp"));
+  EXPECT_EQ(local->model()->rowCount(), 0);
+  EXPECT_TRUE(window_.progress_bar()->isHidden());
 }
 
 }  // namespace
