@@ -76,17 +76,31 @@ TEST_F(FolderTreeTest, SelectionIsStoredAsTheSystemPathAndFoundAgainByTheNextBui
   EXPECT_EQ(third.currentItem(), third.topLevelItem(0));
 }
 
-TEST_F(FolderTreeTest, SelectingADeepFolderInANarrowTreeKeepsTheNamesReadableFromTheirStart) {
-  Mkdir("alpha/one/deeper/and/deeper/still/a_rather_long_folder_name");
-  tree_.Build();  // selects before the tree is shown, as the main window does
-  ASSERT_TRUE(tree_.SelectFolder("T:\\alpha\\one\\deeper\\and\\deeper\\still\\a_rather_long_folder_name"));
-  tree_.resize(120, 200);
-  tree_.show();
-  QCoreApplication::processEvents();
-  ASSERT_GT(tree_.horizontalScrollBar()->maximum(), 0);  // the names are wider than the tree
-  EXPECT_EQ(tree_.horizontalScrollBar()->value(), 0);
-  tree_.scrollToItem(tree_.currentItem());
-  EXPECT_EQ(tree_.horizontalScrollBar()->value(), 0);
+TEST_F(FolderTreeTest, SelectingInANarrowTreeScrollsSidewaysOnlyAsFarAsTheNameNeeds) {
+  Mkdir("alpha/one/two");
+  Mkdir("alpha/one/deeper/and/deeper/still/deeper/and/deeper/last");
+  auto view_of = [&](const char* path) {
+    CFolderTreeCtrl tree;
+    tree.Build();  // selects before the tree is shown, as the main window does
+    EXPECT_TRUE(tree.SelectFolder(path)) << path;
+    tree.resize(160, 200);
+    tree.show();
+    QCoreApplication::processEvents();
+    tree.scrollTo(tree.currentIndex());  // as a click on it does
+    const QRect name(tree.visualItemRect(tree.currentItem()).topLeft(),
+                     tree.sizeHintForIndex(tree.currentIndex()));
+    // The scroll, and the room left right of the name (negative: cut).
+    return std::pair(tree.horizontalScrollBar()->value(), tree.viewport()->width() - name.left() - name.width());
+  };
+  // A name that fits leaves every name readable from its start.
+  const auto [shallow_scroll, shallow_room] = view_of("T:\\alpha\\one\\two");
+  EXPECT_EQ(shallow_scroll, 0);
+  EXPECT_GE(shallow_room, 0);
+  // A deeper one is brought in, exactly to the right edge.
+  const auto [deep_scroll, deep_room] =
+      view_of("T:\\alpha\\one\\deeper\\and\\deeper\\still\\deeper\\and\\deeper\\last");
+  EXPECT_GT(deep_scroll, 0);
+  EXPECT_EQ(deep_room, 0);
 }
 
 TEST_F(FolderTreeTest, FirstStartSelectsTheFirstStartFolderAndAStoredComputerStaysTheComputer) {

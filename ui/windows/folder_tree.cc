@@ -94,10 +94,22 @@ CFolderTreeCtrl::CFolderTreeCtrl(QWidget* parent) : QTreeWidget(parent) {
 }
 
 void CFolderTreeCtrl::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  QScrollBar* bar = horizontalScrollBar();
+  const int before = bar->value();
   QTreeWidget::scrollTo(index, hint);
-  // Names are read from their start: scrolling sideways to a deep item would
-  // cut every shallower name at the left edge.
-  horizontalScrollBar()->setValue(0);
+  // Sideways the tree moves only as far as the item needs to be read: names
+  // are read from their start, so scrolling further would cut every
+  // shallower name at the left edge. A hidden tree has no width to judge by
+  // yet; the view scrolls to its current item again once it is shown.
+  if (!index.isValid() || !isVisible()) {
+    bar->setValue(before);
+    return;
+  }
+  const int left = visualRect(index).left() + bar->value();  // in the tree's whole width
+  const int right = left + sizeHintForIndex(index).width();
+  int value = before;
+  if (right - value > viewport()->width()) value = right - viewport()->width();
+  bar->setValue(std::max(0, std::min(value, left - indentation())));
 }
 
 std::string CFolderTreeCtrl::ItemPath(const QTreeWidgetItem* item) {
@@ -182,7 +194,7 @@ bool CFolderTreeCtrl::SelectFolder(std::string_view path) {
   if (item == nullptr) return false;
   for (QTreeWidgetItem* up = item->parent(); up != nullptr; up = up->parent()) up->setExpanded(true);
   setCurrentItem(item);
-  scrollToItem(item);
+  scrollTo(indexFromItem(item));
   return true;
 }
 

@@ -76,6 +76,10 @@ class CFolderTreeCtrl : public QTreeWidget {
   // never-expanded `path` by whether it has sub-folders.
   void PruneBranch(std::string_view path);
 
+  // Scrolls `index` into view; sideways only as far as needed to show its
+  // name, never past the start of the name.
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
   // The item of `path` among the items already made, or null.
   QTreeWidgetItem* FindItem(std::string_view path) const;
 
@@ -85,11 +89,6 @@ class CFolderTreeCtrl : public QTreeWidget {
   static bool WasExpanded(const QTreeWidgetItem* item);
   // Whether `item` shows an expand button.
   static bool HasExpandButton(const QTreeWidgetItem* item);
-
- protected:
-  // Scrolls `index` into view vertically only; the tree keeps showing its
-  // items from their left edge.
-  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
  signals:
   // The selected folder changed (by the user or the program).

@@ -40,8 +40,10 @@ bool WindowUserPort::ConfirmOverwrite(std::string_view incoming, const std::vect
     if (index < 0 || index >= catalog.thumbnails().size()) return QImage();
     return ThumbnailToImage(catalog.thumbnails().at(index));
   };
+  // The second existing frame is drawn only when it has a picture to show.
+  const QImage second = replaced.size() > 1 ? picture(replaced[1]) : QImage();
   COverwriteDlg dialog(std::string(incoming), picture(incoming), replaced.empty() ? QImage() : picture(replaced[0]),
-                       replaced.size() > 1 ? picture(replaced[1]) : QImage(), replaced.size() > 1, true, window_);
+                       second, !second.isNull(), true, window_);
   return dialog.Run() == 1;
 }
 
