@@ -4,7 +4,7 @@
 // the GUI toolkit); it lives in a helper program, so that only that work
 // pays for loading them. The helper is looked for beside the running program
 // file (a build tree), then in ../libexec/layoutdesk/ from it (an installed
-// tree).
+// tree). A helper never outlives the program that started it.
 #ifndef LAYOUTDESK_PLATFORM_HELPER_PROGRAM_H_
 #define LAYOUTDESK_PLATFORM_HELPER_PROGRAM_H_
 
@@ -22,6 +22,13 @@ namespace platform {
 // of that name is found; other errno values when it cannot be started.
 std::error_code RunHelperProgram(std::string_view file_name,
                                  const std::vector<std::string>& arguments, int* exit_status);
+
+// Called first thing by a helper program's main. A helper that
+// RunHelperProgram started is ended (SIGKILL) when the program that started
+// it ends, and at once when that program has already gone: a caller killed
+// part-way must not have its helper go on writing files after it failed.
+// Does nothing in a process that RunHelperProgram did not start.
+void EndWithStartingProgram();
 
 }  // namespace platform
 

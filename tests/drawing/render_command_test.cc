@@ -13,6 +13,7 @@
 #include <spawn.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -527,6 +528,33 @@ int CountPages(const std::filesystem::path& dir, const std::string& stem) {
   return count;
 }
 
+// The tool started on `args` in a process group of its own, returned once
+// the first file in `folder` is complete (or after a minute, the bound that
+// keeps a broken build from hanging the suite: `*complete` is then false).
+pid_t StartUntilAFileIsComplete(const std::vector<std::string>& args,
+                                const std::filesystem::path& folder, bool* complete) {
+  const int watch = inotify_init1(IN_CLOEXEC);
+  inotify_add_watch(watch, folder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO);
+  std::vector<std::string> argv_text = {kTool};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : argv_text) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  pid_t child = -1;
+  if (posix_spawn(&child, kTool.c_str(), nullptr, &attributes, argv.data(), environ) != 0) {
+    child = -1;
+  }
+  posix_spawnattr_destroy(&attributes);
+  pollfd ready{watch, POLLIN, 0};
+  *complete = child > 0 && poll(&ready, 1, 60000) == 1;
+  close(watch);
+  return child;
+}
+
 // Killed as soon as its first page file is complete, a print leaves all of
 // its pages or none. Before: pages 1 to k under their final names. The
 // temporaries it leaves are gone after the next render into that folder
@@ -539,57 +567,73 @@ TEST(RenderProcess, PrintKilledPartWayLeavesAllItsPagesOrNoneAndTheNextRenderTid
   const std::string layout = (dir.host() / "roll.usd").string();
   std::filesystem::create_directory(dir.host() / "whole");
   std::filesystem::create_directory(dir.host() / "killed");
-  const std::vector<std::string> print = {"--print", "--max-page", "100", "--min-page", "50",
-                                          "--dpi", "72", layout, photo, "-o"};
-  std::vector<std::string> args = {"render"};
-  args.insert(args.end(), print.begin(), print.end());
+  const std::vector<std::string> print = {"render",     "--print", "--max-page", "100",
+                                          "--min-page", "50",      "--dpi",      "72",
+                                          layout,       photo,     "-o"};
+  std::vector<std::string> args = print;
   args.push_back((dir.host() / "whole" / "roll.png").string());
   auto whole = RunCli(args);
   ASSERT_EQ(whole.status, 0) << whole.err;
   const int pages = CountPages(dir.host() / "whole", "roll");
   ASSERT_GT(pages, 20);
 
-  const int watch = inotify_init1(IN_CLOEXEC);
-  ASSERT_GE(watch, 0);
-  ASSERT_GE(inotify_add_watch(watch, (dir.host() / "killed").c_str(), IN_CLOSE_WRITE | IN_MOVED_TO),
-            0);
-  std::vector<std::string> argv_text = {kTool, "render"};
-  argv_text.insert(argv_text.end(), print.begin(), print.end());
-  argv_text.push_back((dir.host() / "killed" / "roll.png").string());
-  std::vector<char*> argv;
-  for (std::string& arg : argv_text) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, kTool.c_str(), nullptr, &attributes, argv.data(), environ), 0);
-  posix_spawnattr_destroy(&attributes);
-  // The first complete file in the folder; the bound only keeps a broken
-  // build from hanging the suite.
-  pollfd ready{watch, POLLIN, 0};
-  const int events = poll(&ready, 1, 60000);
+  args.back() = (dir.host() / "killed" / "roll.png").string();
+  bool complete = false;
+  const pid_t child = StartUntilAFileIsComplete(args, dir.host() / "killed", &complete);
+  ASSERT_GT(child, 0);
   kill(-child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);
-  close(watch);
-  ASSERT_EQ(events, 1);
+  ASSERT_TRUE(complete);
   const int left = CountPages(dir.host() / "killed", "roll");
   EXPECT_TRUE(left == 0 || left == pages) << left << " of " << pages << " pages";
 
   // A temporary's name, but of a process that still runs (this one).
   const std::string live = ".layoutdesk-part-" + std::to_string(getpid()) + "-0";
   std::ofstream((dir.host() / "killed" / live).string()) << "in use";
-  std::string again = kTool + " render";
-  for (const std::string& arg : print) again += " " + arg;
-  ASSERT_EQ(RunShell(again + " " + (dir.host() / "killed" / "roll.png").string()).status, 0);
+  std::string again = kTool;
+  for (const std::string& arg : args) again += " " + arg;
+  ASSERT_EQ(RunShell(again).status, 0);
   std::vector<std::string> hidden;
   for (const auto& entry : std::filesystem::directory_iterator(dir.host() / "killed")) {
     if (entry.path().filename().string()[0] == '.') hidden.push_back(entry.path().filename());
   }
   EXPECT_EQ(hidden, std::vector<std::string>{live});
   EXPECT_EQ(CountPages(dir.host() / "killed", "roll"), pages);
+}
+
+// The tool alone killed part-way (kill PID, not its process group): its
+// drawing helper ends with it. Before: the helper went on and put every page
+// in place after the command had failed. The helper is stopped first, so
+// that it cannot finish before the tool is gone.
+TEST(RenderProcess, HelperEndsWithAKilledTool) {
+  TempDir dir;
+  dir.Write("roll.usd", kRollLayout);
+  const std::string photo = (dir.host() / "tall.jpg").string();
+  ASSERT_TRUE(WriteSolidJpeg(photo, 100, 20000, 20, 200, 20));
+  bool complete = false;
+  const pid_t tool = StartUntilAFileIsComplete(
+      {"render", "--print", "--max-page", "100", "--min-page", "50", "--dpi", "72",
+       (dir.host() / "roll.usd").string(), photo, "-o", (dir.host() / "roll.png").string()},
+      dir.host(), &complete);
+  ASSERT_GT(tool, 0);
+  std::ifstream children("/proc/" + std::to_string(tool) + "/task/" + std::to_string(tool) +
+                         "/children");
+  pid_t helper = 0;
+  children >> helper;
+  if (helper > 0) kill(helper, SIGSTOP);
+  const int helper_end = helper > 0 ? static_cast<int>(syscall(SYS_pidfd_open, helper, 0)) : -1;
+  kill(tool, SIGTERM);
+  int status = 0;
+  waitpid(tool, &status, 0);
+  ASSERT_TRUE(complete);
+  ASSERT_GE(helper_end, 0);
+  pollfd ended{helper_end, POLLIN, 0};
+  const int events = poll(&ended, 1, 30000);
+  if (events != 1) kill(helper, SIGKILL);
+  close(helper_end);
+  EXPECT_EQ(events, 1) << "the helper outlived the tool";
+  EXPECT_EQ(CountPages(dir.host(), "roll"), 0);
 }
 
 // A drawing helper that cannot be found, or that a signal ends (the
