@@ -125,7 +125,7 @@ class CardCommandsTest : public WindowCommandsTest {
   int overwrite_asked_ = 0;
 };
 
-TEST_F(CardCommandsTest, CopyAsksBeforeReplacingAndMoveBackAndDeleteRunThroughTheWindowsAndRefillBothLists) {
+TEST_F(CardCommandsTest, CopyAsksBeforeReplacingAndMoveBackAndDeleteRunThroughTheWindowsAndRefillTheListsAndTheTree) {
   ui::CListCtrlUDL* local = window_.local_list();
   ui::CListCtrlUDL* target = window_.target_list();
   ClickRow(local, 0);
@@ -136,6 +136,11 @@ TEST_F(CardCommandsTest, CopyAsksBeforeReplacingAndMoveBackAndDeleteRunThroughTh
   EXPECT_TRUE(fs::exists(dir_.host() / "L/SPRING.usd"));
   EXPECT_EQ(target->model()->rowCount(), 1);
   EXPECT_EQ(local->model()->rowCount(), 1);
+  // The tree shows the card's folders once opened.
+  window_.tree()->FindItem("R:\\")->setExpanded(true);
+  ASSERT_NE(window_.tree()->FindItem("R:\\KDUDL"), nullptr);
+  window_.tree()->FindItem("R:\\KDUDL")->setExpanded(true);
+  EXPECT_NE(window_.tree()->FindItem("R:\\KDUDL\\SPRING"), nullptr);
 
   // The same layout again: the overwrite question, answered OK.
   ClickRow(local, 0);
@@ -156,6 +161,7 @@ TEST_F(CardCommandsTest, CopyAsksBeforeReplacingAndMoveBackAndDeleteRunThroughTh
   EXPECT_FALSE(fs::exists(dir_.host() / "L/SPRING.usd"));
   EXPECT_EQ(target->model()->rowCount(), 0);
   EXPECT_EQ(local->model()->rowCount(), 1);
+  EXPECT_EQ(window_.tree()->FindItem("R:\\KDUDL\\SPRING"), nullptr);  // its folder left the card
 
   // Delete asks first; Yes removes the package.
   ClickRow(local, 0);
