@@ -212,8 +212,8 @@ void Maintenance::MakeFolder() {
   NameRequest request;
   request.max_length = 243 - parent.size();
   request.mode = NameDialogMode::kMakeFolder;
-  // The text table lists what a folder name may not hold; a separator and
-  // NUL never can, whatever it says.
+  // The text table lists what a folder name may not hold; a separator, NUL
+  // and the control characters never can, whatever it says.
   std::string forbidden = app_.GetText("ERR_FOLDR_NAME_CHAR");
   for (;;) {
     if (!port_.AskName(&request)) return;
@@ -222,6 +222,7 @@ void Maintenance::MakeFolder() {
                       ? name.size()
                       : name.find_first_not_of(" \t\r\n\f\v"));
     request.text = name;
+    port_.ItemStarted(parent + name);
     if (name.empty() || name[0] == '.') {
       Say("ERR_NOT_FOLDER_NAME_DOT");
       continue;
@@ -229,8 +230,9 @@ void Maintenance::MakeFolder() {
     bool refused = false;
     for (std::size_t i = 0; i < name.size(); i = platform::NextCharIndex(name, i)) {
       bool single = platform::NextCharIndex(name, i) == i + 1;
-      char c = name[i];
-      if (single && (c == '\\' || c == '/' || c == '\0' || forbidden.find(c) != std::string::npos)) {
+      unsigned char c = static_cast<unsigned char>(name[i]);
+      if (single &&
+          (c == '\\' || c == '/' || c < 0x20 || forbidden.find(static_cast<char>(c)) != std::string::npos)) {
         refused = true;
         break;
       }
@@ -241,13 +243,21 @@ void Maintenance::MakeFolder() {
                       {app::MessageButtons::kOk, app::MessageIcon::kStop});
       continue;
     }
-    if (PathExists(parent + name)) {
+    // The folder is made without the trailing dots, so that name must be
+    // free as well, and must not be a device.
+    std::string made = name;
+    while (!made.empty() && made.back() == '.' && platform::IsSingleByteAt(made, made.size() - 1)) {
+      made.pop_back();
+    }
+    if (IsDeviceName(made)) {
+      Say("ERR_RESERVED_FOLDER_NAME");
+      continue;
+    }
+    if (PathExists(parent + name) || PathExists(parent + made)) {
       Say("ERR_FOLDER_MAKE");
       continue;
     }
-    while (!name.empty() && name.back() == '.' && platform::IsSingleByteAt(name, name.size() - 1)) {
-      name.pop_back();
-    }
+    name = made;
     std::string path = parent + name;
     if (path.size() <= kMaxPath && !platform::CreateFolder(path)) {
       port_.AddChildFolder(name);

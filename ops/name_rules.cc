@@ -30,8 +30,13 @@ bool IsPermitted(char c, std::string_view extra) {
   return IsAsciiAlnum(c) || extra.find(c) != std::string_view::npos;
 }
 
-// Names a FAT volume (and so a printer or camera) cannot hold as a file name.
+bool OnlyDots(std::string_view name) { return name.find_first_not_of('.') == std::string_view::npos; }
+
+}  // namespace
+
 bool IsDeviceName(std::string_view name) {
+  name = name.substr(0, name.find('.'));
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   static constexpr std::array<std::string_view, 4> kPlain = {"CON", "PRN", "AUX", "NUL"};
   for (std::string_view device : kPlain) {
     if (EqualsNoCase(name, device)) return true;
@@ -41,10 +46,6 @@ bool IsDeviceName(std::string_view name) {
   }
   return false;
 }
-
-bool OnlyDots(std::string_view name) { return name.find_first_not_of('.') == std::string_view::npos; }
-
-}  // namespace
 
 std::string ExtraNameCharacters(const app::CLayoutDeskApp& app) {
   return app.GetText("ERR_FILE_NAME_CHAR");

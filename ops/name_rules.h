@@ -44,6 +44,12 @@ int EightCharacterRule(std::string_view name, std::string_view extra);
 // character not permitted), else kNameOk; tested in this order.
 int CameraNameRule(std::string_view name, std::string_view extra);
 
+// True when `name` (a file or folder name) is a device name that a FAT
+// card, and so a printer or camera, cannot hold: CON, PRN, AUX, NUL, COM1-9
+// or LPT1-9 in any case, also with an extension or trailing blanks
+// ("nul.txt", "CON ").
+bool IsDeviceName(std::string_view name);
+
 }  // namespace ops
 
 #endif  // LAYOUTDESK_OPS_NAME_RULES_H_

@@ -53,7 +53,8 @@ const Command kRenameCommand = {
         "to it follow, a camera layout set's layouts and thumbnail follow its\n"
         "six-character stem (its last two characters stay), a package is renamed\n"
         "inside. The new name must keep the name rules; a refused one ends the\n"
-        "command with its message. Where the volume keeps access rights the rename\n"
+        "command with its message, one longer than the name field takes (8, or 6\n"
+        "for a set's stem) is a usage error, and the current name is skipped. Where the volume keeps access rights the rename\n"
         "is confirmed (--yes) unless that question was switched off. The old files\n"
         "go only once the new ones are complete.\n"
         LAYOUTDESK_MAINTENANCE_HELP_TAIL,

@@ -65,17 +65,36 @@ class MaintenanceRun::Impl : public ops::UserPort, public app::MessagePresenter 
     std::string name = *name_answer_;
     name_answer_.reset();
     // A camera set's new name may be given whole: the dialog takes the stem.
-    if (request->mode == ops::NameDialogMode::kRenameStem && name.size() == request->suffix.size() + 6 &&
+    bool stem = request->mode == ops::NameDialogMode::kRenameStem;
+    if (stem && name.size() == request->suffix.size() + 6 &&
         name.compare(6, std::string::npos, request->suffix) == 0) {
       name.resize(6);
+    }
+    // The dialog's field holds no more than this; a longer name is not cut
+    // behind the user's back.
+    if (name.size() > request->max_length) {
+      usage_ = true;
+      if (stem) {
+        inv_.UsageError("a camera layout set keeps its last two characters (" + CodePageToUtf8(request->suffix) +
+                        "): give the new name as its 6-character stem, or the stem followed by " +
+                        CodePageToUtf8(request->suffix));
+      } else {
+        inv_.UsageError("the name is longer than the " + std::to_string(request->max_length) +
+                        " characters it may have here");
+      }
+      return false;
     }
     request->text = name;
     return true;
   }
-  bool ConfirmRename() override { return yes_; }
+  bool ConfirmRename() override {
+    if (!yes_) declined_ = true;
+    return yes_;
+  }
   void ItemStarted(std::string_view path) override { current_ = std::string(path); }
   void ItemEnded(std::string_view path, ItemEnd end, std::string_view to) override {
     EndProgressLine();
+    printed_ = true;
     const char* result = end == ItemEnd::kDone ? done_word_ : "skipped";
     if (inv_.json()) {
       JsonWriter json;
@@ -102,7 +121,11 @@ class MaintenanceRun::Impl : public ops::UserPort, public app::MessagePresenter 
   void Error(std::string_view key, std::string_view text) {
     EndProgressLine();
     failed_ = true;
-    std::string message = inv_.json() ? CodePageToUtf8(text) : TerminalText(text);
+    printed_ = true;
+    // One line per item: a message's own line breaks become spaces there.
+    std::string line(text);
+    if (!inv_.json()) std::replace(line.begin(), line.end(), '\n', ' ');
+    std::string message = inv_.json() ? CodePageToUtf8(line) : TerminalText(line);
     if (inv_.json()) {
       JsonWriter json;
       json.BeginObject()
@@ -118,6 +141,14 @@ class MaintenanceRun::Impl : public ops::UserPort, public app::MessagePresenter 
     }
   }
 
+  // Prints "skipped" for every selected row of the focused list.
+  void SkipSelected() {
+    catalog::LayoutList& list = ops->focus() == ops::FocusedList::kTarget ? target : local;
+    for (std::int32_t row : list.SelectedRows()) {
+      ItemEnded(list.rows()[static_cast<std::size_t>(row)].path, ItemEnd::kSkipped, "");
+    }
+  }
+
   void EndProgressLine() {
     if (progress_line_) inv_.err() << '\n';
     progress_line_ = false;
@@ -130,6 +161,7 @@ class MaintenanceRun::Impl : public ops::UserPort, public app::MessagePresenter 
   bool failed_ = false;
   bool usage_ = false;
   bool progress_line_ = false;
+  bool printed_ = false;  // a line for an item (or an error) was printed
   std::string pending_key_;
   std::string current_;
   std::string selected_folder_;
@@ -251,15 +283,21 @@ void MaintenanceRun::Add() { impl_->ops->Add(); }
 void MaintenanceRun::Copy() { impl_->ops->Copy(); }
 void MaintenanceRun::Move() { impl_->ops->Move(); }
 void MaintenanceRun::MakeFolder() { impl_->ops->MakeFolder(); }
-void MaintenanceRun::ChangeName() { impl_->ops->ChangeName(); }
+void MaintenanceRun::ChangeName() {
+  impl_->ops->ChangeName();
+  if (impl_->declined_) {
+    impl_->inv_.err() << "layoutdesk-cli rename: not confirmed (--yes); nothing renamed\n";
+  } else if (!impl_->printed_ && !impl_->usage_) {
+    // The command stops without a word when the name stays as it is.
+    impl_->SkipSelected();
+    impl_->inv_.err() << "layoutdesk-cli rename: the new name is the current one; nothing renamed\n";
+  }
+}
 
 void MaintenanceRun::Delete() {
   impl_->ops->Delete();
   if (!impl_->declined_) return;
-  catalog::LayoutList& list = impl_->ops->focus() == ops::FocusedList::kTarget ? impl_->target : impl_->local;
-  for (std::int32_t row : list.SelectedRows()) {
-    impl_->ItemEnded(list.rows()[static_cast<std::size_t>(row)].path, ops::UserPort::ItemEnd::kSkipped, "");
-  }
+  impl_->SkipSelected();
   impl_->inv_.err() << "layoutdesk-cli delete: not confirmed (--yes); nothing deleted\n";
 }
 

@@ -39,6 +39,7 @@ TEST(ShippedTextTableTest, EveryKeyHasAText) {
       "ERR_UDLLIT2_OVER_MAX_NUM2", "ERR_DISK_FULL", "ERR_FILE_NAME", "ERR_FILE_NAME_CHAR", "ERR_FOLDER_NAME",
       "ERR_NOT_FILE_NAME", "ERR_RESERVED_USD_FILENAME", "ERR_RESERVED_USM_FILENAME", "ERR_SHORT_USM_FILE_NAME",
       "ERR_FOLDER_MAKE", "ERR_FOLDR_NAME_CHAR", "ERR_NOT_FOLDER_NAME", "ERR_NOT_FOLDER_NAME_DOT",
+      "ERR_RESERVED_FOLDER_NAME",
   };
   app::CTextTable table = ShippedTable();
   for (const char* key : keys) EXPECT_FALSE(table.GetText(key).empty()) << key;

@@ -110,6 +110,7 @@ TEST_F(MaintenanceCommandsTest, AddMoveDeleteAndMkdirRoundTrip) {
 
 TEST_F(MaintenanceCommandsTest, RefusalsNameTheirKeyAndExitOne) {
   WriteLayout(Local(), "ABCDEF_1");
+  WriteLayout(Local(), "SPRING");
   WriteCameraSet(Local(), "ABCDEF_2", {"ABCDEF02"});
   struct Case {
     std::vector<std::string> args;
@@ -124,7 +125,17 @@ TEST_F(MaintenanceCommandsTest, RefusalsNameTheirKeyAndExitOne) {
       {{"add", "--target", "card", (Local() / "ABCDEF_1.usd").string()}, 1, "error ERR_SELETED_DRIVE"},
       {{"add", "--target", "usb", (Local() / "ABCDEF_1.usd").string()}, 2, ""},
       {{"add", "--card", CardRoot(), (Local() / "ABCDEF02.usd").string()}, 2, ""},  // a set member is no row
-      {{"mkdir", "--json", Local().string(), "a?b"}, 1, "{\"path\":\"\",\"error\":\"ERR_NOT_FOLDER_NAME\""},
+      {{"mkdir", "--json", Local().string(), "a?b"}, 1,
+       "{\"path\":\"" + (Local() / "a?b").string() + "\",\"error\":\"ERR_NOT_FOLDER_NAME\""},
+      // The message's line break would split the line.
+      {{"mkdir", Local().string(), "a?b"}, 1,
+       "error ERR_NOT_FOLDER_NAME: A folder name cannot contain these characters: \\/"},
+      {{"mkdir", Local().string(), "CON"}, 1, "error ERR_RESERVED_FOLDER_NAME"},
+      {{"mkdir", Local().string(), std::string(300, 'x')}, 2, ""},  // longer than the name field holds
+      {{"rename", "--yes", (Local() / "SPRING.usd").string(), "LONGERNAME"}, 2, ""},
+      {{"rename", "--yes", (Local() / "ABCDEF_2.usm").string(), "XYZXYZ_3"}, 2, ""},  // the suffix stays _2
+      {{"rename", "--yes", (Local() / "ABCDEF_2.usm").string(), "ABCDEF_2"}, 0,
+       "skipped " + (Local() / "ABCDEF_2.usm").string() + "\n"},
   };
   for (const Case& c : cases) {
     ToolRun run = Tool(c.args);
@@ -133,6 +144,7 @@ TEST_F(MaintenanceCommandsTest, RefusalsNameTheirKeyAndExitOne) {
   }
   EXPECT_TRUE(fs::exists(Local() / "ABCDEF_1.usd"));
   EXPECT_TRUE(fs::exists(Local() / "ABCDEF_2.usm"));
+  EXPECT_TRUE(fs::exists(Local() / "SPRING.usd"));
 }
 
 // A kill at any moment of a large transfer leaves the layout whole in its

@@ -87,6 +87,11 @@ TEST_F(MaintenanceTest, MakeFolderNameRules) {
       {"a\\b", {"ERR_NOT_FOLDER_NAME"}, ""},
       {"a?b", {"ERR_NOT_FOLDER_NAME"}, ""},
       {"Taken", {"ERR_FOLDER_MAKE"}, ""},
+      {"Taken...", {"ERR_FOLDER_MAKE"}, ""},  // made without its dots, it would be Taken
+      {"a\tb", {"ERR_NOT_FOLDER_NAME"}, ""},
+      {"nul.txt", {"ERR_RESERVED_FOLDER_NAME"}, ""},
+      {"Com1..", {"ERR_RESERVED_FOLDER_NAME"}, ""},
+      {"CONFIG", {}, "CONFIG"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
