@@ -71,6 +71,17 @@ TEST(NameDialogTest, ModeThreeKeepsTheLastTwoCharactersOutOfTheField) {
   EXPECT_EQ(make.windowTitle().toStdString(), fixture.Text("TITLE_FOLDER_MAKE"));
 }
 
+TEST(NameDialogTest, OpensWithTheWholeNameSelectedSoTypingReplacesIt) {
+  ui_testing::AppFixture fixture;
+  std::string text = "SPRING";
+  CNameDlg dialog(&text, 8, CNameDlg::kRename, nullptr);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  EXPECT_TRUE(dialog.edit()->hasFocus());
+  QTest::keyClicks(dialog.edit(), "AUTUMN");
+  EXPECT_EQ(dialog.edit()->text(), "AUTUMN");
+}
+
 TEST(ConfirmChangeNameDialogTest, OnlyOkWithTheBoxTickedSwitchesTheMessageOff) {
   ui_testing::AppFixture fixture;
   struct Case {

@@ -60,6 +60,8 @@ CNameDlg::CNameDlg(std::string* text, int max_length, int mode, QWidget* owner)
   explanation_->setText(UiText(folder ? "EXPLAIN_FOLDER_MAKE" : "EXPLAIN_CHANGE_NAME"));
   if (max_length_ > 0) edit_->setMaxLength(max_length_);
   edit_->setText(shown);
+  edit_->selectAll();  // as a dialog's first field opens: typing replaces the name
+  edit_->setFocus();
   last_accepted_ = CodePageLength(shown) <= max_length_ && CodePageLength(shown) >= 0 ? shown : QString();
   connect(edit_, &QLineEdit::textChanged, this, &CNameDlg::ApplyChangeRule);
   connect(ok_, &QPushButton::clicked, this, &CNameDlg::accept);
