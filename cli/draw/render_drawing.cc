@@ -206,8 +206,9 @@ bool IsInput(const std::vector<platform::FileIdentity>& inputs, const std::strin
 
 // Why the folder the pictures go to cannot be opened.
 std::string FolderProblem(std::error_code error) {
-  if (error == std::errc::no_such_file_or_directory)
+  if (error == std::errc::no_such_file_or_directory) {
     return "the folder to write into does not exist";
+  }
   if (error == std::errc::not_a_directory) return "the folder to write into is not a folder";
   return "cannot open the folder to write into (" + error.message() + ")";
 }
