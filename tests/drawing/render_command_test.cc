@@ -304,6 +304,19 @@ TEST_F(RenderCommandTest, OutputFolderIsFoundWithoutRegardToCaseAndReportedAbsol
   EXPECT_TRUE(std::filesystem::exists(Out("Pics/q-1.png")));
 }
 
+// A folder of -o that is missing, or is a file, is named as the cause
+// (before: "cannot write the picture", once everything was drawn).
+TEST_F(RenderCommandTest, OutputFolderThatIsNoFolderIsNamedAsTheCause) {
+  dir_.Write("file", "a file");
+  for (const auto& [out, words] :
+       {std::pair{Out("missing/p.png"), "the folder to write into does not exist"},
+        std::pair{Out("file/p.png"), "the folder to write into is not a folder"}}) {
+    auto result = RunCli({"render", kSamples + "POSTCARD.usd", "-o", out, "--dpi", "20"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, out + ": error 6002: " + words + "\n");
+  }
+}
+
 TEST_F(RenderCommandTest, PictureFormatIsTheOneTheExtensionNames) {
   const struct {
     const char* name;
