@@ -191,9 +191,10 @@ void Maintenance::Delete() {
     for (const std::string& path : gathered) {
       if (!IsFile(path)) catalog_.ForgetEntry(path);
     }
-    for (const std::string& path : selected) {
-      if (!PathExists(path)) port_.ItemEnded(path, UserPort::ItemEnd::kDone, "");
-    }
+  }
+  // What went to the trash before a failure stays there: it is reported too.
+  for (const std::string& path : selected) {
+    if (!PathExists(path)) port_.ItemEnded(path, UserPort::ItemEnd::kDone, "");
   }
   Refill(list);
   if (list == &local_) {

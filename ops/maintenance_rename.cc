@@ -1,5 +1,6 @@
 // Change name: a layout document, a camera layout set or a package gets a
 // new base name under the name rules.
+#include "app/text_table.h"
 #include "app/wait_cursor.h"
 #include "ops/file_helpers.h"
 #include "ops/layout_renaming.h"
@@ -38,16 +39,6 @@ tsl::TSLPath Record(std::string_view path) {
 
 bool IsFileSystemFailure(std::int32_t code) { return code == tsl::kErrUnexpected || code == tsl::kErrFile; }
 
-// The text of "ERR_RESERVED_USD_FILENAME" with its one character argument:
-// the first "%c" becomes `c`; no other conversion is made, so a table text
-// can never make the program read arguments that are not there.
-std::string FormatWithCharacter(const std::string& format, char c) {
-  std::string text = format;
-  std::size_t at = text.find("%c");
-  if (at != std::string::npos) text.replace(at, 2, 1, c);
-  return text;
-}
-
 }  // namespace
 
 template <typename MakeName, typename Check>
@@ -66,7 +57,7 @@ bool Maintenance::AskNewName(NameRequest request, const std::string& unchanged, 
     }
     if (key == "ERR_RESERVED_USD_FILENAME") {
       port_.MessageKey(key);
-      app_.MessageBox(FormatWithCharacter(app_.GetText(key), candidate.size() >= 8 ? candidate[7] : ' '),
+      app_.MessageBox(app::FormatText(app_.GetText(key), candidate.size() >= 8 ? candidate.substr(7, 1) : " "),
                       {app::MessageButtons::kOk, app::MessageIcon::kStop});
     } else {
       Say(key);

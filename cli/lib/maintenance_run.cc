@@ -95,6 +95,7 @@ class MaintenanceRun::Impl : public ops::UserPort, public app::MessagePresenter 
   void ItemEnded(std::string_view path, ItemEnd end, std::string_view to) override {
     EndProgressLine();
     printed_ = true;
+    done_any_ = done_any_ || end == ItemEnd::kDone;
     const char* result = end == ItemEnd::kDone ? done_word_ : "skipped";
     if (inv_.json()) {
       JsonWriter json;
@@ -162,6 +163,7 @@ class MaintenanceRun::Impl : public ops::UserPort, public app::MessagePresenter 
   bool usage_ = false;
   bool progress_line_ = false;
   bool printed_ = false;  // a line for an item (or an error) was printed
+  bool done_any_ = false;  // an item went through
   std::string pending_key_;
   std::string current_;
   std::string selected_folder_;
@@ -296,9 +298,13 @@ void MaintenanceRun::ChangeName() {
 
 void MaintenanceRun::Delete() {
   impl_->ops->Delete();
-  if (!impl_->declined_) return;
-  impl_->SkipSelected();
-  impl_->inv_.err() << "layoutdesk-cli delete: not confirmed (--yes); nothing deleted\n";
+  if (impl_->declined_) {
+    impl_->SkipSelected();
+    impl_->inv_.err() << "layoutdesk-cli delete: not confirmed (--yes); nothing deleted\n";
+  } else if (impl_->failed_ && !impl_->done_any_) {
+    // One refused file keeps all of them; the error names only that one.
+    impl_->inv_.err() << "layoutdesk-cli delete: nothing deleted\n";
+  }
 }
 
 bool MaintenanceRun::SystemPaths(std::span<const std::string> operands, std::vector<std::string>* paths) {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/cli/cli_test_support.h"
 #include "tests/ops/maintenance_fixture.h"
 #include "tests/support/scoped_settings.h"
 #include "tests/support/temp_dir.h"
@@ -145,6 +146,18 @@ TEST_F(MaintenanceCommandsTest, RefusalsNameTheirKeyAndExitOne) {
   EXPECT_TRUE(fs::exists(Local() / "ABCDEF_1.usd"));
   EXPECT_TRUE(fs::exists(Local() / "ABCDEF_2.usm"));
   EXPECT_TRUE(fs::exists(Local() / "SPRING.usd"));
+}
+
+TEST_F(MaintenanceCommandsTest, RefusedDeleteSaysNothingWasDeleted) {
+  WriteLayout(Local(), "A1");
+  WriteLayout(Local(), "A2");
+  std::ofstream(Local() / "A2/stray.txt") << "x";
+  cli_testing::CliResult run = cli_testing::RunCli(
+      {"delete", "--yes", (Local() / "A1.usd").string(), (Local() / "A2.usd").string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out.rfind("error ERR_UNKNOWN_FILE_IN_RELATION_FOLDER", 0), 0u) << run.out;
+  EXPECT_NE(run.err.find("nothing deleted"), std::string::npos) << run.err;
+  EXPECT_TRUE(fs::exists(Local() / "A1.usd"));
 }
 
 // A kill at any moment of a large transfer leaves the layout whole in its
