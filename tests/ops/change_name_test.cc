@@ -119,7 +119,7 @@ TEST_F(MaintenanceTest, ChangeNameOfAPackageRenamesInsideAndKeepsItsAttributes) 
   Select(local_, {"SPRING.fdp"});
   ops_->ChangeName();
   EXPECT_TRUE(fs::exists(Local() / "SPRING.fdp"));
-  port_.rename_answer = true;
+  app_.SetShowConfirmChangeName(false);  // the question switched off: the rename runs at once
   port_.names = {"SUMMER"};
   Select(local_, {"SPRING.fdp"});
   ops_->ChangeName();

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "sdk/library/tsl_error.h"
 #include "sdk/package/package_tsl.h"
 #include "tests/ops/maintenance_fixture.h"
 
@@ -51,6 +52,17 @@ TEST_F(MaintenanceTest, DeleteAnswersNoAndRefusals) {
   EXPECT_EQ(port_.keys, (Keys{"MSG_DELETE", "ERR_INVALID_TSL_FILE"}));
   EXPECT_TRUE(fs::exists(Local() / "ABCDEFGHI.usd"));
   // A package of a non-camera set stays; one that cannot be read goes.
+  testing_support::TempDir source;
+  WriteCameraSet(source.host(), "PLAIN0_1", {"PLAIN001"}, "01.00");
+  tsl::TSLPath set, plain;
+  ASSERT_TRUE(set.Assign(source.system() + "\\PLAIN0_1.usm"));
+  ASSERT_TRUE(plain.Assign(local_dir_.system() + "\\PLAIN.fdp"));
+  ASSERT_EQ(tsl::PackageTSL::PackLayoutSet(set, plain), tsl::kOk);
+  port_.keys.clear();
+  Select(local_, {"PLAIN.fdp"});
+  ops_->Delete();
+  EXPECT_EQ(port_.keys, (Keys{"MSG_DELETE", "ERR_NOT_SUPPORTED_FORMAT"}));
+  EXPECT_TRUE(fs::exists(Local() / "PLAIN.fdp"));
   std::ofstream(Local() / "BROKEN.fdp") << "not a package";
   port_.keys.clear();
   Select(local_, {"BROKEN.fdp"});
@@ -66,6 +78,22 @@ TEST_F(MaintenanceTest, DeleteOnTheCardRemovesASetWithItsMembersAndPrunesTheTree
   EXPECT_EQ(port_.keys, Keys{"MSG_DELETE"});
   EXPECT_EQ(Tree(Card()), (std::map<std::string, std::string>{}));
   EXPECT_EQ(port_.tree, Keys{"prune R:\\KDUDL\\"});
+}
+
+TEST_F(MaintenanceTest, ACameraSetNamedByALinkFileIsNeitherDeletedNorRenamed) {
+  SetTargetKind(app::kTargetDsc);
+  WriteCameraSet(Card(), "ABCDEF_1", {"ABCDEF01"});
+  fs::create_directories(card_dir_.host() / "DCIM/100CAM");
+  std::ofstream(card_dir_.host() / "DCIM/100CAM/A.ust") << "[HEADER]\r\nHdusm=ABCDEF_1.usm\r\n";
+  auto before = Tree(Card());
+  port_.names = {"XYZXYZ"};
+  Select(target_, {"ABCDEF_1.usm"});
+  ops_->Delete();
+  Select(target_, {"ABCDEF_1.usm"});
+  ops_->ChangeName();
+  EXPECT_EQ(port_.keys, (Keys{"MSG_DELETE", "ERR_RELATION_UST_FILE", "ERR_RELATION_UST_FILE"}));
+  EXPECT_TRUE(port_.asked.empty());
+  EXPECT_EQ(Tree(Card()), before);
 }
 
 TEST_F(MaintenanceTest, MakeFolderNameRules) {
