@@ -105,6 +105,19 @@ TEST(SingleInstanceTest, ASecondStartBringsTheOpenModalDialogForwardAndEndsQuiet
   EXPECT_EQ(ui::WindowToActivate(&main_window), &main_window);
 }
 
+TEST(SingleInstanceTest, BringingADialogForwardRestoresItsMinimisedMainWindowStillMaximised) {
+  QWidget main_window;
+  main_window.showMaximized();
+  QDialog dialog(&main_window);
+  dialog.show();
+  main_window.setWindowState(main_window.windowState() | Qt::WindowMinimized);
+  ASSERT_TRUE(main_window.isMinimized());
+  ui::BringToFront(&dialog);
+  EXPECT_FALSE(main_window.isMinimized());
+  EXPECT_TRUE(main_window.isMaximized());
+  EXPECT_TRUE(dialog.isVisible());
+}
+
 TEST(StartUpTest, WithoutADisplayTheProgramSaysSoInOneLineAndFails) {
   testing_support::TempDir home;
   // No display at all, and a local display nobody serves.

@@ -12,7 +12,12 @@ QWidget* WindowToActivate(QWidget* main_window) {
 
 void BringToFront(QWidget* window) {
   if (window == nullptr) return;
-  if (window->isMinimized()) window->showNormal();
+  // A dialog comes back with the window it belongs to; a maximised window
+  // comes back maximised.
+  for (QWidget* shown = window; shown != nullptr;
+       shown = shown->parentWidget() != nullptr ? shown->parentWidget()->window() : nullptr) {
+    if (shown->isMinimized()) shown->setWindowState(shown->windowState() & ~Qt::WindowMinimized);
+  }
   window->show();
   window->raise();
   window->activateWindow();

@@ -23,7 +23,8 @@ inline constexpr char kActivateMessage[] = "activate";
 // there is one, else `main_window` (may be null).
 QWidget* WindowToActivate(QWidget* main_window);
 
-// Shows `window` normally (not minimised), raises it and gives it the focus.
+// Shows `window` and the windows it belongs to again when minimised (a
+// maximised one stays maximised), raises it and gives it the focus.
 void BringToFront(QWidget* window);
 
 class InstanceActivation : public QObject {
