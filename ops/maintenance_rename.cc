@@ -275,7 +275,10 @@ void Maintenance::ChangeName() {
     if (code == kRenameDone) {
       port_.ItemEnded(path, UserPort::ItemEnd::kDone, folder + new_base + ExtensionOf(path));
     } else {
-      Say(invalid ? "ERR_INVALID_TSL_FILE" : code == kRenameDiskFull ? "ERR_DISK_FULL" : "ERR_COPY_FAILED");
+      // A layout without its folder of pictures is told so, not sent to
+      // look for read-only files.
+      bool unusable = invalid || code == kRenameNoRelationFolder;
+      Say(unusable ? "ERR_INVALID_TSL_FILE" : code == kRenameDiskFull ? "ERR_DISK_FULL" : "ERR_COPY_FAILED");
     }
   }
   Refill(list);

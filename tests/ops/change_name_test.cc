@@ -85,6 +85,17 @@ TEST_F(MaintenanceTest, ChangeNameOfALayoutRetriesUntilTheNameIsGood) {
   EXPECT_EQ(port_.tree, (Keys{"remove " + local_dir_.system() + "\\SPRING", "existing NINECHAR"}));
 }
 
+TEST_F(MaintenanceTest, ChangeNameOfALayoutWithoutItsFolderSaysTheLayoutIsUnusable) {
+  WriteLayout(Local(), "SPRING");
+  fs::remove_all(Local() / "SPRING");
+  auto before = Tree(Local());
+  port_.names = {"SUMMER"};
+  Select(local_, {"SPRING.usd"});
+  ops_->ChangeName();
+  EXPECT_EQ(port_.keys, Keys{"ERR_INVALID_TSL_FILE"});
+  EXPECT_EQ(Tree(Local()), before);
+}
+
 TEST_F(MaintenanceTest, ChangeNameOfACameraSetTakesASixCharacterStem) {
   WriteCameraSet(Local(), "ABCDEF_1", {"ABCDEF01"});
   port_.names = {"ABCDE", "KLDO00", "ABCDEF", "XYZXYZ"};
