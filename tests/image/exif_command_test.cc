@@ -46,14 +46,19 @@ TEST(ExifCommand, JsonRecordPerPhotoAndAnErrorForAMissingOneWithoutStopping) {
   EXPECT_EQ(lines[2], record);
 }
 
-TEST(ExifCommand, AFileNeitherJpegNorTiffIsSaidToBeSo) {
+TEST(ExifCommand, EachFileIsNamedJpegOrTiffAndOneThatIsNeitherIsSaidToBeSo) {
   TempDir dir;
   const std::string photo = dir.Write("a.jpg", Photo()).string();
   const std::string text = dir.Write("b.txt", "plain text").string();
-  auto result = RunCli({"exif", photo, text});
+  TB tiff;
+  tiff.Ascii(TB::kIfd0, 272, "Scanner");
+  const std::string scan = dir.Write("c.tif", tiff.Build()).string();
+  auto result = RunCli({"exif", photo, text, scan});
   EXPECT_EQ(result.status, 0);
   const auto lines = Lines(result.out);
-  ASSERT_EQ(lines.size(), 11u);
+  ASSERT_EQ(lines.size(), 21u);
+  EXPECT_EQ(lines[11], scan + ": TIFF, classification 0");
+  EXPECT_EQ(lines[15], "  model: Scanner");
   EXPECT_EQ(lines[0], photo + ": JPEG, classification 4");
   EXPECT_EQ(lines[1], "  exposure: 1/250s");
   EXPECT_EQ(lines[5], "  flash: 2");
