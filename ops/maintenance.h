@@ -72,14 +72,16 @@ class Maintenance {
   // with `move` their sources are deleted after each item. `added` gets each
   // transferred item's target path without extension, `removed` (may be
   // null for a copy) each moved layout's source path without extension.
-  // 0 when the lists need no refresh, otherwise 1 or -1.
+  // 0 when the lists need no refresh, otherwise 1 or -1. The local list's
+  // folder must not be the target folder, by any path ("ERR_SELECT_SAME_FOLDER"
+  // and 0).
   int TransferToTarget(bool move, std::vector<std::string>* added, std::vector<std::string>* removed);
 
   // Transfers the selected items of the target list into the tree's
   // selected folder as one package each; with `move` the sources are
   // deleted. `moved_away` gets each moved source without extension,
   // `removed` each replaced layout's path without extension; either may be
-  // null. Results as TransferToTarget.
+  // null. Results and the same-folder refusal as TransferToTarget.
   int TransferFromTarget(bool move, std::vector<std::string>* moved_away, std::vector<std::string>* removed);
 
  private:

@@ -32,6 +32,7 @@ enum class Maintenance::Outcome : int {
 struct Maintenance::Item {
   std::string target;  // the new path of the item
   bool package = false;
+  std::vector<std::string> also_added;  // further layouts of a package, without extension
 };
 
 namespace {
@@ -60,6 +61,13 @@ tsl::TSLPath Record(std::string_view path) {
   tsl::TSLPath record;
   record.Assign(path);
   return record;
+}
+
+// True when `a` and `b` name one folder, by whatever paths: a layout moved
+// from a folder into itself would be deleted as its own source.
+bool SameFolder(const std::string& a, const std::string& b) {
+  platform::FileIdentity first, second;
+  return !platform::IdentifyPath(a, &first) && !platform::IdentifyPath(b, &second) && first.SameFile(second);
 }
 
 // True when the volume of `folder` is known to have less than `need` bytes
@@ -161,6 +169,19 @@ class SourcesToDelete {
   std::vector<std::string> sources_;
 };
 
+// The stored names of the layouts of the open layouts package `package`, in
+// package order, up to the first that cannot be read.
+std::vector<std::string> PackedLayoutNames(tsl::PackageTSL* package) {
+  std::vector<std::string> names;
+  for (std::int32_t i = 0;; ++i) {
+    char name[256] = {};
+    tsl::TSLLayoutHeader header;
+    if (package->GetLayoutHeader(i, name, &header) != tsl::kOk) break;
+    names.emplace_back(name, ::strnlen(name, sizeof name));
+  }
+  return names;
+}
+
 }  // namespace
 
 bool Maintenance::CheckCapacity(const std::vector<std::string>& items, const std::string& target_folder) {
@@ -177,34 +198,33 @@ bool Maintenance::CheckCapacity(const std::vector<std::string>& items, const std
   std::size_t new_layouts = 0, new_sets = 0;
   for (const std::string& item : items) {
     std::string extension = UpperExtension(item);
-    std::string compare;
+    std::vector<std::string> compares;  // the documents the item brings
     bool set = false;
     if (extension == ".USD" || extension == ".USM") {
-      compare = PathFileName(item, true);
+      compares.push_back(PathFileName(item, true));
       set = extension == ".USM";
     } else if (extension == ".FDP") {
       tsl::PackageTSL package;
       std::uint8_t kind = 0;
-      char name[256] = {};
-      tsl::TSLLayoutHeader header;
       tsl::PTSLSetRecord record{};
       if (package.Open(Record(item)) != tsl::kOk || package.GetKind(&kind) != tsl::kOk) continue;
-      if (kind == 0 && package.GetLayoutHeader(0, name, &header) == tsl::kOk) {
-        compare = std::string(name, ::strnlen(name, sizeof name));
-      } else if (kind == 2 && package.GetSetHeader(name, &header, &record) == tsl::kOk) {
-        compare = std::string(name, ::strnlen(name, sizeof name));
+      if (kind == 0) {
+        // Every layout of the package takes a place on the card.
+        compares = PackedLayoutNames(&package);
+      } else if (kind == 2) {
+        char name[256] = {};
+        tsl::TSLLayoutHeader header;
+        if (package.GetSetHeader(name, &header, &record) != tsl::kOk) continue;
+        compares.emplace_back(name, ::strnlen(name, sizeof name));
         set = true;
-      } else {
-        continue;
       }
-    } else {
-      continue;
     }
-    bool replaces = std::any_of(target_.rows().begin(), target_.rows().end(), [&](const catalog::ListRow& row) {
-      return Upper(PathFileName(row.path, true)) == Upper(compare);
-    });
-    if (replaces) continue;
-    (set ? new_sets : new_layouts)++;
+    for (const std::string& compare : compares) {
+      bool replaces = std::any_of(target_.rows().begin(), target_.rows().end(), [&](const catalog::ListRow& row) {
+        return Upper(PathFileName(row.path, true)) == Upper(compare);
+      });
+      if (!replaces) (set ? new_sets : new_layouts)++;
+    }
   }
   if (app_.GetTargetKind() == app::kTargetDsc) {
     if (sets + new_sets > 100) {
@@ -338,6 +358,7 @@ Maintenance::Outcome Maintenance::ToTargetItem(bool move, std::size_t index, std
     item->package = true;
     std::int32_t code = tsl::kOk;
     std::string inner;
+    std::vector<std::string> others;  // the layouts after the first of a layouts package
     bool set = false;
     {
       tsl::PackageTSL package;
@@ -371,6 +392,23 @@ Maintenance::Outcome Maintenance::ToTargetItem(bool move, std::size_t index, std
       if (rule != kNameOk) return stop("ERR_INVALID_TSL_FILE");
       if (IsFile(target) && IsFile(t + base + (set ? ".usd" : ".usm"))) return stop("ERR_INVALID_TSL_FILE");
       if (IsFolder(target)) return stop("ERR_MOVE");
+      if (!set) {
+        // The layouts after the first go in beside it: each needs a name the
+        // target accepts and that nothing there has, or it would replace a
+        // layout without a question.
+        std::vector<std::string> names = PackedLayoutNames(&package);  // closes the package
+        for (std::size_t i = 1; i < names.size(); ++i) {
+          const std::string& other = names[i];
+          if (other.empty() || PathFileName(other, true) != other ||
+              EightCharacterRule(PathFileName(other, false), extra) != kNameOk) {
+            return stop("ERR_INVALID_TSL_FILE");
+          }
+          std::string other_folder = t + PathFileName(other, false);
+          if (PathExists(t + other) || PathExists(other_folder)) return stop("ERR_MOVE");
+          others.push_back(other);
+          item->also_added.push_back(other_folder);
+        }
+      }
       if (IsFile(target)) {
         Outcome replaced = CheckReplacedInTarget(move, !set, source, target);
         if (replaced != Outcome::kTransferred) return replaced;
@@ -395,6 +433,7 @@ Maintenance::Outcome Maintenance::ToTargetItem(bool move, std::size_t index, std
       return Outcome::kFailed;
     }
     std::uint32_t need = EstimateLayoutSize(work.path() + "\\" + inner, true);
+    for (const std::string& other : others) need += EstimateLayoutSize(work.path() + "\\" + other, true);
     if (replacing) need -= std::min(need, EstimateLayoutSize(target, false));
     if (space_check && TooLittleSpace(t, need)) {
       Say("ERR_DISK_SIZE");
@@ -517,6 +556,10 @@ int Maintenance::TransferToTarget(bool move, std::vector<std::string>* added, st
   if (items.empty()) return 0;
   std::string target_folder = TargetFolder();
   std::string bare_target = target_folder.substr(0, target_folder.size() - 1);
+  if (SameFolder(local_.FolderWithoutBackslash(), bare_target)) {
+    Say("ERR_SELECT_SAME_FOLDER");
+    return 0;
+  }
   std::int32_t kind = app_.GetTargetKind();
   if (kind != app::kTargetPv && !CheckCapacity(items, target_folder)) return 0;
   if (!IsFolder(bare_target)) {
@@ -553,6 +596,7 @@ int Maintenance::TransferToTarget(bool move, std::vector<std::string>* added, st
       catalog_.GetEntry(item.target);
     }
     added->push_back(WithoutExtension(item.target));
+    added->insert(added->end(), item.also_added.begin(), item.also_added.end());
     port_.ItemEnded(source, UserPort::ItemEnd::kDone, item.target);
     app::RunRepaintPump();
   }
@@ -566,6 +610,10 @@ int Maintenance::TransferFromTarget(bool move, std::vector<std::string>* moved_a
   std::vector<std::string> items = SelectedPaths(target_);
   if (items.empty()) return 0;
   std::string folder = WithBackslash(port_.GetSelectedFolder());
+  if (SameFolder(folder.substr(0, folder.size() - 1), target_.FolderWithoutBackslash())) {
+    Say("ERR_SELECT_SAME_FOLDER");
+    return 0;
+  }
   RecoverStagings(folder.substr(0, folder.size() - 1));
   RecoverStagings(target_.FolderWithoutBackslash());
   bool space_check = folder[0] != '\\';

@@ -198,6 +198,74 @@ TEST_F(MaintenanceTest, AddOfAPackageUnpacksIntoTheTarget) {
   EXPECT_EQ(port_.tree.back(), "add R:\\KDUDL\\SPRING");
 }
 
+// A layout whose thumbnail is named after it, so that several pack together.
+void WriteNamedLayout(const fs::path& dir, const std::string& base, const std::string& bytes) {
+  fs::create_directories(dir / base);
+  std::ofstream(dir / (base + ".usd"), std::ios::binary)
+      << "[HEADER]\r\nHdRevision=2.00\r\nHdTitle=" << base
+      << "\r\nHdPhysicalPaperSize=4x6\r\nHdDirection=Vertical\r\nHdMargines=42,42,42,42\r\nHdThumbnail=.\\"
+      << base << "\\" << base << ".JPG\r\n[PAGE]\r\n";
+  std::ofstream(dir / base / (base + ".JPG"), std::ios::binary) << bytes;
+}
+
+// Only the first layout of a package is the one the user confirms replacing:
+// the others must find their names free, and each counts on the card.
+TEST_F(MaintenanceTest, ThePackagesFurtherLayoutsReplaceNothingAndEachCounts) {
+  fs::path packed = Local() / "packed";
+  WriteNamedLayout(packed, "FIRST", "new first");
+  WriteNamedLayout(packed, "AUTUMN", "new autumn");
+  tsl::TSLPath layouts[2], package;
+  layouts[0].Assign(local_dir_.system() + "\\packed\\FIRST.usd");
+  layouts[1].Assign(local_dir_.system() + "\\packed\\AUTUMN.usd");
+  package.Assign(local_dir_.system() + "\\TWO.fdp");
+  ASSERT_EQ(tsl::PackageTSL::PackLayouts(2, layouts, package), 0);
+  fs::remove_all(packed);
+  WriteNamedLayout(Card(), "AUTUMN", "old autumn");
+  auto before = Tree(Card());
+  Select(local_, {"TWO.fdp"});
+  ops_->Copy();
+  EXPECT_EQ(port_.keys, Keys{"ERR_MOVE"});
+  EXPECT_TRUE(port_.overwrites.empty());
+  EXPECT_EQ(Tree(Card()), before);
+
+  fs::remove_all(Card() / "AUTUMN");
+  fs::remove(Card() / "AUTUMN.usd");
+  for (int i = 0; i < 99; ++i) std::ofstream(Card() / ("L" + std::to_string(i) + ".usd")) << "x";
+  port_.keys.clear();
+  Select(local_, {"TWO.fdp"});
+  ops_->Copy();
+  EXPECT_EQ(port_.keys, Keys{"ERR_UDLLIT2_OVER_MAX_NUM"});  // 99 + 2 layouts
+
+  for (int i = 0; i < 99; ++i) fs::remove(Card() / ("L" + std::to_string(i) + ".usd"));
+  port_.keys.clear();
+  port_.tree.clear();
+  Select(local_, {"TWO.fdp"});
+  ops_->Copy();
+  EXPECT_EQ(port_.keys, Keys{});
+  auto card = Tree(Card());
+  EXPECT_EQ(card["FIRST/FIRST.JPG"], "new first");
+  EXPECT_EQ(card["AUTUMN/AUTUMN.JPG"], "new autumn");
+  EXPECT_EQ(port_.tree, (Keys{"add R:\\KDUDL\\FIRST", "add R:\\KDUDL\\AUTUMN"}));
+}
+
+// Moving a layout from a folder into that same folder would delete it as its
+// own source: refused, whichever path names the folder.
+TEST_F(MaintenanceTest, TheTargetFolderIsRefusedAsTheLocalFolderByAnyPath) {
+  WriteLayout(Card(), "SPRING");
+  std::string card_by_host_path;
+  ASSERT_TRUE(platform::ToSystemPath(Card().string(), &card_by_host_path));
+  local_.SetFolder(card_by_host_path);
+  port_.selected_folder = card_by_host_path;
+  auto before = Tree(Card());
+  Select(local_, {"SPRING.usd"});
+  ops_->Add();
+  Select(target_, {"SPRING.usd"});
+  ops_->Move();
+  EXPECT_EQ(port_.keys, (Keys{"ERR_SELECT_SAME_FOLDER", "ERR_SELECT_SAME_FOLDER"}));
+  EXPECT_TRUE(port_.overwrites.empty());
+  EXPECT_EQ(Tree(Card()), before);
+}
+
 // A card too small for the new layout: the copy runs out of space while the
 // old layout is still in place, and it stays there.
 TEST_F(MaintenanceTest, DiskFullDuringAReplacementKeepsTheOldLayout) {
