@@ -59,7 +59,15 @@ class MaintenanceRun::Impl : public ops::UserPort, public app::MessagePresenter 
   void MessageKey(std::string_view key) override {
     if (key != "MSG_DELETE") pending_key_ = std::string(key);
   }
-  bool ConfirmOverwrite(std::string_view, const std::vector<std::string>&) override { return yes_; }
+  bool ConfirmOverwrite(std::string_view, const std::vector<std::string>& replaced) override {
+    if (!yes_) {
+      // The item is reported as skipped; say why, away from the results.
+      inv_.err() << "layoutdesk-cli " << inv_.command().name << ": not replacing";
+      for (const std::string& path : replaced) inv_.err() << ' ' << DisplayPath(path);
+      inv_.err() << " without --yes\n";
+    }
+    return yes_;
+  }
   bool AskName(ops::NameRequest* request) override {
     if (!name_answer_) return false;
     std::string name = *name_answer_;
@@ -232,7 +240,8 @@ bool MaintenanceRun::Start() {
   if (app.GetTargetKind() != app::kTargetPv) {
     std::string drive = app.GetCardDrive();
     if (drive.empty() || !ops::IsFolder(drive)) {
-      impl_->Error("ERR_SELETED_DRIVE", "the card drive " + drive + " is not there");
+      impl_->Error("ERR_SELETED_DRIVE", drive.empty() ? std::string("no card drive is chosen: give --card DRIVE")
+                                                      : "the card drive " + drive + " is not there");
       return false;
     }
     if (app.GetTargetKind() == app::kTargetDsc && !ops::IsFolder(drive + "DCIM")) {

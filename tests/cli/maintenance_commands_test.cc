@@ -1,7 +1,6 @@
 // The maintenance commands run as the tool itself, in a child process: with
 // the shipped text table, the user's settings and drive table, and killed
 // in the middle of a transfer.
-#include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -29,6 +28,7 @@ using maintenance_test::WriteLayout;
 struct ToolRun {
   int status = -1;
   std::string out;
+  std::string err;
 };
 
 std::vector<char*> Argv(std::vector<std::string>& args) {
@@ -38,25 +38,29 @@ std::vector<char*> Argv(std::vector<std::string>& args) {
   return argv;
 }
 
-// Runs the tool with `args`, standard output captured, standard error dropped.
+// Runs the tool with `args`, standard output and standard error captured
+// (the latter whole only while it fits a pipe: a few lines).
 ToolRun Tool(std::vector<std::string> args) {
   args.insert(args.begin(), LAYOUTDESK_CLI_PATH);
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return {};
+  int pipe_fds[2], err_fds[2];
+  if (pipe(pipe_fds) != 0 || pipe(err_fds) != 0) return {};
   pid_t pid = fork();
   if (pid == 0) {
     dup2(pipe_fds[1], STDOUT_FILENO);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDERR_FILENO);
+    dup2(err_fds[1], STDERR_FILENO);
     close(pipe_fds[0]);
+    close(err_fds[0]);
     execv(args[0].c_str(), Argv(args).data());
     _exit(127);
   }
   close(pipe_fds[1]);
+  close(err_fds[1]);
   ToolRun run;
   char buffer[4096];
   for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) run.out.append(buffer, n);
   close(pipe_fds[0]);
+  for (ssize_t n; (n = read(err_fds[0], buffer, sizeof buffer)) > 0;) run.err.append(buffer, n);
+  close(err_fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -107,6 +111,19 @@ TEST_F(MaintenanceCommandsTest, AddMoveDeleteAndMkdirRoundTrip) {
   ToolRun made = Tool({"mkdir", Local().string(), "  Album..."});
   EXPECT_EQ(made.status, 0);
   EXPECT_TRUE(fs::is_directory(Local() / "Album"));
+}
+
+// Without --yes a layout in the way is kept and the item skipped; the
+// reason goes to standard error, the results stay one line per item.
+TEST_F(MaintenanceCommandsTest, AnUnconfirmedReplacementSaysWhatItKept) {
+  WriteLayout(Local(), "SPRING");
+  std::string spring = (Local() / "SPRING.usd").string();
+  ASSERT_EQ(Tool({"copy", "--card", CardRoot(), spring}).status, 0);
+  ToolRun again = Tool({"add", "--card", CardRoot(), spring});
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.out, "skipped " + spring + "\n");
+  EXPECT_EQ(again.err, "layoutdesk-cli add: not replacing " + (Card() / "SPRING.usd").string() + " without --yes\n");
+  EXPECT_TRUE(fs::exists(Local() / "SPRING.usd"));
 }
 
 TEST_F(MaintenanceCommandsTest, RefusalsNameTheirKeyAndExitOne) {
