@@ -72,6 +72,12 @@ TEST_F(MaintenanceTest, AddRefusesWhatTheTargetCannotHold) {
        "ABCDEF_1.usm", "ERR_CANNOT_MOVE_DSC_TSL_FILE"},
       {"non-camera set", [](auto& l, auto&) { WriteCameraSet(l, "ABCDEF_1", {"ABCDEF01"}, "01.01"); },
        "ABCDEF_1.usm", "ERR_NOT_SUPPORTED_FORMAT"},
+      {"replacing a member of a layout set in the target",
+       [](auto& l, auto& c) {
+         WriteCameraSet(c, "ABCDEF_1", {"ABCDEF01"});
+         WriteLayout(l, "ABCDEF01");
+       },
+       "ABCDEF01.usd", "ERR_MOVE"},
       {"layout to a camera card", [](auto& l, auto&) { WriteLayout(l, "SPRING"); }, "SPRING.usd",
        "ERR_CANNOT_REGIST_TO_DSC", app::kTargetDsc},
   };
@@ -127,6 +133,23 @@ TEST_F(MaintenanceTest, CardCapacityCountsSetsAsEightAndIgnoresReplacements) {
   Select(local_, {"A1.usd"});
   ops_->Copy();
   EXPECT_EQ(port_.keys, Keys{});
+}
+
+TEST_F(MaintenanceTest, DscCardCapacityIsAHundredSetsAndAReplacementFits) {
+  SetTargetKind(app::kTargetDsc);
+  fs::create_directories(Card());
+  for (int i = 0; i < 99; ++i) std::ofstream(Card() / ("S" + std::to_string(i) + ".usm")) << "x";
+  WriteCameraSet(Card(), "ABCDEF_1", {"ABCDEF01"});
+  WriteCameraSet(Local(), "ABCDEF_1", {"ABCDEF01"});
+  WriteCameraSet(Local(), "ABCDEF_2", {"ABCDEF02"});
+  Select(local_, {"ABCDEF_2.usm"});
+  ops_->Copy();
+  EXPECT_EQ(port_.keys, Keys{"ERR_UDLLIT2_OVER_MAX_NUM2"});
+  port_.keys.clear();
+  Select(local_, {"ABCDEF_1.usm"});
+  ops_->Copy();
+  EXPECT_EQ(port_.keys, Keys{});
+  EXPECT_EQ(port_.done, Keys{"ABCDEF_1.usm"});
 }
 
 TEST_F(MaintenanceTest, DscCardTakesCopiesOfCameraSetsOnly) {
