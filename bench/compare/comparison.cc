@@ -33,9 +33,15 @@ struct Sample {
   std::string failure;       // empty when the process exited with 0
 };
 
+void RemoveFixtures();
+
+// Where the commands' error streams go; removed at exit.
 std::string ErrorFile() {
   static const std::string path =
       (fs::temp_directory_path() / ("layoutdesk-compare-stderr-" + std::to_string(getpid()))).string();
+  // Registered after the path, so that the removal runs before the path goes.
+  static const bool registered = std::atexit(RemoveFixtures) == 0;
+  (void)registered;
   return path;
 }
 
@@ -164,9 +170,11 @@ const char* CacheName(Cache cache) { return cache == Cache::kWarm ? "warm" : "co
   std::exit(2);
 }
 
+// Never destroyed, so that the removal at exit finds it whatever the order
+// of the exit handlers.
 std::vector<std::string>& FoldersToRemove() {
-  static std::vector<std::string> folders;
-  return folders;
+  static auto* folders = new std::vector<std::string>();
+  return *folders;
 }
 
 void RemoveFixtures() {
@@ -291,8 +299,8 @@ std::string FixtureFolder(const Settings& settings, const std::string& name) {
   const fs::path folder = base / ("layoutdesk-" + name + "-" + std::to_string(getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder);
-  if (FoldersToRemove().empty()) std::atexit(RemoveFixtures);
   FoldersToRemove().push_back(folder.string());
+  ErrorFile();  // registers the removal at exit
   return folder.string();
 }
 
