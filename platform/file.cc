@@ -1,7 +1,9 @@
 #include "platform/file.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +19,22 @@ namespace platform {
 namespace {
 
 using internal::Errno;
+
+// Opens `host` as open(2) would with `flags`, but fails with ELOOP instead of
+// following a link anywhere on the way, so that a file opened this way is
+// known to lie where its path says without asking the host where it went.
+// ENOSYS (or EPERM from a filter) where the host has no such call.
+int OpenThroughNoLink(const std::string& host, int flags) {
+#ifdef SYS_openat2
+  struct open_how how {};
+  how.flags = static_cast<std::uint64_t>(flags);
+  how.resolve = RESOLVE_NO_SYMLINKS;
+  return static_cast<int>(syscall(SYS_openat2, AT_FDCWD, host.c_str(), &how, sizeof how));
+#else
+  errno = ENOSYS;
+  return -1;
+#endif
+}
 
 // Only regular files are opened: reading a FIFO or device named in a layout
 // could block or never end.
@@ -40,7 +58,7 @@ std::error_code ClearNonBlocking(int fd) {
 File::~File() { Close(); }
 
 File::File(File&& other) noexcept
-    : fd_(other.fd_), host_path_(std::move(other.host_path_)), size_at_open_(other.size_at_open_) {
+    : fd_(other.fd_), host_path_(std::move(other.host_path_)), at_open_(other.at_open_) {
   other.fd_ = -1;
 }
 
@@ -49,7 +67,7 @@ File& File::operator=(File&& other) noexcept {
     Close();
     fd_ = other.fd_;
     host_path_ = std::move(other.host_path_);
-    size_at_open_ = other.size_at_open_;
+    at_open_ = other.at_open_;
     other.fd_ = -1;
   }
   return *this;
@@ -62,9 +80,14 @@ std::error_code File::Open(std::string_view system_path, Mode mode) {
   const int common = O_CLOEXEC | O_NONBLOCK;
   int fd = -1;
   bool created = false;
+  bool through_no_link = false;
   switch (mode) {
     case Mode::kRead:
-      fd = open(host.c_str(), O_RDONLY | common);
+      fd = OpenThroughNoLink(host, O_RDONLY | common);
+      through_no_link = fd >= 0;
+      if (fd < 0 && (errno == ELOOP || errno == ENOSYS || errno == EPERM || errno == EINVAL)) {
+        fd = open(host.c_str(), O_RDONLY | common);
+      }
       break;
     case Mode::kCreateNew:
       fd = open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | common, 0666);
@@ -100,14 +123,18 @@ std::error_code File::Open(std::string_view system_path, Mode mode) {
   fd_ = fd;
   struct stat st;
   std::error_code error = CheckRegular(fd_, &st);
-  if (!error && mode == Mode::kRead) size_at_open_ = static_cast<std::int64_t>(st.st_size);
+  if (!error && mode == Mode::kRead) {
+    at_open_ = AtOpen{static_cast<std::int64_t>(st.st_size), static_cast<std::uint64_t>(st.st_dev),
+                      static_cast<std::uint64_t>(st.st_ino), static_cast<std::uint32_t>(st.st_mode & 07777),
+                      through_no_link};
+  }
   if (!error) error = ClearNonBlocking(fd_);
   if (error) {
     // A file this call made and cannot hand over is not left behind.
     if (created && unlink(host.c_str()) == 0) internal::NoteRemoved(host);
     close(fd_);
     fd_ = -1;
-    size_at_open_ = -1;
+    at_open_ = AtOpen{};
     return error;
   }
   host_path_ = std::move(host);
@@ -119,7 +146,7 @@ std::error_code File::Close() {
   int result = close(fd_);
   fd_ = -1;
   host_path_.clear();
-  size_at_open_ = -1;
+  at_open_ = AtOpen{};
   // After close the descriptor is gone even on EINTR; do not retry.
   return result == 0 || errno == EINTR ? std::error_code() : Errno(errno);
 }
@@ -189,8 +216,8 @@ std::error_code File::Seek(std::uint64_t offset) {
 std::error_code File::Size(std::uint64_t* size) const {
   *size = 0;
   if (fd_ < 0) return Errno(EBADF);
-  if (size_at_open_ >= 0) {
-    *size = static_cast<std::uint64_t>(size_at_open_);
+  if (at_open_.size >= 0) {
+    *size = static_cast<std::uint64_t>(at_open_.size);
     return {};
   }
   struct stat st;

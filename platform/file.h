@@ -15,6 +15,8 @@
 
 namespace platform {
 
+struct FileIdentity;
+
 class File {
  public:
   enum class Mode {
@@ -70,10 +72,21 @@ class File {
   friend class FolderHandle;  // adopts the files it creates relative to a folder
   // Judges the file by the host path it was opened by.
   friend bool ReachedThroughLinkOutside(const File& file, std::string_view system_path, std::string_view folder);
+  // Answers from what the opening found.
+  friend std::error_code IdentifyAtOpen(const File& file, FileIdentity* identity);
+
+  // What the look that checked a file opened for reading found.
+  struct AtOpen {
+    std::int64_t size = -1;  // -1: not opened for reading
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint32_t mode = 0;         // permission bits only
+    bool through_no_link = false;  // its host path was walked without following a link
+  };
 
   int fd_ = -1;
   std::string host_path_;  // what Open opened; empty for an adopted file
-  std::int64_t size_at_open_ = -1;  // opened for reading: its size then
+  AtOpen at_open_;
 };
 
 }  // namespace platform

@@ -119,6 +119,13 @@ std::error_code IdentifyFile(const File& file, FileIdentity* identity) {
   return {};
 }
 
+std::error_code IdentifyAtOpen(const File& file, FileIdentity* identity) {
+  if (file.fd_ < 0 || file.at_open_.size < 0) return Errno(EBADF);
+  *identity = FileIdentity{file.at_open_.device, file.at_open_.inode, static_cast<std::uint64_t>(file.at_open_.size),
+                           file.at_open_.mode, true};
+  return {};
+}
+
 std::error_code IdentifyPath(std::string_view system_path, FileIdentity* identity) {
   std::string host;
   if (!ToHostPath(system_path, &host)) return Errno(ENOENT);

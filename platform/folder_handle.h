@@ -43,6 +43,12 @@ struct FileIdentity {
 // The identity of an open file.
 std::error_code IdentifyFile(const File& file, FileIdentity* identity);
 
+// The identity of a file opened for reading (File::Mode::kRead) as its
+// opening found it, without asking the host again: for a check that the file
+// opened is the one seen before. EBADF when the file is closed or was opened
+// for writing; IdentifyFile says what a file is now.
+std::error_code IdentifyAtOpen(const File& file, FileIdentity* identity);
+
 // The identity of the file or folder `system_path` names (a link in its last
 // component is followed).
 std::error_code IdentifyPath(std::string_view system_path, FileIdentity* identity);

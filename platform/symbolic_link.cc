@@ -35,6 +35,7 @@ std::string RealPath(const std::string& host) {
 bool ReachedThroughLinkOutside(const File& file, std::string_view system_path, std::string_view folder) {
   // The path the file was opened by; resolving `system_path` again would
   // give the same, at a cost, as long as nothing changed in between.
+  if (file.at_open_.through_no_link) return false;  // no link on the way at all: the usual case
   std::string named = file.host_path_;
   if (named.empty() && !ToHostPath(system_path, &named)) return true;
   char link[64];

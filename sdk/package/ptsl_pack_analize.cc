@@ -64,7 +64,7 @@ RelatedFileProblem CheckRelatedFile(std::string_view resolved, std::string_view 
   std::string_view folder = layout.substr(0, std::min(layout.size(), package_names::LastBackslash(layout)));
   if (platform::ReachedThroughLinkOutside(file, resolved, folder)) return RelatedFileProblem::kLinkLeadsOut;
   platform::FileIdentity seen;
-  if (platform::IdentifyFile(file, &seen)) return RelatedFileProblem::kUnreadable;
+  if (platform::IdentifyAtOpen(file, &seen)) return RelatedFileProblem::kUnreadable;
   if (identity != nullptr) *identity = seen;
   return RelatedFileProblem::kNone;
 }
@@ -143,7 +143,7 @@ void PTSLPackAnalize::CollectLayout(const std::string& path, std::int32_t missin
     if (std::error_code error = file.Open(path, platform::File::Mode::kRead)) {
       Raise(error == std::errc::no_such_file_or_directory ? missing : kErrFile);
     }
-    if (platform::IdentifyFile(file, &identity) || identity.size > kMaxDocumentSize) Raise(kErrFile);
+    if (platform::IdentifyAtOpen(file, &identity) || identity.size > kMaxDocumentSize) Raise(kErrFile);
     text.resize(static_cast<std::size_t>(identity.size));
     std::size_t done = 0;
     if (file.Read(text.data(), text.size(), &done) || done != text.size()) Raise(kErrFile);

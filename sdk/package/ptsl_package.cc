@@ -178,7 +178,7 @@ void PTSLPackage::CopySources(platform::File* out) const {
     // since (a link to a private file, say) is not.
     platform::FileIdentity now;
     if (source.identity != nullptr &&
-        (platform::IdentifyFile(in, &now) || !now.SameFile(*source.identity) || now.size != source.size)) {
+        (platform::IdentifyAtOpen(in, &now) || !now.SameFile(*source.identity) || now.size != source.size)) {
       Raise(kErrFile);
     }
     std::uint64_t left = source.size;
