@@ -6,8 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset release >/dev/null
-# Everything `cmake --install build/release` installs is built here too.
-cmake --build --preset release --target layoutdesk layoutdesk-icon-files layoutdesk-cli layoutdesk-cli-man
+# Everything `cmake --install build/release` installs is built here too, the
+# drawing helper that the README's render example runs among it.
+cmake --build --preset release --target layoutdesk layoutdesk-icon-files layoutdesk-cli \
+  layoutdesk-render layoutdesk-cli-man
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec ./build/release/ui/program/layoutdesk
 fi
