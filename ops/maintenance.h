@@ -110,6 +110,14 @@ class Maintenance {
                          std::uint32_t estimate);
   Outcome FromTargetItem(bool move, std::size_t index, std::size_t count, const std::string& source,
                          const std::string& folder, bool space_check, Item* item);
+  // Deletes the sources of `moves`, whose copies went to `destination` (no
+  // trailing "\"), once its volume is flushed, and only then tells the port
+  // each item is done, adding its relation folder to `*gone` (may be null).
+  // When the flush or a deletion fails the source stays, its item is not
+  // done, and the first such item gets "ERR_COPY_FAILED". False then.
+  struct PendingMove;
+  bool FinishMoves(const std::string& destination, const std::vector<PendingMove>& moves,
+                   std::vector<std::string>* gone);
 
   // Change name (maintenance_rename.cc). Each asks for the new name of the
   // entry `path` (base `base` in `folder`, which ends with "\"), renames

@@ -146,29 +146,6 @@ bool FlushVolume(const std::string& folder) {
   return !handle.Open(folder) && !handle.SyncFileSystem();
 }
 
-// The sources of a move, deleted when the transfer ends (by whatever path):
-// first the volume the copies went to is flushed to the disk, once for the
-// whole command, so that no source goes before its copy is on the disk; when
-// that flush fails every source stays.
-class SourcesToDelete {
- public:
-  explicit SourcesToDelete(std::string destination) : destination_(std::move(destination)) {}
-  ~SourcesToDelete() {
-    if (sources_.empty() || !FlushVolume(destination_)) return;
-    // Each copy is complete and in place: a deletion that stops half way
-    // still leaves the layout whole in its new place.
-    for (const std::string& source : sources_) DeleteLayout(source);
-  }
-  SourcesToDelete(const SourcesToDelete&) = delete;
-  SourcesToDelete& operator=(const SourcesToDelete&) = delete;
-
-  void Add(std::string source) { sources_.push_back(std::move(source)); }
-
- private:
-  std::string destination_;
-  std::vector<std::string> sources_;
-};
-
 // The stored names of the layouts of the open layouts package `package`, in
 // package order, up to the first that cannot be read.
 std::vector<std::string> PackedLayoutNames(tsl::PackageTSL* package) {
@@ -183,6 +160,40 @@ std::vector<std::string> PackedLayoutNames(tsl::PackageTSL* package) {
 }
 
 }  // namespace
+
+// The items of a move whose copies are in place while their sources still
+// are too. A source goes only after the volume its copy went to is flushed
+// to the disk, once for the whole command; so an item is told moved only
+// then, when it is true.
+struct Maintenance::PendingMove {
+  std::string source;
+  std::string target;
+  std::string gone_folder;  // the relation folder the tree loses with the source ("" for none)
+};
+
+bool Maintenance::FinishMoves(const std::string& destination, const std::vector<PendingMove>& moves,
+                              std::vector<std::string>* gone) {
+  if (moves.empty()) return true;
+  bool flushed = FlushVolume(destination);
+  bool all = true;
+  for (const PendingMove& move : moves) {
+    // Each copy is complete and in place: a deletion that stops half way
+    // still leaves the layout whole in its new place.
+    if (flushed && DeleteLayout(move.source)) {
+      if (gone != nullptr && !move.gone_folder.empty()) gone->push_back(move.gone_folder);
+      port_.ItemEnded(move.source, UserPort::ItemEnd::kDone, move.target);
+      continue;
+    }
+    // The layout is in both places. One message for the command: the items
+    // after it that failed too end without a word, as after any failure.
+    if (all) {
+      port_.ItemStarted(move.source);
+      Say("ERR_COPY_FAILED");
+    }
+    all = false;
+  }
+  return all;
+}
 
 bool Maintenance::CheckCapacity(const std::vector<std::string>& items, const std::string& target_folder) {
   std::vector<platform::FileInfo> entries;
@@ -574,7 +585,8 @@ int Maintenance::TransferToTarget(bool move, std::vector<std::string>* added, st
   RecoverStagings(local_.FolderWithoutBackslash());
   bool space_check = target_folder[0] != '\\';
   bool transferred = false;
-  SourcesToDelete sources(bare_target);
+  int result = 0;
+  std::vector<PendingMove> moves;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const std::string& source = items[i];
     app::ScopedWaitCursor item_wait;
@@ -585,22 +597,25 @@ int Maintenance::TransferToTarget(bool move, std::vector<std::string>* added, st
       port_.ItemEnded(source, UserPort::ItemEnd::kSkipped, "");
       continue;
     }
-    if (outcome == Outcome::kStopped) return transferred ? -1 : 0;
-    if (outcome == Outcome::kFailed) return -1;
+    if (outcome == Outcome::kStopped || outcome == Outcome::kFailed) {
+      result = outcome == Outcome::kFailed || transferred ? -1 : 0;
+      break;
+    }
     transferred = true;
+    result = 1;
     if (move) {
-      sources.Add(source);
+      moves.push_back({source, item.target, item.package ? "" : WithoutExtension(source)});
       catalog_.MoveEntry(source, item.target);
-      if (!item.package && removed != nullptr) removed->push_back(WithoutExtension(source));
     } else {
       catalog_.GetEntry(item.target);
+      port_.ItemEnded(source, UserPort::ItemEnd::kDone, item.target);
     }
     added->push_back(WithoutExtension(item.target));
     added->insert(added->end(), item.also_added.begin(), item.also_added.end());
-    port_.ItemEnded(source, UserPort::ItemEnd::kDone, item.target);
     app::RunRepaintPump();
   }
-  return transferred ? 1 : 0;
+  if (!FinishMoves(bare_target, moves, removed)) result = -1;
+  return result;
 }
 
 int Maintenance::TransferFromTarget(bool move, std::vector<std::string>* moved_away,
@@ -618,8 +633,9 @@ int Maintenance::TransferFromTarget(bool move, std::vector<std::string>* moved_a
   RecoverStagings(target_.FolderWithoutBackslash());
   bool space_check = folder[0] != '\\';
   bool transferred = false;
+  int result = 0;
   removed_ = removed;
-  SourcesToDelete sources(folder.substr(0, folder.size() - 1));
+  std::vector<PendingMove> moves;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const std::string& source = items[i];
     app::ScopedWaitCursor item_wait;
@@ -630,20 +646,23 @@ int Maintenance::TransferFromTarget(bool move, std::vector<std::string>* moved_a
       port_.ItemEnded(source, UserPort::ItemEnd::kSkipped, "");
       continue;
     }
-    if (outcome == Outcome::kStopped) return transferred ? -1 : 0;
-    if (outcome == Outcome::kFailed) return -1;
+    if (outcome == Outcome::kStopped || outcome == Outcome::kFailed) {
+      result = outcome == Outcome::kFailed || transferred ? -1 : 0;
+      break;
+    }
     transferred = true;
+    result = 1;
     if (move) {
-      sources.Add(source);
+      moves.push_back({source, item.target, WithoutExtension(source)});
       catalog_.MoveEntry(source, item.target);
-      if (moved_away != nullptr) moved_away->push_back(WithoutExtension(source));
     } else {
       catalog_.GetEntry(item.target);
+      port_.ItemEnded(source, UserPort::ItemEnd::kDone, item.target);
     }
-    port_.ItemEnded(source, UserPort::ItemEnd::kDone, item.target);
     app::RunRepaintPump();
   }
-  return transferred ? 1 : 0;
+  if (!FinishMoves(folder.substr(0, folder.size() - 1), moves, moved_away)) result = -1;
+  return result;
 }
 
 }  // namespace ops

@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -64,7 +65,11 @@ class Port : public ops::UserPort {
   void ItemEnded(std::string_view path, ItemEnd end, std::string_view to) override {
     (end == ItemEnd::kDone ? done : skipped).emplace_back(ops::PathFileName(path, true));
   }
-  void ShowProgress(const ops::Progress& progress) override { last_progress = progress; ++progress_calls; }
+  void ShowProgress(const ops::Progress& progress) override {
+    last_progress = progress;
+    ++progress_calls;
+    if (on_progress) on_progress(progress);
+  }
   bool IsFileSystemSelection() override { return file_system_selection; }
   std::string GetSelectedFolder() override { return selected_folder; }
   void AddFolderPath(std::string_view path) override { tree.push_back("add " + std::string(path)); }
@@ -85,6 +90,7 @@ class Port : public ops::UserPort {
   std::vector<std::string> done, skipped;
   ops::Progress last_progress;
   int progress_calls = 0;
+  std::function<void(const ops::Progress&)> on_progress;  // runs inside a copy
 };
 
 // A layout document `base`.usd in `dir` with a thumbnail and one fixed

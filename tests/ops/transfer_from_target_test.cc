@@ -1,3 +1,8 @@
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "tests/ops/maintenance_fixture.h"
@@ -134,6 +139,44 @@ TEST_F(MaintenanceTest, DiskFullDuringAMoveBackLosesNothing) {
   auto local = Tree(small);
   ASSERT_EQ(local.size(), 1u);
   EXPECT_EQ(local["ABC.fdp"], std::string(600 << 10, 'o'));
+}
+
+// Sets or clears the immutable flag of `file`, which no process may then
+// delete; false where the file system or the process cannot.
+bool SetImmutable(const fs::path& file, bool on) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return done;
+}
+
+TEST_F(MaintenanceTest, AMoveWhoseSourceCannotGoIsNotReportedMoved) {
+  WriteLayout(Card(), "ABC");
+  WriteLayout(Card(), "DEF");
+  if (!SetImmutable(Card() / "ABC.usd", true) || !SetImmutable(Card() / "ABC.usd", false)) {
+    LAYOUTDESK_SKIP_WITHOUT_CAPABILITY("no immutable flag here (needs root on ext4, tmpfs or the like)");
+  }
+  struct Mutable {
+    fs::path file;
+    ~Mutable() { SetImmutable(file, false); }
+  } restore{Card() / "ABC.usd"};
+  // Once its package is being made the source becomes undeletable, so the
+  // move can fail only after the copy is in place.
+  port_.on_progress = [&](const ops::Progress& progress) {
+    if (progress.item == 1) SetImmutable(restore.file, true);
+  };
+  Select(target_, {"ABC.usd", "DEF.usd"});
+  ops_->Move();
+  EXPECT_EQ(port_.keys, Keys{"ERR_COPY_FAILED"});
+  EXPECT_EQ(port_.done, Keys{"DEF.usd"});
+  EXPECT_TRUE(fs::exists(Local() / "ABC.fdp"));
+  EXPECT_TRUE(fs::exists(Local() / "DEF.fdp"));
+  EXPECT_TRUE(fs::exists(Card() / "ABC.usd"));
+  EXPECT_FALSE(fs::exists(Card() / "DEF.usd"));
 }
 
 TEST_F(MaintenanceTest, FocusDeselectsTheOtherListAndDrivesTheButtons) {
