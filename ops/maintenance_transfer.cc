@@ -526,17 +526,10 @@ Maintenance::Outcome Maintenance::FromTargetItem(bool move, std::size_t index, s
     }
   }
 
-  WorkFolder work;
-  if (!work.Create()) return stop("ERR_COPY_FAILED");
-  std::string packed = work.path() + "\\" + base + ".fdp";
-  tsl::TSLPath source_record = Record(source);
-  std::int32_t code = set ? tsl::PackageTSL::PackLayoutSet(source_record, Record(packed))
-                          : tsl::PackageTSL::PackLayouts(1, &source_record, Record(packed));
-  if (code != tsl::kOk) {
-    Say(IsFileSystemFailure(code) ? "ERR_COPY_FAILED" : "ERR_INVALID_TSL_FILE");
-    return Outcome::kFailed;
-  }
-  std::uint32_t need = EstimateLayoutSize(packed, true);
+  // The package is written once, where it stays: into a staging folder of
+  // `folder`, which puts it in place only when it is complete. Its size is
+  // that of the layout's files it holds, with the same allowances.
+  std::uint32_t need = EstimateLayoutSize(source, true);
   if (package_replaced) need -= std::min(need, EstimateLayoutSize(package_path, false));
   if (document_replaced) need -= std::min(need, EstimateLayoutSize(document, false));
   if (space_check && TooLittleSpace(folder, need)) {
@@ -550,8 +543,27 @@ Maintenance::Outcome Maintenance::FromTargetItem(bool move, std::size_t index, s
     replaced.insert(replaced.end(), names.begin(), names.end());
   }
   item->target = package_path;
-  Outcome copied = CopyIntoTarget({{packed, false}}, folder, replaced, index, count, need);
-  if (copied != Outcome::kTransferred) return copied;
+  Staging staging;
+  if (!staging.Open(folder.substr(0, folder.size() - 1))) {
+    Say("ERR_COPY_FAILED");
+    return Outcome::kFailed;
+  }
+  ProgressPump pump(port_, index + 1, count, need);
+  std::string packed = staging.NewFolder() + "\\" + base + ".fdp";
+  tsl::TSLPath source_record = Record(source);
+  std::int32_t code = set ? tsl::PackageTSL::PackLayoutSet(source_record, Record(packed))
+                          : tsl::PackageTSL::PackLayouts(1, &source_record, Record(packed));
+  if (code != tsl::kOk) {
+    // The layout it would have replaced is still in place.
+    Say(!IsFileSystemFailure(code) ? "ERR_INVALID_TSL_FILE"
+        : TooLittleSpace(folder, need) ? "ERR_DISK_SIZE" : "ERR_COPY_FAILED");
+    return Outcome::kFailed;
+  }
+  pump.FileCopied(packed);
+  if (!staging.Commit(replaced)) {
+    Say("ERR_COPY_FAILED");
+    return Outcome::kFailed;
+  }
   if (package_replaced) catalog_.ForgetEntry(package_path);
   if (document_replaced) {
     catalog_.ForgetEntry(document);
