@@ -17,6 +17,7 @@
 #include "cli/draw/layout_painter.h"
 #include "cli/lib/cli_paths.h"
 #include "cli/lib/command.h"
+#include "cli/lib/error_message.h"
 #include "cli/lib/json_writer.h"
 #include "platform/code_page.h"
 #include "platform/file.h"
@@ -355,7 +356,7 @@ int DrawingFailed(Invocation& inv, const RenderRequest& request, const LayoutPai
   const std::string layout = DisplayPath(request.layout);
   const std::string& path = painter.error_path();
   if (path.empty()) {
-    inv.FileError(layout, code);
+    inv.FileError(layout, code, DocumentErrorMessage(request.layout, code));
   } else if (code == tsl::kErrArgument) {
     // The painter refuses a picture only for the size of the frame the
     // layout gives it: the picture itself may be fine.

@@ -9,6 +9,7 @@
 #include "cli/lib/cli_paths.h"
 #include "cli/lib/cli_text.h"
 #include "cli/lib/command.h"
+#include "cli/lib/error_message.h"
 #include "cli/lib/json_writer.h"
 #include "cli/lib/layout_header_json.h"
 #include "cli/lib/package_info.h"
@@ -329,7 +330,7 @@ void DescribeLayout(Invocation& inv, const std::string& system_path) {
   tsl::TSLLayoutDetail detail;
   const std::string display_path = DisplayPath(system_path);
   if (std::int32_t code = detail.LoadFile(system_path.c_str()); code != tsl::kOk) {
-    inv.FileError(display_path, code);
+    inv.FileError(display_path, code, DocumentErrorMessage(system_path, code));
     return;
   }
   tsl::TSLLayoutHeader header;
@@ -350,7 +351,7 @@ void DescribeSet(Invocation& inv, const std::string& system_path) {
   tsl::USMParser set(system_path.c_str());
   const std::string display_path = DisplayPath(system_path);
   if (std::int32_t code = set.Load(); code != tsl::kOk) {
-    inv.FileError(display_path, code);
+    inv.FileError(display_path, code, DocumentErrorMessage(system_path, code));
     return;
   }
   SetFacts facts = ReadSet(set, system_path);

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "cli/lib/cli_paths.h"
+#include "platform/file_system.h"
+#include "sdk/document/tsl_parser.h"
 #include "sdk/library/tsl_error.h"
 
 namespace cli {
@@ -53,6 +55,16 @@ std::string LeftBehindWords(const tsl::PTSLLeftBehind& left, std::string_view co
   words += DisplayPath(std::string_view(left.first, strnlen(left.first, sizeof left.first)));
   if (left.count > 1) words += " and " + std::to_string(left.count - 1) + " more";
   return words;
+}
+
+std::string DocumentErrorMessage(std::string_view system_path, std::int32_t code) {
+  platform::FileInfo info;
+  if (code == tsl::kErrFile && !platform::GetFileInfo(system_path, &info) &&
+      info.size > tsl::kMaxDocumentSize) {
+    return "larger than " + std::to_string(tsl::kMaxDocumentSize >> 20) +
+           " MiB, the most a layout document may be";
+  }
+  return std::string(ErrorMessage(code));
 }
 
 std::string_view PackageErrorMessage(PackageStep step, std::int32_t code) {

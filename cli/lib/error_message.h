@@ -14,6 +14,11 @@ namespace cli {
 // "unknown error" for any other value. The text lives as long as the program.
 std::string_view ErrorMessage(std::int32_t code);
 
+// The words for the SDK's `code` from reading the layout document or layout
+// set document at `system_path`: ErrorMessage's, unless the file is larger
+// than a document may be, which is said with the limit.
+std::string DocumentErrorMessage(std::string_view system_path, std::int32_t code);
+
 // What a package command was doing when the SDK failed with a code.
 enum class PackageStep { kRead, kPack, kUnpack };
 

@@ -5,7 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/code_page.h"
 #include "platform/drive_table.h"
@@ -112,6 +115,30 @@ TEST(InfoErrors, UnreadableFilesAreReportedWithTheirCodesAndTheRestStillDescribe
   EXPECT_THAT(words.err, StartsWith(bad + ": error 6001: "));
   EXPECT_THAT(words.out, HasSubstr(good + ": layout, revision 2.00"));
   EXPECT_THAT(words.out, HasSubstr("paper: 4x6, 2485 x 1610 dots at 360 dpi"));
+}
+
+// A document over the 16 MiB a layout may be says so, in info and render
+// alike. Before: "a file cannot be opened, read, written or created".
+TEST(InfoErrors, DocumentOverTheSizeLimitSaysTheLimit) {
+  testing_support::TempDir dir;
+  std::vector<std::string> files;
+  for (const char* name : {"big.usd", "big.usm"}) {
+    const std::filesystem::path path = dir.Write(name, Layout(""));
+    std::filesystem::resize_file(path, (std::uintmax_t{16} << 20) + 1);  // sparse: no write
+    files.push_back(path.string());
+  }
+  std::vector<std::vector<std::string>> runs = {{"info", files[0], files[1]}};
+#if LAYOUTDESK_HAVE_QTGUI
+  runs.push_back({"render", files[0], "-o", (dir.host() / "o.png").string()});
+#endif
+  for (const auto& args : runs) {
+    auto result = RunCli(args);
+    EXPECT_EQ(result.status, 1);
+    for (std::size_t i = 1; i < args.size() && args[i] != "-o"; ++i) {
+      EXPECT_THAT(result.err, HasSubstr(args[i] + ": error 6002: larger than 16 MiB, the most a "
+                                                  "layout document may be\n"));
+    }
+  }
 }
 
 TEST(InfoErrors, HostileTextStaysValidJsonAndCannotDriveTheTerminal) {
