@@ -77,6 +77,22 @@ std::error_code File::Open(std::string_view system_path, Mode mode) {
   Close();
   std::string host;
   if (!ToHostPath(system_path, &host)) return Errno(ENOENT);
+  return OpenHost(std::move(host), mode);
+}
+
+std::error_code File::OpenPlace(const FilePlace& place) {
+  Close();
+  if (place.empty()) return Errno(ENOENT);
+  return OpenHost(place.host_path_, Mode::kRead);
+}
+
+FilePlace File::Place() const {
+  FilePlace place;
+  if (fd_ >= 0 && at_open_.size >= 0) place.host_path_ = host_path_;
+  return place;
+}
+
+std::error_code File::OpenHost(std::string host, Mode mode) {
   const int common = O_CLOEXEC | O_NONBLOCK;
   int fd = -1;
   bool created = false;

@@ -17,6 +17,19 @@ namespace platform {
 
 struct FileIdentity;
 
+// Where a file opened for reading was found on the host: what its system
+// path named then. Opening it again by its place skips looking the system
+// path up anew; whether the same file is still there is for the caller to
+// check (IdentifyAtOpen against the identity seen the first time).
+class FilePlace {
+ public:
+  bool empty() const { return host_path_.empty(); }
+
+ private:
+  friend class File;
+  std::string host_path_;
+};
+
 class File {
  public:
   enum class Mode {
@@ -36,6 +49,14 @@ class File {
   // Opens `system_path` in `mode`, closing any file open before. On failure
   // the object is closed and the error (errno values) is returned.
   std::error_code Open(std::string_view system_path, Mode mode);
+
+  // Opens for reading, as Open does in Mode::kRead, the file at `place`
+  // (from Place()). ENOENT for an empty place.
+  std::error_code OpenPlace(const FilePlace& place);
+
+  // Where this file was opened for reading from; empty when it is closed,
+  // was opened for writing or was adopted from a folder.
+  FilePlace Place() const;
 
   bool IsOpen() const { return fd_ >= 0; }
 
@@ -83,6 +104,9 @@ class File {
     std::uint32_t mode = 0;         // permission bits only
     bool through_no_link = false;  // its host path was walked without following a link
   };
+
+  // Open, once the system path is looked up as `host`.
+  std::error_code OpenHost(std::string host, Mode mode);
 
   int fd_ = -1;
   std::string host_path_;  // what Open opened; empty for an adopted file

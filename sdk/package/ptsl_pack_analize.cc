@@ -51,7 +51,7 @@ PTSLPackAnalize::PTSLPackAnalize() = default;
 PTSLPackAnalize::~PTSLPackAnalize() = default;
 
 RelatedFileProblem CheckRelatedFile(std::string_view resolved, std::string_view layout,
-                                    platform::FileIdentity* identity) {
+                                    platform::FileIdentity* identity, platform::FilePlace* place) {
   if (resolved.empty()) return RelatedFileProblem::kMissing;
   platform::File file;
   if (std::error_code error = file.Open(resolved, platform::File::Mode::kRead)) {
@@ -66,6 +66,7 @@ RelatedFileProblem CheckRelatedFile(std::string_view resolved, std::string_view 
   platform::FileIdentity seen;
   if (platform::IdentifyAtOpen(file, &seen)) return RelatedFileProblem::kUnreadable;
   if (identity != nullptr) *identity = seen;
+  if (place != nullptr) *place = file.Place();
   return RelatedFileProblem::kNone;
 }
 
@@ -114,10 +115,11 @@ void PTSLPackAnalize::AnalyzeLayoutSet(std::string_view set_path, std::string_vi
         Raise(kErrSetMemberMissing);
       }
       platform::FileIdentity identity;
-      RelatedFileProblem problem = CheckRelatedFile(resolved.view(), set, &identity);
+      platform::FilePlace place;
+      RelatedFileProblem problem = CheckRelatedFile(resolved.view(), set, &identity, &place);
       if (problem == RelatedFileProblem::kUnreadable) Raise(kErrFile);
       if (problem != RelatedFileProblem::kNone) Raise(kErrSetMemberMissing);
-      Add(WithNameOf(std::string(resolved.view()), value), kAttachmentGroup, identity);
+      Add(WithNameOf(std::string(resolved.view()), value), kAttachmentGroup, identity, std::move(place));
     }
 
     std::int32_t count = 0;
@@ -138,6 +140,7 @@ void PTSLPackAnalize::CollectLayout(const std::string& path, std::int32_t missin
   // checks the bytes it copies against these.
   std::string text;
   platform::FileIdentity identity;
+  platform::FilePlace place;
   {
     platform::File file;
     if (std::error_code error = file.Open(path, platform::File::Mode::kRead)) {
@@ -147,16 +150,18 @@ void PTSLPackAnalize::CollectLayout(const std::string& path, std::int32_t missin
     text.resize(static_cast<std::size_t>(identity.size));
     std::size_t done = 0;
     if (file.Read(text.data(), text.size(), &done) || done != text.size()) Raise(kErrFile);
+    place = file.Place();
   }
   PTSLLayoutFacts facts = ReadLayoutFactsFromMemory(text, path);
-  if (Add(path, kLayoutGroup, identity)) analysed_.layout_digests.push_back(PTSLPackage::DigestOf(text));
+  if (Add(path, kLayoutGroup, identity, std::move(place))) analysed_.layout_digests.push_back(PTSLPackage::DigestOf(text));
   auto related = [&](const std::string& value, const char* resolved, int group) {
     if (value.empty()) return;
     platform::FileIdentity seen;
-    RelatedFileProblem problem = CheckRelatedFile(resolved, path, &seen);
+    platform::FilePlace place;
+    RelatedFileProblem problem = CheckRelatedFile(resolved, path, &seen, &place);
     if (problem == RelatedFileProblem::kUnreadable) Raise(kErrFile);
     if (problem != RelatedFileProblem::kNone) Raise(kErrRelatedFileMissing);
-    Add(WithNameOf(resolved, value), group, seen);
+    Add(WithNameOf(resolved, value), group, seen, std::move(place));
   };
   related(facts.thumbnail_value, facts.header.thumbnail_path.c_str(), kThumbnailGroup);
   related(facts.sound_value, facts.header.sound_path.c_str(), kAttachmentGroup);
@@ -166,7 +171,8 @@ void PTSLPackAnalize::CollectLayout(const std::string& path, std::int32_t missin
 }
 
 // Adds `path` to `group`; false when the same file is already packed.
-bool PTSLPackAnalize::Add(const std::string& path, int group, const platform::FileIdentity& identity) {
+bool PTSLPackAnalize::Add(const std::string& path, int group, const platform::FileIdentity& identity,
+                          platform::FilePlace place) {
   std::string_view name = package_names::FileNamePart(path);
   if (name.size() > package_format::kMaxNameLength) Raise(kErrNameTooLong);
   // Names are folded as the lookup of paths folds them, so that two names an
@@ -188,6 +194,7 @@ bool PTSLPackAnalize::Add(const std::string& path, int group, const platform::Fi
   it->second.second = groups_[static_cast<std::size_t>(group)].size();
   groups_[static_cast<std::size_t>(group)].push_back(path);
   analysed_.identities[static_cast<std::size_t>(group)].push_back(identity);
+  analysed_.places[static_cast<std::size_t>(group)].push_back(std::move(place));
   return true;
 }
 

@@ -37,10 +37,10 @@ enum class RelatedFileProblem {
   kUnreadable,    // it cannot be opened (permissions, say)
 };
 
-// Opens the related file to judge it; `*identity` (when given) gets which
-// file it is when there is no problem.
+// Opens the related file to judge it; `*identity` and `*place` (when given)
+// get which file it is and where it was found when there is no problem.
 RelatedFileProblem CheckRelatedFile(std::string_view resolved, std::string_view layout,
-                                    platform::FileIdentity* identity = nullptr);
+                                    platform::FileIdentity* identity = nullptr, platform::FilePlace* place = nullptr);
 
 class PTSLPackAnalize {
  public:
@@ -78,7 +78,8 @@ class PTSLPackAnalize {
  private:
   // Collects the layout at `path`; raises `missing` when nothing is there.
   void CollectLayout(const std::string& path, std::int32_t missing);
-  bool Add(const std::string& path, int group, const platform::FileIdentity& identity);
+  bool Add(const std::string& path, int group, const platform::FileIdentity& identity,
+           platform::FilePlace place = {});
 
   PTSLPackage::GroupLists groups_;
   PTSLPackage::Analysed analysed_;

@@ -37,13 +37,14 @@ PTSLPackage::Digest PTSLPackage::DigestOf(std::string_view bytes) {
 void PTSLPackage::Build(const GroupLists& groups, const Analysed* analysed) {
   layout_.clear();
   sources_.clear();
-  analysed_ = analysed != nullptr ? *analysed : Analysed{};
   mode_ = 0666;
   if (analysed != nullptr) {
     for (int g = 0; g < fmt::kGroupCount; ++g) {
-      if (analysed_.identities[g].size() != groups[g].size()) Raise(kErrUnexpected);
+      if (analysed->identities[g].size() != groups[g].size() || analysed->places[g].size() != groups[g].size()) {
+        Raise(kErrUnexpected);
+      }
     }
-    if (analysed_.layout_digests.size() != groups[fmt::kLayoutGroup].size()) Raise(kErrUnexpected);
+    if (analysed->layout_digests.size() != groups[fmt::kLayoutGroup].size()) Raise(kErrUnexpected);
   }
   sources_.reserve(groups[0].size() + groups[1].size() + groups[2].size() + groups[3].size() + groups[4].size());
 
@@ -91,7 +92,7 @@ void PTSLPackage::Build(const GroupLists& groups, const Analysed* analysed) {
       const std::string& path = list[i];
       std::string_view name = package_names::FileNamePart(path);
       if (name.size() > fmt::kMaxNameLength) Raise(kErrNameTooLong);
-      const platform::FileIdentity* seen = analysed != nullptr ? &analysed_.identities[g][i] : nullptr;
+      const platform::FileIdentity* seen = analysed != nullptr ? &analysed->identities[g][i] : nullptr;
       platform::FileIdentity info;
       if (seen != nullptr) {
         info = *seen;
@@ -107,8 +108,9 @@ void PTSLPackage::Build(const GroupLists& groups, const Analysed* analysed) {
       // Others may read or write the package only as far as they may every
       // source: a private picture does not become readable by being packed.
       mode_ &= 0600 | info.mode;
-      const Digest* digest = seen != nullptr && g == fmt::kLayoutGroup ? &analysed_.layout_digests[i] : nullptr;
-      sources_.push_back(Source{path, size, seen, digest});
+      const Digest* digest = seen != nullptr && g == fmt::kLayoutGroup ? &analysed->layout_digests[i] : nullptr;
+      const platform::FilePlace* place = seen != nullptr ? &analysed->places[g][i] : nullptr;
+      sources_.push_back(Source{path, size, seen, place, digest});
       data += size;
     }
     directory = next;
@@ -173,7 +175,8 @@ void PTSLPackage::CopySources(platform::File* out) const {
   std::unique_ptr<unsigned char[]> block(new unsigned char[fmt::kCopyBlockSize]);
   for (const Source& source : sources_) {
     platform::File in;
-    if (in.Open(source.path, platform::File::Mode::kRead)) Raise(kErrFile);
+    const bool by_place = source.place != nullptr && !source.place->empty();
+    if (by_place ? in.OpenPlace(*source.place) : in.Open(source.path, platform::File::Mode::kRead)) Raise(kErrFile);
     // Only the file the analysis checked is copied: one swapped in for it
     // since (a link to a private file, say) is not.
     platform::FileIdentity now;

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file.h"
 #include "platform/folder_handle.h"
 #include "sdk/package/ptsl_format.h"
 
@@ -49,6 +50,9 @@ class PTSLPackage {
   // one is (and its size), and the digest of each layout document.
   struct Analysed {
     std::array<std::vector<platform::FileIdentity>, package_format::kGroupCount> identities;
+    // Where each was found (empty where it was not opened), so that copying
+    // opens it again without looking its path up anew.
+    std::array<std::vector<platform::FilePlace>, package_format::kGroupCount> places;
     std::vector<Digest> layout_digests;  // group 0, in order
   };
 
@@ -59,7 +63,8 @@ class PTSLPackage {
 
   // Resets the writer and lays out `groups`. With `analysed` (matching
   // `groups`), sizes are those the analysis saw and Write copies only the very
-  // files it saw; without, sizes are taken now. Raises 7018 for a file name
+  // files it saw (Write then reads `*analysed`, which must stay alive and
+  // unchanged until it returns); without, sizes are taken now. Raises 7018 for a file name
   // longer than 12 bytes, 6002 when a file's size cannot be taken, it is not
   // a regular file or the package would not stay below 4 GiB, 5000 when
   // memory runs out.
@@ -82,6 +87,7 @@ class PTSLPackage {
     std::string path;
     std::uint32_t size;
     const platform::FileIdentity* identity;  // the file analysed, when it was
+    const platform::FilePlace* place;        // where the analysis found it, when it did
     const Digest* digest;                    // for a layout document analysed
   };
 
@@ -89,7 +95,6 @@ class PTSLPackage {
 
   std::vector<unsigned char> layout_;
   std::vector<Source> sources_;  // in data-area order
-  Analysed analysed_;
   std::uint32_t mode_ = 0666;  // no more open than the most private source
   std::vector<std::string> left_behind_;
 };
