@@ -2,7 +2,8 @@
 //
 // The table is an INI file of section "STRING" shipped beside the program
 // (see TablePathForProgram), read by the platform INI reader at every lookup
-// (nothing is cached, so a changed file takes effect at the next lookup). A
+// (a changed file takes effect at the next lookup; within a lookup scope, one
+// operation, the file is read once, see platform/lookup_scope.h). A
 // missing file, section or key gives the empty text. Besides texts it carries
 // the printer-card feature flag, the order of the paper sizes and the icon
 // file of each paper size.

@@ -2,6 +2,8 @@
 
 #include "platform/code_page.h"
 #include "platform/file.h"
+#include "platform/host_path.h"
+#include "platform/lookup_cache.h"
 
 namespace platform {
 namespace {
@@ -103,6 +105,19 @@ std::string IniValue(std::string_view text, std::string_view section, std::strin
 std::string ReadIniString(std::string_view system_path, std::string_view section,
                           std::string_view key, std::string_view default_value,
                           std::size_t buffer_size) {
+  // Within a lookup scope each file is read once: the text table alone is
+  // asked several times for every item of an operation.
+  internal::LookupCache* cache = internal::ActiveLookupCache();
+  std::string host;
+  if (cache != nullptr && ToHostPath(system_path, &host)) {
+    const std::string* text = cache->FileText(host);
+    if (text == nullptr) {
+      std::string read;
+      if (!ReadWholeFile(system_path, &read)) read.clear();
+      text = cache->RememberFileText(host, std::move(read));
+    }
+    return IniValue(*text, section, key, default_value, buffer_size);
+  }
   IniFile file;
   file.Load(system_path);
   return file.Value(section, key, default_value, buffer_size);

@@ -15,8 +15,10 @@
 //    buffer_size - 1 bytes, cut before a double-byte character that would not
 //    fit whole; a NUL byte ends a value.
 // Bytes are taken as they stand in the code page in force; a UTF-8 byte-order
-// mark at the start of the text is skipped. Nothing is cached: every file
-// lookup reads the file again.
+// mark at the start of the text is skipped. Outside a LookupScope nothing is
+// cached: every file lookup reads the file again; within one, ReadIniString
+// reads each file once, and again only after the program changed it through
+// platform/ (see lookup_scope.h).
 #ifndef LAYOUTDESK_PLATFORM_INI_READER_H_
 #define LAYOUTDESK_PLATFORM_INI_READER_H_
 

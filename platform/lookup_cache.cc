@@ -148,7 +148,29 @@ void LookupCache::RememberFolder(std::string key, std::string host_folder) {
   resolved_folders_.insert_or_assign(std::move(key), std::move(host_folder));
 }
 
+const std::string* LookupCache::FileText(const std::string& host_path) const {
+  auto found = file_texts_.find(host_path);
+  return found == file_texts_.end() ? nullptr : &found->second;
+}
+
+const std::string* LookupCache::RememberFileText(const std::string& host_path, std::string text) {
+  return &(file_texts_[host_path] = std::move(text));
+}
+
+void LookupCache::ForgetFileTexts(const std::string& host_path) {
+  if (saw_link_) {
+    file_texts_.clear();
+    return;
+  }
+  file_texts_.erase(host_path);
+  const std::string below = host_path + "/";
+  for (auto it = file_texts_.lower_bound(below); it != file_texts_.end() && it->first.starts_with(below);) {
+    it = file_texts_.erase(it);
+  }
+}
+
 void LookupCache::NoteCreated(const std::string& host_path) {
+  ForgetFileTexts(host_path);
   // A folder's resolution may pass through any folder: any change forgets
   // them all, and they are quickly found again from what stays.
   resolved_folders_.clear();
@@ -168,6 +190,7 @@ void LookupCache::NoteCreated(const std::string& host_path) {
 }
 
 void LookupCache::NoteRemoved(const std::string& host_path) {
+  ForgetFileTexts(host_path);
   resolved_folders_.clear();
   if (saw_link_) {
     folders_.clear();

@@ -14,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -57,6 +58,17 @@ class LookupCache {
   // remembered below it goes too.
   void NoteRemoved(const std::string& host_path);
 
+  // The contents of the file `host_path` ("" for a file that could not be
+  // read) as read earlier in the scope; null when not read since the
+  // program last changed it.
+  const std::string* FileText(const std::string& host_path) const;
+  // Remembers `text` as the contents of `host_path`; returns what is kept.
+  const std::string* RememberFileText(const std::string& host_path, std::string text);
+
+  // The mount table of the process as read earlier in the scope, or null.
+  const std::string* MountTable() const { return mount_table_ ? &*mount_table_ : nullptr; }
+  const std::string* RememberMountTable(std::string text) { return &mount_table_.emplace(std::move(text)); }
+
  private:
   // A folder read whole.
   struct Listing {
@@ -85,7 +97,12 @@ class LookupCache {
                     std::string* stored);
   void Forget(Folder& entry, std::string_view name);
 
+  // Drops the file texts of `host_path` and below (all of them after a link).
+  void ForgetFileTexts(const std::string& host_path);
+
   std::map<std::string, Folder> folders_;
+  std::map<std::string, std::string> file_texts_;
+  std::optional<std::string> mount_table_;
   std::unordered_map<std::string, std::string> resolved_folders_;
   bool saw_link_ = false;  // a folder may be reached by two paths: changes forget everything
 };

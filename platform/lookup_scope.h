@@ -10,6 +10,10 @@
 // files in a few folders then costs a few listings, not a listing or a stat
 // per component per file.
 //
+// The same scope also remembers the texts ReadIniString() read (the UI text
+// table is asked several times per item) and the process's mount table
+// (volume information is asked for every file an operation checks).
+//
 // What the program itself changes through platform/ while the scope is open
 // (files created, written anew, copied, moved, deleted, folders created and
 // removed, items moved to the trash) updates what the scope remembers, so

@@ -16,6 +16,7 @@
 #include "platform/drive_table.h"
 #include "platform/host_files.h"
 #include "platform/host_path.h"
+#include "platform/lookup_cache.h"
 
 namespace platform {
 namespace {
@@ -29,13 +30,22 @@ std::string DeviceNumber(const MountEntry& mount) {
 
 // The mount entry whose mount point is the longest folder prefix of `real`;
 // of equal ones the last, which is the one mounted on top.
+// Within a lookup scope the table is read once: an operation asks for the
+// volume of every file it checks.
 std::error_code FindMount(const std::string& real, MountEntry* found) {
-  std::ifstream table("/proc/self/mountinfo", std::ios::binary);
-  if (!table) return Errno(errno != 0 ? errno : ENOENT);
-  std::ostringstream text;
-  text << table.rdbuf();
+  internal::LookupCache* cache = internal::ActiveLookupCache();
+  const std::string* remembered = cache != nullptr ? cache->MountTable() : nullptr;
+  std::string read;
+  if (remembered == nullptr) {
+    std::ifstream table("/proc/self/mountinfo", std::ios::binary);
+    if (!table) return Errno(errno != 0 ? errno : ENOENT);
+    std::ostringstream text;
+    text << table.rdbuf();
+    read = text.str();
+    remembered = cache != nullptr ? cache->RememberMountTable(std::move(read)) : &read;
+  }
   bool any = false;
-  for (MountEntry& mount : ParseMountInfo(text.str())) {
+  for (MountEntry& mount : ParseMountInfo(*remembered)) {
     if (!internal::IsInsideFolder(mount.mount_point, real)) continue;
     if (any && mount.mount_point.size() < found->mount_point.size()) continue;
     any = true;

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "platform/code_page.h"
+#include "platform/file.h"
+#include "platform/file_system.h"
+#include "platform/lookup_scope.h"
 #include "tests/support/scoped_platform.h"
 #include "tests/support/temp_dir.h"
 
@@ -85,6 +88,31 @@ TEST(IniReaderTest, FileLookupsReadTheFileEveryTime) {
   EXPECT_EQ(file.Value("STRING", "K", "", 129), "second");
   EXPECT_FALSE(file.Load(dir.system() + "\\missing.usd"));
   EXPECT_EQ(file.Value("STRING", "K", "gone", 129), "gone");
+}
+
+// Inside an operation's scope a file is read once, but whatever the program
+// itself does to it through platform/ is seen at the next lookup.
+TEST(IniReaderTest, InAScopeTheProgramsOwnChangesAreSeen) {
+  testing_support::TempDir dir;
+  std::string path = dir.system() + "\\Tool.INI";
+  std::string other = dir.system() + "\\Other.INI";
+  dir.Write("Other.INI", "[STRING]\nK=moved\n");
+  auto rewrite = [&](std::string_view text) {
+    platform::File file;
+    std::size_t done = 0;
+    ASSERT_FALSE(file.Open(path, platform::File::Mode::kCreateAlways));
+    ASSERT_FALSE(file.Write(text.data(), text.size(), &done));
+  };
+  platform::LookupScope scope;
+  EXPECT_EQ(platform::ReadIniString(path, "STRING", "K", "missing", 1024), "missing");
+  rewrite("[STRING]\nK=first\n");
+  EXPECT_EQ(platform::ReadIniString(path, "STRING", "K", "", 1024), "first");
+  rewrite("[STRING]\nK=second\n");
+  EXPECT_EQ(platform::ReadIniString(path, "STRING", "K", "", 1024), "second");
+  ASSERT_FALSE(platform::DeleteFile(path));
+  EXPECT_EQ(platform::ReadIniString(path, "STRING", "K", "gone", 1024), "gone");
+  ASSERT_FALSE(platform::MoveFile(other, path));
+  EXPECT_EQ(platform::ReadIniString(path, "STRING", "K", "", 1024), "moved");
 }
 
 }  // namespace
