@@ -192,10 +192,9 @@ const char* NextChar(const char* text) {
   return text + 1;
 }
 
-std::size_t CharLengthAt(std::string_view text, std::size_t pos) {
-  // Lead bytes of every double-byte code page lie at 0x81 and above; the
-  // test keeps the common single-byte text off the code-page lookup.
-  if (static_cast<unsigned char>(text[pos]) < 0x80 || pos + 1 >= text.size()) return 1;
+namespace internal {
+
+std::size_t HighCharLengthAt(std::string_view text, std::size_t pos) {
   int code_page = CodePage();
   if (LeadByteIn(code_page, static_cast<unsigned char>(text[pos])) &&
       TrailByteIn(code_page, static_cast<unsigned char>(text[pos + 1]))) {
@@ -204,7 +203,7 @@ std::size_t CharLengthAt(std::string_view text, std::size_t pos) {
   return 1;
 }
 
-std::size_t NextCharIndex(std::string_view text, std::size_t pos) { return pos + CharLengthAt(text, pos); }
+}  // namespace internal
 
 bool IsSingleByteAt(std::string_view text, std::size_t pos) {
   std::size_t i = 0;

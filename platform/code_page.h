@@ -46,9 +46,19 @@ bool IsLeadByte(unsigned char byte);
 // it. The layout text scanner (sdk/library/mbcs_text.h) deliberately takes
 // any non-NUL byte after a lead byte as its second byte; it says why.
 
+namespace internal {
+// CharLengthAt for a byte at 0x80 or above that is not the last of `text`.
+std::size_t HighCharLengthAt(std::string_view text, std::size_t pos);
+}  // namespace internal
+
 // The length in bytes (1 or 2) of the character that starts at `text[pos]`.
-// `pos` must be less than `text.size()`.
-std::size_t CharLengthAt(std::string_view text, std::size_t pos);
+// `pos` must be less than `text.size()`. Inline because every scan of text
+// asks it for each character: lead bytes of every double-byte code page lie
+// at 0x81 and above, so the common single-byte text is answered here.
+inline std::size_t CharLengthAt(std::string_view text, std::size_t pos) {
+  if (static_cast<unsigned char>(text[pos]) < 0x80 || pos + 1 >= text.size()) return 1;
+  return internal::HighCharLengthAt(text, pos);
+}
 
 // Returns a pointer to the character after the one at `text`: two bytes on for
 // a lead byte followed by a valid trail byte, else one. `text` must not point
@@ -58,7 +68,9 @@ const char* NextChar(const char* text);
 // Bounded form of NextChar for text that need not be terminated: the index of
 // the character after the one at `text[pos]`, never past `text.size()`.
 // `pos` must be less than `text.size()`.
-std::size_t NextCharIndex(std::string_view text, std::size_t pos);
+inline std::size_t NextCharIndex(std::string_view text, std::size_t pos) {
+  return pos + CharLengthAt(text, pos);
+}
 
 // True when `text[pos]` is a single-byte character (not part of a double-byte
 // character), judged by scanning `text` from its start.

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -296,7 +297,9 @@ const char* YesNo(std::uint8_t flag) { return flag ? "yes" : "no"; }
 
 void PrintLayoutText(Invocation& inv, const std::string& display_path,
                      const tsl::TSLLayoutHeader& h, const std::vector<ObjectFacts>& objects) {
-  std::ostream& out = inv.out();
+  // Composed in memory and written at once: a layout is some fifty small
+  // pieces, and each write to the standard output is a locked library call.
+  std::ostringstream out;
   char revision[16];
   std::snprintf(revision, sizeof revision, "%d.%02d", h.revision_major, h.revision_minor);
   out << TerminalTextFromUtf8(display_path) << ": layout, revision " << revision << '\n'
@@ -324,6 +327,7 @@ void PrintLayoutText(Invocation& inv, const std::string& display_path,
   for (std::size_t i = 0; i < objects.size(); ++i) {
     PrintObjectText(out, static_cast<int>(i), objects[i]);
   }
+  inv.out() << out.view();
 }
 
 void DescribeLayout(Invocation& inv, const std::string& system_path) {

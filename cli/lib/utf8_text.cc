@@ -1,5 +1,6 @@
 #include "cli/lib/utf8_text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace cli {
@@ -41,6 +42,14 @@ std::size_t ValidSequenceLength(std::string_view s) {
 
 void AppendValidUtf8(std::string_view utf8, std::string* out) {
   while (!utf8.empty()) {
+    // ASCII is valid as it stands: a run of it is appended whole.
+    std::size_t ascii = 0;
+    while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
+    if (ascii > 0) {
+      out->append(utf8.substr(0, ascii));
+      utf8.remove_prefix(ascii);
+      continue;
+    }
     std::size_t length = ValidSequenceLength(utf8);
     if (length == 0) {
       out->append(kReplacement);
@@ -53,6 +62,13 @@ void AppendValidUtf8(std::string_view utf8, std::string* out) {
 }
 
 std::string TerminalTextFromUtf8(std::string_view utf8) {
+  // Printable ASCII, what most names and texts are, is its own terminal text.
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u < 0x7F;
+      })) {
+    return std::string(utf8);
+  }
   std::string valid;
   AppendValidUtf8(utf8, &valid);
   std::string printable;
