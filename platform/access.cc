@@ -35,6 +35,13 @@ bool MayDelete(const std::string& entry) {
   return me == 0 || me == item.st_uid || me == folder.st_uid;
 }
 
+// Whether `st` is a regular file of the effective user with the read-only
+// attribute (no write bit at all).
+bool IsReadOnlyFileOfMine(const struct stat& st) {
+  return S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 &&
+         st.st_uid == geteuid();
+}
+
 }  // namespace
 
 bool HostHasAccess(std::string_view host_path, unsigned rights) {
@@ -45,7 +52,14 @@ bool HostHasAccess(std::string_view host_path, unsigned rights) {
   if (rights & kAccessRead) mode |= R_OK;
   if (rights & kAccessWrite) mode |= W_OK;
   if (rights & kAccessExecute) mode |= X_OK;
-  if (mode != 0 && faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) != 0) return false;
+  if (mode != 0 && faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) != 0) {
+    // A file with every write bit clear carries the read-only attribute,
+    // which is no part of its access rights: its owner may still write it
+    // once the attribute is cleared, so only the other rights are asked.
+    if (errno != EACCES || !(mode & W_OK) || !IsReadOnlyFileOfMine(st)) return false;
+    int others = mode & ~W_OK;
+    if (others != 0 && faccessat(AT_FDCWD, path.c_str(), others, AT_EACCESS) != 0) return false;
+  }
   if ((rights & kAccessChangeRights) && geteuid() != 0 && geteuid() != st.st_uid) return false;
   if ((rights & kAccessDelete) && !MayDelete(path)) return false;
   return true;

@@ -10,6 +10,7 @@
 
 #include "ops/set_members.h"
 #include "tests/support/as_user.h"
+#include "tests/support/capability.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -136,26 +137,37 @@ TEST_F(RelatedFilesTest, DeleteLayoutNeverFollowsALinkOutOfTheRelationFolder) {
 }
 
 TEST_F(RelatedFilesTest, LayoutAccessCoversEveryFile) {
-  // Judged as an unprivileged owner of the files: root passes every check.
+  // Judged as an unprivileged owner of the files, with one file at a time
+  // given to another user: root passes every check, and only root hands a
+  // file to someone else.
   struct passwd* nobody = getpwnam("nobody");
-  if (geteuid() == 0 && nobody != nullptr) {
-    chown(temp_.host().c_str(), nobody->pw_uid, nobody->pw_gid);
-    for (const auto& entry : fs::recursive_directory_iterator(temp_.host())) {
-      lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid);
-    }
+  if (geteuid() != 0 || nobody == nullptr) {
+    LAYOUTDESK_SKIP_WITHOUT_CAPABILITY("judging another user's file needs root and user nobody");
+  }
+  chown(temp_.host().c_str(), nobody->pw_uid, nobody->pw_gid);
+  for (const auto& entry : fs::recursive_directory_iterator(temp_.host())) {
+    lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid);
   }
   auto access = [&](const char* name) {
     std::string why_not;
     auto check = [&] { return CheckLayoutAccess(Sys(name), kLayoutAccessMask) ? 1 : 0; };
-    int result = geteuid() == 0 ? testing_support::RunUnprivileged(check, &why_not) : check();
+    int result = testing_support::RunUnprivileged(check, &why_not);
     EXPECT_GE(result, 0) << why_not;
     return result == 1;
   };
+  auto give_to_root = [&](const char* name, bool to_root) {
+    fs::path path = temp_.host() / name;
+    lchown(path.c_str(), to_root ? 0 : nobody->pw_uid, to_root ? 0 : nobody->pw_gid);
+  };
   EXPECT_TRUE(access("ABCDEF_1.usm"));
+  // The read-only attribute of the user's own file is no part of its rights.
   chmod((temp_.host() / "ABCDEF_1/ONE.JPG").c_str(), 0444);
+  EXPECT_TRUE(access("ABCDEF_1.usm"));
+  give_to_root("ABCDEF_1/ONE.JPG", true);
   EXPECT_FALSE(access("ABCDEF_1.usm"));  // a file of the relation folder
-  chmod((temp_.host() / "ABCDEF_1/ONE.JPG").c_str(), 0644);
-  chmod((temp_.host() / "ABCDEF02.usd").c_str(), 0444);
+  give_to_root("ABCDEF_1/ONE.JPG", false);
+  give_to_root("ABCDEF02.usd", true);
+  chmod((temp_.host() / "ABCDEF02.usd").c_str(), 0644);
   EXPECT_FALSE(access("ABCDEF_1.usm"));  // a member
   EXPECT_TRUE(access("SPRING.usd"));
 }

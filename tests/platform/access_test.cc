@@ -54,6 +54,8 @@ TEST(AccessTest, EffectiveRightsOfAnotherUser) {
   fs::create_directory(read_only_folder);
   chmod(read_only_folder.c_str(), 0555);
   std::string own_in_shared = (temp.host() / "UDL" / "own.usd").string();
+  // The read-only attribute of the user's own file is no part of its rights.
+  std::string own_read_only = (temp.host() / "UDL" / "own_ro.usd").string();
   // Others may write, the user's group may only read: the group decides.
   std::string group_read_only = file("group.usd", 0646);
   struct passwd* nobody = getpwnam("nobody");
@@ -76,6 +78,7 @@ TEST(AccessTest, EffectiveRightsOfAnotherUser) {
       {others_in_shared, kAccessRead | kAccessWrite, true},
       {others_in_shared, kAccessDelete, false},  // sticky: only its owner deletes it
       {own_in_shared, kAccessRead | kAccessWrite | kAccessDelete | kAccessChangeRights, true},
+      {own_read_only, kAccessRead | kAccessWrite | kAccessDelete, true},
       {group_read_only, kAccessRead, true},
       {group_read_only, kAccessWrite, false},
       {read_only_folder, kAccessRead | kAccessExecute, true},
@@ -85,9 +88,11 @@ TEST(AccessTest, EffectiveRightsOfAnotherUser) {
   std::string why_not;
   int result = testing_support::RunUnprivileged(
       [&] {
-        int fd = open(own_in_shared.c_str(), O_CREAT | O_WRONLY, 0644);
-        if (fd < 0) return 200;
-        close(fd);
+        for (const std::string* own : {&own_in_shared, &own_read_only}) {
+          int fd = open(own->c_str(), O_CREAT | O_WRONLY, own == &own_read_only ? 0444 : 0644);
+          if (fd < 0) return 200;
+          close(fd);
+        }
         for (std::size_t i = 0; i < cases.size(); ++i) {
           if (HostHasAccess(cases[i].path, cases[i].rights) != cases[i].expected) {
             return static_cast<int>(i) + 1;
