@@ -33,6 +33,8 @@
 
 namespace ops {
 
+class Staging;
+
 class Maintenance {
  public:
   // Works on `local` and `target` (their folders set by the caller: the
@@ -144,6 +146,7 @@ class Maintenance {
   FocusedList focus_ = FocusedList::kNone;
   bool refill_lists_ = true;
   std::vector<std::string>* removed_ = nullptr;  // of the transfer under way
+  Staging* staging_ = nullptr;  // of the transfer under way: one for all its items
 };
 
 }  // namespace ops

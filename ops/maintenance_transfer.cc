@@ -283,9 +283,9 @@ Maintenance::Outcome Maintenance::CopyIntoTarget(const std::vector<std::pair<std
                                                  const std::string& target_folder,
                                                  const std::vector<std::string>& replaced, std::size_t index,
                                                  std::size_t count, std::uint32_t estimate) {
-  Staging staging;
+  Staging& staging = *staging_;
   CopyResult result = CopyResult::kFailed;
-  if (staging.Open(target_folder.substr(0, target_folder.size() - 1))) {
+  if (staging.is_open() || staging.Open(target_folder.substr(0, target_folder.size() - 1))) {
     ProgressPump pump(port_, index + 1, count, estimate);
     std::string built = staging.NewFolder();
     result = CopyResult::kDone;
@@ -300,9 +300,10 @@ Maintenance::Outcome Maintenance::CopyIntoTarget(const std::vector<std::pair<std
         result = CopyOneFile(from, built + "\\" + name, &pump);
       }
     }
-    if (result == CopyResult::kDone && !staging.Commit(replaced)) result = CopyResult::kFailed;
+    if (result == CopyResult::kDone && !staging.CommitAndReuse(replaced)) result = CopyResult::kFailed;
   }
   if (result == CopyResult::kDone) return Outcome::kTransferred;
+  staging.Discard();
   // The layout it would have replaced is still in place.
   Say(result == CopyResult::kDiskFull ? "ERR_DISK_SIZE" : "ERR_COPY_FAILED");
   return Outcome::kFailed;
@@ -543,8 +544,8 @@ Maintenance::Outcome Maintenance::FromTargetItem(bool move, std::size_t index, s
     replaced.insert(replaced.end(), names.begin(), names.end());
   }
   item->target = package_path;
-  Staging staging;
-  if (!staging.Open(folder.substr(0, folder.size() - 1))) {
+  Staging& staging = *staging_;
+  if (!staging.is_open() && !staging.Open(folder.substr(0, folder.size() - 1))) {
     Say("ERR_COPY_FAILED");
     return Outcome::kFailed;
   }
@@ -555,12 +556,13 @@ Maintenance::Outcome Maintenance::FromTargetItem(bool move, std::size_t index, s
                           : tsl::PackageTSL::PackLayouts(1, &source_record, Record(packed));
   if (code != tsl::kOk) {
     // The layout it would have replaced is still in place.
+    staging.Discard();
     Say(!IsFileSystemFailure(code) ? "ERR_INVALID_TSL_FILE"
         : TooLittleSpace(folder, need) ? "ERR_DISK_SIZE" : "ERR_COPY_FAILED");
     return Outcome::kFailed;
   }
   pump.FileCopied(packed);
-  if (!staging.Commit(replaced)) {
+  if (!staging.CommitAndReuse(replaced)) {
     Say("ERR_COPY_FAILED");
     return Outcome::kFailed;
   }
@@ -599,6 +601,8 @@ int Maintenance::TransferToTarget(bool move, std::vector<std::string>* added, st
   bool transferred = false;
   int result = 0;
   std::vector<PendingMove> moves;
+  Staging staging;
+  staging_ = &staging;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const std::string& source = items[i];
     app::ScopedWaitCursor item_wait;
@@ -626,6 +630,7 @@ int Maintenance::TransferToTarget(bool move, std::vector<std::string>* added, st
     added->insert(added->end(), item.also_added.begin(), item.also_added.end());
     app::RunRepaintPump();
   }
+  staging_ = nullptr;
   if (!FinishMoves(bare_target, moves, removed)) result = -1;
   return result;
 }
@@ -648,6 +653,8 @@ int Maintenance::TransferFromTarget(bool move, std::vector<std::string>* moved_a
   int result = 0;
   removed_ = removed;
   std::vector<PendingMove> moves;
+  Staging staging;
+  staging_ = &staging;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const std::string& source = items[i];
     app::ScopedWaitCursor item_wait;
@@ -673,6 +680,7 @@ int Maintenance::TransferFromTarget(bool move, std::vector<std::string>* moved_a
     }
     app::RunRepaintPump();
   }
+  staging_ = nullptr;
   if (!FinishMoves(folder.substr(0, folder.size() - 1), moves, moved_away)) result = -1;
   return result;
 }

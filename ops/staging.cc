@@ -145,6 +145,12 @@ bool Staging::Open(std::string_view folder) {
 std::string Staging::NewFolder() const { return path_.empty() ? std::string() : ChildPath(path_, "new"); }
 
 bool Staging::Commit(const std::vector<std::string>& replaced) {
+  bool done = CommitAndReuse(replaced);
+  Discard();
+  return done;
+}
+
+bool Staging::CommitAndReuse(const std::vector<std::string>& replaced) {
   if (path_.empty()) return false;
   Journal journal{kCommitKind, replaced, Entries(NewFolder())};
   if (!WriteJournal(path_, journal)) {
@@ -168,7 +174,13 @@ bool Staging::Commit(const std::vector<std::string>& replaced) {
     Discard();
     return false;
   }
-  Discard();
+  // The replaced entries go first, then the journal: a commit found again
+  // with its journal is completed once more, which changes nothing when
+  // every entry is in place; without one, what "new" holds next is dropped.
+  std::string old_folder = ChildPath(path_, "old");
+  bool emptied = Entries(old_folder).empty() ||
+                 (DeleteFolderTree(old_folder) && !platform::CreateFolder(old_folder));
+  if (!emptied || platform::DeleteFile(ChildPath(path_, kJournalName))) Discard();
   return true;
 }
 

@@ -53,6 +53,15 @@ class Staging {
   // as before. The staging folder is gone afterwards either way.
   bool Commit(const std::vector<std::string>& replaced);
 
+  // As Commit, but on success the staging folder stays open, its "new"
+  // folder empty again, for the entries of the next commit in the same
+  // folder: one staging folder serves a whole operation. (When it cannot be
+  // emptied it is gone as after Commit, and is_open() says so.)
+  bool CommitAndReuse(const std::vector<std::string>& replaced);
+
+  // True from a successful Open until the staging folder is gone.
+  bool is_open() const { return !path_.empty(); }
+
   // Drops the staging folder and whatever it holds.
   void Discard();
 

@@ -102,6 +102,28 @@ TEST_F(StagingTest, CommitReplacesTheOldLayoutOnlyOnceTheNewOneIsInPlace) {
   EXPECT_EQ(temp_.Read("SPRING.fdp"), "new package");
 }
 
+TEST_F(StagingTest, AReusedStagingFolderHoldsNothingToRecoverBetweenCommits) {
+  Staging staging;
+  ASSERT_TRUE(staging.Open(Sys()));
+  fs::path staged = Staged();
+  auto build = [&](const std::string& name, const std::string& text) {
+    temp_.Write(fs::relative(staged / "new" / name, temp_.host()).string(), text);
+  };
+  build("SPRING.fdp", "new package");
+  ASSERT_TRUE(staging.CommitAndReuse(LayoutEntryNames(Sys("SPRING.usd"))));
+  ASSERT_TRUE(staging.is_open());
+  // A run killed now leaves no journal and nothing to put in place.
+  EXPECT_FALSE(fs::exists(staged / "journal"));
+  EXPECT_TRUE(fs::is_empty(staged / "new"));
+  EXPECT_TRUE(fs::is_empty(staged / "old"));
+  build("OTHER.usd", "new other");
+  ASSERT_TRUE(staging.CommitAndReuse({"OTHER.usd"}));
+  staging.Discard();
+  EXPECT_EQ(Names(temp_.host()), (std::vector<std::string>{"OTHER.usd", "SPRING.fdp"}));
+  EXPECT_EQ(temp_.Read("OTHER.usd"), "new other");
+  EXPECT_EQ(temp_.Read("SPRING.fdp"), "new package");
+}
+
 // The states a killed run can leave, and what the next command finds.
 TEST_F(StagingTest, RecoveryFinishesAJournalledCommitAndDropsAnUnfinishedBuild) {
   struct Case {
