@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "cli/lib/json_writer.h"
 #include "cli/lib/layout_header_json.h"
 #include "cli/lib/package_info.h"
+#include "cli/lib/text_builder.h"
 #include "cli/lib/utf8_text.h"
 #include "platform/lookup_scope.h"
 #include "sdk/document/layout_values.h"
@@ -247,21 +247,19 @@ void PrintLayoutJson(Invocation& inv, const std::string& display_path,
   inv.PrintJson(json);
 }
 
-std::string RectText(const tsl::LocationChange::Rect& r) {
-  return std::to_string(r.x1) + "," + std::to_string(r.y1) + " - " + std::to_string(r.x2) + "," +
-         std::to_string(r.y2);
+void AppendRect(TextBuilder& out, const tsl::LocationChange::Rect& r) {
+  out << r.x1 << ',' << r.y1 << " - " << r.x2 << ',' << r.y2;
 }
 
-std::string ColourText(const std::uint8_t (&colour)[3]) {
-  return std::to_string(colour[0]) + "," + std::to_string(colour[1]) + "," +
-         std::to_string(colour[2]);
+void AppendColour(TextBuilder& out, const std::uint8_t (&colour)[3]) {
+  out << int{colour[0]} << ',' << int{colour[1]} << ',' << int{colour[2]};
 }
 
 std::string PathText(const tsl::TSLPath& path) {
   return path.empty() ? "(none)" : TerminalTextFromUtf8(DisplayPath(path.view()));
 }
 
-void PrintObjectText(std::ostream& out, int index, const ObjectFacts& object) {
+void PrintObjectText(TextBuilder& out, int index, const ObjectFacts& object) {
   out << "  " << index + 1 << ". ";
   if (const auto* picture = std::get_if<tsl::TSLPictureRecord>(&object.record);
       picture != nullptr && object.type == tsl::kObjectPicture) {
@@ -270,22 +268,27 @@ void PrintObjectText(std::ostream& out, int index, const ObjectFacts& object) {
     } else {
       out << "photo slot " << picture->number << " (sequence " << object.sequence << ")";
     }
-    out << " at " << RectText(picture->rect) << (picture->auto_height ? " (height automatic)" : "")
-        << ", orientation " << int{picture->codes.orientation} << ", fit "
+    out << " at ";
+    AppendRect(out, picture->rect);
+    out << (picture->auto_height ? " (height automatic)" : "") << ", orientation " << int{picture->codes.orientation} << ", fit "
         << int{picture->codes.fit} << ", anchor " << int{picture->codes.anchor};
     if (!object.file.empty()) out << ", file \"" << TerminalText(object.file) << "\"";
     if (!picture->path.empty()) out << " -> " << PathText(picture->path);
   } else if (const auto* line = std::get_if<tsl::TSLLineRecord>(&object.record);
              line != nullptr && object.type == tsl::kObjectLine) {
-    out << "line over " << RectText(line->rect) << ", width " << line->width << ", colour "
-        << ColourText(line->colour);
+    out << "line over ";
+    AppendRect(out, line->rect);
+    out << ", width " << line->width << ", colour ";
+    AppendColour(out, line->colour);
   } else if (const auto* string = std::get_if<tsl::TSLStringRecord>(&object.record);
              string != nullptr && object.type == tsl::kObjectString) {
-    out << "text \"" << TerminalText(string->text) << "\" at " << RectText(string->rect);
+    out << "text \"" << TerminalText(string->text) << "\" at ";
+    AppendRect(out, string->rect);
     if (string->photo_number != 0) out << " of photo " << string->photo_number;
     out << ", orientation " << int{string->orientation} << ", font \""
         << TerminalText(string->font) << "\", writing mode " << string->writing_mode
-        << ", colour " << ColourText(string->colour);
+        << ", colour ";
+    AppendColour(out, string->colour);
     if (!string->path.empty()) out << ", file " << PathText(string->path);
   } else {
     out << "unreadable object";
@@ -297,9 +300,7 @@ const char* YesNo(std::uint8_t flag) { return flag ? "yes" : "no"; }
 
 void PrintLayoutText(Invocation& inv, const std::string& display_path,
                      const tsl::TSLLayoutHeader& h, const std::vector<ObjectFacts>& objects) {
-  // Composed in memory and written at once: a layout is some fifty small
-  // pieces, and each write to the standard output is a locked library call.
-  std::ostringstream out;
+  TextBuilder out;
   char revision[16];
   std::snprintf(revision, sizeof revision, "%d.%02d", h.revision_major, h.revision_minor);
   out << TerminalTextFromUtf8(display_path) << ": layout, revision " << revision << '\n'
@@ -327,7 +328,7 @@ void PrintLayoutText(Invocation& inv, const std::string& display_path,
   for (std::size_t i = 0; i < objects.size(); ++i) {
     PrintObjectText(out, static_cast<int>(i), objects[i]);
   }
-  inv.out() << out.view();
+  inv.out() << out.str();
 }
 
 void DescribeLayout(Invocation& inv, const std::string& system_path) {

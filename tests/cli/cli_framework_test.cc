@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <ostream>
 #include <sstream>
 
 #include "cli/lib/cli_text.h"
 #include "cli/lib/json_writer.h"
+#include "cli/lib/text_builder.h"
 #include "cli/lib/utf8_text.h"
 #include "platform/code_page.h"
 #include "tests/cli/cli_test_support.h"
@@ -169,6 +172,24 @@ TEST(Utf8Text, InvalidSequencesBecomeReplacementCharacters) {
     EXPECT_EQ(out, c.out) << ::testing::PrintToString(c.in);
   }
   EXPECT_EQ(cli::TerminalTextFromUtf8("a\x1b[2Jb\xC2\x9B"), "a\\x1b[2Jb\\u009b");
+  EXPECT_EQ(cli::TerminalTextFromUtf8(" plain ~"), " plain ~");
+  EXPECT_EQ(cli::TerminalTextFromUtf8("del\x7F"), "del\\x7f");
+}
+
+TEST(TextBuilder, NumbersComeOutAsAStreamPrintsThem) {
+  cli::TextBuilder built;
+  std::ostringstream streamed;
+  for (std::int32_t n : {std::numeric_limits<std::int32_t>::min(), -1, 0, 4209}) {
+    built << n << ' ';
+    streamed << n << ' ';
+  }
+  built << std::numeric_limits<std::uint32_t>::max() << ' ' << std::int64_t{-1} << 'x';
+  streamed << std::numeric_limits<std::uint32_t>::max() << ' ' << std::int64_t{-1} << 'x';
+  for (double d : {360.0, 0.5, -2.25, 1e7, 1234567.0, 0.0001, 1e-5}) {
+    built << d << ' ';
+    streamed << d << ' ';
+  }
+  EXPECT_EQ(built.str(), streamed.str());
 }
 
 TEST(CliText, ShiftJisTextLosesOnlyTheCharactersWithoutUtf8Form) {
