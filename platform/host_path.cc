@@ -118,26 +118,25 @@ bool SplitSystemPath(std::string_view system_path, SystemPathParts* parts) {
   parts->components.clear();
   // Split at single-byte separators only: in a double-byte code page the
   // second byte of a character may be 0x5C without being a backslash.
-  std::string current;
-  auto finish = [&] {
+  std::size_t start = 2;  // of the component being scanned
+  auto finish = [&](std::size_t end) {
+    const std::string_view current = system_path.substr(start, end - start);
     if (current == "..") {
       if (!parts->components.empty()) parts->components.pop_back();
     } else if (!current.empty() && current != ".") {
-      parts->components.push_back(current);
+      parts->components.emplace_back(current);
     }
-    current.clear();
   };
   std::size_t i = 2;
   while (i < system_path.size()) {
     std::size_t next = NextCharIndex(system_path, i);
     if (next == i + 1 && IsSeparatorAt(system_path, i)) {
-      finish();
-    } else {
-      current.append(system_path.substr(i, next - i));
+      finish(i);
+      start = next;
     }
     i = next;
   }
-  finish();
+  finish(system_path.size());
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "sdk/library/tsl_path_util.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <new>
@@ -60,7 +61,10 @@ std::string UpperCopy(std::string_view text) {
 }
 
 std::string JoinComponents(const std::vector<std::string_view>& components) {
+  std::size_t size = components.size() + 1;
+  for (std::string_view component : components) size += component.size();
   std::string joined;
+  joined.reserve(size);
   for (std::size_t i = 0; i < components.size(); ++i) {
     if (i > 0) joined += '\\';
     joined.append(components[i]);
@@ -77,7 +81,10 @@ std::int32_t ResolveInto(const char* name, const char* folder, TSLPath* out) {
   if (!PathText(name, &name_text) || name_text.empty()) return kErrArgument;
   if (folder != nullptr && !PathText(folder, &folder_text)) return kErrArgument;
 
+  // A path of 260 bytes rarely has more than a few dozen components: one
+  // allocation each for the lists below, none while they grow.
   std::vector<std::string_view> components;
+  components.reserve(32);
   if (HasDrive(name_text)) {
     AppendComponents(name_text, &components);
   } else if (name_text[0] == '\\') {
@@ -91,6 +98,7 @@ std::int32_t ResolveInto(const char* name, const char* folder, TSLPath* out) {
 
   // Fold "." and ".." from the end; the first component is never removed.
   std::vector<std::string_view> kept;
+  kept.reserve(components.size());
   std::size_t skip = 0;
   for (std::size_t i = components.size(); i > 1; --i) {
     std::string_view part = components[i - 1];
@@ -106,8 +114,8 @@ std::int32_t ResolveInto(const char* name, const char* folder, TSLPath* out) {
     kept.push_back(part);
   }
   if (!components.empty()) kept.push_back(components[0]);
-  std::vector<std::string_view> ordered(kept.rbegin(), kept.rend());
-  return out->Assign(JoinComponents(ordered)) ? kOk : kErrArgument;
+  std::reverse(kept.begin(), kept.end());
+  return out->Assign(JoinComponents(kept)) ? kOk : kErrArgument;
 }
 
 }  // namespace
