@@ -151,10 +151,8 @@ std::string PTSLPackageInfo::ReadWholeEntry(std::string_view name) const {
   return bytes;
 }
 
-void PTSLPackageInfo::CopyEntry(std::string_view name, platform::File* out, unsigned char* block,
+void PTSLPackageInfo::CopyEntry(std::uint32_t offset, std::uint32_t size, platform::File* out, unsigned char* block,
                                 std::size_t block_size) const {
-  std::uint32_t offset = 0, size = 0;
-  Find(name, &offset, &size);
   if (std::uint64_t{offset} + size > file_size_) Raise(kErrFile);
   std::uint64_t at = offset;
   std::uint64_t left = size;

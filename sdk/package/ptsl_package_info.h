@@ -74,11 +74,12 @@ class PTSLPackageInfo {
   // allocated) or cannot be read, 5000 when memory runs out.
   std::string ReadWholeEntry(std::string_view name) const;
 
-  // Copies the whole named entry to `out` through `block` (of `block_size`
-  // bytes, which bounds the memory used). Raises 7004 for an unknown name,
-  // 6002 when the entry lies past the end of the package or a read or write
-  // fails.
-  void CopyEntry(std::string_view name, platform::File* out, unsigned char* block, std::size_t block_size) const;
+  // Copies the whole entry of `size` bytes at `offset` (as Find gives them)
+  // to `out` through `block` (of `block_size` bytes, which bounds the memory
+  // used). Raises 6002 when the entry lies past the end of the package or a
+  // read or write fails.
+  void CopyEntry(std::uint32_t offset, std::uint32_t size, platform::File* out, unsigned char* block,
+                 std::size_t block_size) const;
 
  private:
   struct Group {

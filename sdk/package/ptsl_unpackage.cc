@@ -321,7 +321,8 @@ void PTSLUnpackage::WriteAll(const PTSLPackageInfo& reader, std::int32_t* warnin
     // The file needs no entry in the index: planning left no second file of
     // that name, and a folder asked for there later fails to be made.
     pending_.push_back(Pending{static_cast<std::uint32_t>(t), temporary});
-    reader.CopyEntry(target.name, &out, block.get(), package_format::kCopyBlockSize);
+    // Planning found the entry by its name; its place is not looked up again.
+    reader.CopyEntry(target.offset, target.size, &out, block.get(), package_format::kCopyBlockSize);
     if (out.Close()) Raise(kErrFile);
   }
 }
