@@ -6,14 +6,15 @@
 namespace cli {
 
 std::string CodePageToUtf8(std::string_view text) {
-  std::string converted;
   std::string valid;
-  if (platform::ToUtf8(text, &converted)) {
-    AppendValidUtf8(converted, &valid);
+  if (platform::CodePage() == platform::kCodePageUtf8) {
+    // Nothing to convert: only bytes that are no UTF-8 are replaced.
+    AppendValidUtf8(text, &valid);
     return valid;
   }
-  if (platform::CodePage() == platform::kCodePageUtf8) {
-    AppendValidUtf8(text, &valid);
+  std::string converted;
+  if (platform::ToUtf8(text, &converted)) {
+    AppendValidUtf8(converted, &valid);
     return valid;
   }
   // Convert character by character so that only the characters without a
