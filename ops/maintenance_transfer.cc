@@ -550,6 +550,7 @@ Maintenance::Outcome Maintenance::FromTargetItem(bool move, std::size_t index, s
     return Outcome::kFailed;
   }
   ProgressPump pump(port_, index + 1, count, need);
+  pump.PumpRepaints();  // the pack gives no word until it is done
   std::string packed = staging.NewFolder() + "\\" + base + ".fdp";
   tsl::TSLPath source_record = Record(source);
   std::int32_t code = set ? tsl::PackageTSL::PackLayoutSet(source_record, Record(packed))

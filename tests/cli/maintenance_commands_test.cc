@@ -179,28 +179,26 @@ TEST_F(MaintenanceCommandsTest, RefusedDeleteSaysNothingWasDeleted) {
 
 // A kill at any moment of a large transfer leaves the layout whole in its
 // old place or its new one; the next command finishes or drops the rest.
-TEST_F(MaintenanceCommandsTest, KillDuringATransferLosesNothing) {
-  WriteLayout(Local(), "BIG", 10);
-  for (int i = 0; i < 8; ++i) {
-    std::ofstream(Local() / "BIG" / ("THUMB.JPG")) << std::string(10, 't');
+// A layout `base` in `folder` whose six pictures are large enough that its
+// transfer takes a while.
+void WriteBigLayout(const fs::path& folder, const std::string& base) {
+  WriteLayout(folder, base, 10);
+  std::ofstream doc(folder / (base + ".usd"), std::ios::app);
+  for (int i = 0; i < 6; ++i) {
+    doc << "DrawPicture(\".\\" << base << "\\P" << i << ".JPG\",0,0,0,100,100,0,0,0)\r\n";
+    std::ofstream(folder / base / ("P" + std::to_string(i) + ".JPG"), std::ios::binary)
+        << std::string(24 << 20, static_cast<char>('a' + i));
   }
-  // Pictures the layout names, large enough that the copy takes a while.
-  {
-    std::ofstream doc(Local() / "BIG.usd", std::ios::app);
-    for (int i = 0; i < 6; ++i) {
-      doc << "DrawPicture(\".\\BIG\\P" << i << ".JPG\",0,0,0,100,100,0,0,0)\r\n";
-      std::ofstream(Local() / "BIG" / ("P" + std::to_string(i) + ".JPG"), std::ios::binary)
-          << std::string(24 << 20, static_cast<char>('a' + i));
-    }
-  }
-  fs::create_directories(Card());
-  auto whole = Tree(Local());
+}
 
-  // The progress line on a terminal tells that the copy is under way.
+// Runs the tool with `args` on a terminal and kills it (SIGKILL) as soon as
+// its progress line tells that the first item is under way; false when the
+// line never came.
+bool KillAtFirstProgress(std::vector<std::string> args) {
+  args.insert(args.begin(), LAYOUTDESK_CLI_PATH);
   int master = -1;
-  std::vector<std::string> args = {LAYOUTDESK_CLI_PATH, "add", "--card", CardRoot(), (Local() / "BIG.usd").string()};
   pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-  ASSERT_GE(pid, 0);
+  if (pid < 0) return false;
   if (pid == 0) {
     execv(args[0].c_str(), Argv(args).data());
     _exit(127);
@@ -216,7 +214,20 @@ TEST_F(MaintenanceCommandsTest, KillDuringATransferLosesNothing) {
   int status = 0;
   waitpid(pid, &status, 0);
   close(master);
-  ASSERT_NE(seen.find("[1/1]"), std::string::npos) << seen;
+  return seen.find("[1/1]") != std::string::npos;
+}
+
+void ExpectNoStaging(const fs::path& folder) {
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    EXPECT_NE(entry.path().filename().string().rfind(".ldstage-", 0), 0u) << entry.path();
+  }
+}
+
+TEST_F(MaintenanceCommandsTest, KillDuringATransferLosesNothing) {
+  WriteBigLayout(Local(), "BIG");
+  fs::create_directories(Card());
+  auto whole = Tree(Local());
+  ASSERT_TRUE(KillAtFirstProgress({"add", "--card", CardRoot(), (Local() / "BIG.usd").string()}));
 
   // The next command on the card folder puts things right first.
   WriteLayout(Local() / "other", "SMALL");
@@ -236,9 +247,33 @@ TEST_F(MaintenanceCommandsTest, KillDuringATransferLosesNothing) {
   bool in_both = card == whole && local == whole;  // killed after the copy, before the source went
   EXPECT_TRUE(in_old_place || in_new_place || in_both)
       << "card holds " << card.size() << " entries, the local folder " << local.size();
-  for (const auto& entry : fs::directory_iterator(Card())) {
-    EXPECT_NE(entry.path().filename().string().rfind(".ldstage-", 0), 0u) << entry.path();
+  ExpectNoStaging(Card());
+}
+
+TEST_F(MaintenanceCommandsTest, KillDuringAMoveBackLosesNothing) {
+  WriteBigLayout(Card(), "BIG");
+  auto whole = Tree(Card());
+  ASSERT_TRUE(KillAtFirstProgress({"move", "--card", CardRoot(), "--into", Local().string(), "BIG.usd"}));
+
+  // The next command into the local folder puts things right first.
+  WriteLayout(Card(), "SMALL");
+  ToolRun next = Tool({"move", "--card", CardRoot(), "--into", Local().string(), "SMALL.usd"});
+  EXPECT_EQ(next.status, 0) << next.out;
+  ExpectNoStaging(Local());
+  std::filesystem::remove(Local() / "SMALL.fdp");
+  auto local = Tree(Local());
+  if (local.empty()) {
+    EXPECT_EQ(Tree(Card()), whole);  // still in its old place
+    return;
   }
+  // Else the package is whole in its new place; the source may have gone
+  // only in part (killed while it was being deleted).
+  ASSERT_EQ(local.size(), 1u);
+  ASSERT_EQ(local.count("BIG.fdp"), 1u);
+  testing_support::TempDir unpacked;
+  ToolRun unpack = Tool({"unpack", (Local() / "BIG.fdp").string(), unpacked.host().string()});
+  EXPECT_EQ(unpack.status, 0) << unpack.out << unpack.err;
+  EXPECT_EQ(Tree(unpacked.host()), whole);
 }
 
 }  // namespace
