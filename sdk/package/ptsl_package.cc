@@ -110,7 +110,9 @@ void PTSLPackage::Build(const GroupLists& groups, const Analysed* analysed) {
       mode_ &= 0600 | info.mode;
       const Digest* digest = seen != nullptr && g == fmt::kLayoutGroup ? &analysed->layout_digests[i] : nullptr;
       const platform::FilePlace* place = seen != nullptr ? &analysed->places[g][i] : nullptr;
-      sources_.push_back(Source{path, size, seen, place, digest});
+      if (place != nullptr && place->empty()) place = nullptr;
+      // Thousands of layouts: a path is kept only where no place stands for it.
+      sources_.push_back(Source{place != nullptr ? std::string() : path, size, seen, place, digest});
       data += size;
     }
     directory = next;
@@ -175,8 +177,9 @@ void PTSLPackage::CopySources(platform::File* out) const {
   std::unique_ptr<unsigned char[]> block(new unsigned char[fmt::kCopyBlockSize]);
   for (const Source& source : sources_) {
     platform::File in;
-    const bool by_place = source.place != nullptr && !source.place->empty();
-    if (by_place ? in.OpenPlace(*source.place) : in.Open(source.path, platform::File::Mode::kRead)) Raise(kErrFile);
+    if (source.place != nullptr ? in.OpenPlace(*source.place) : in.Open(source.path, platform::File::Mode::kRead)) {
+      Raise(kErrFile);
+    }
     // Only the file the analysis checked is copied: one swapped in for it
     // since (a link to a private file, say) is not.
     platform::FileIdentity now;

@@ -84,7 +84,7 @@ class PTSLPackage {
 
  private:
   struct Source {
-    std::string path;
+    std::string path;  // empty when `place` tells where the file is
     std::uint32_t size;
     const platform::FileIdentity* identity;  // the file analysed, when it was
     const platform::FilePlace* place;        // where the analysis found it, when it did
