@@ -622,7 +622,12 @@ int Maintenance::TransferToTarget(bool move, std::vector<std::string>* added, st
     result = 1;
     if (move) {
       moves.push_back({source, item.target, item.package ? "" : WithoutExtension(source)});
-      catalog_.MoveEntry(source, item.target);
+      // A layout document arrives as it was; a package arrives unpacked.
+      if (item.package) {
+        catalog_.MoveEntry(source, item.target);
+      } else {
+        catalog_.CarryEntry(source, item.target);
+      }
     } else {
       catalog_.GetEntry(item.target);
       port_.ItemEnded(source, UserPort::ItemEnd::kDone, item.target);

@@ -131,6 +131,31 @@ TEST_F(CatalogTest, MoveEntryRebuildsWhileTheCacheAloneKeepsTheOldEntry) {
   EXPECT_EQ(catalog_->FindEntry(Sys("f\\Y.usd")), nullptr);
 }
 
+TEST_F(CatalogTest, CarryEntryKeepsTheEntryAndItsThumbnailWithoutBuildingAgain) {
+  // The replaced entry's thumbnail comes first: forgetting it shifts the
+  // carried ones.
+  const std::pair<std::string, std::uint8_t> files[] = {{"g/A", 20}, {"f/A", 120}, {"f/B", 220}};
+  for (const auto& [file, shade] : files) {
+    std::string name = file.substr(2);
+    dir_.Write(file + ".usd", Layout(file, "A4", kNormal, ".\\" + name + "\\t.jpg"));
+    WriteJpeg(dir_, file.substr(0, 2) + name + "/t.jpg", 16, 16, shade, shade, shade);
+  }
+  ASSERT_EQ(catalog_->GetEntry(Sys("g\\A.usd"))->thumbnail_index, 1);
+  ASSERT_EQ(catalog_->GetEntry(Sys("f\\A.usd"))->thumbnail_index, 2);
+  ASSERT_EQ(catalog_->GetEntry(Sys("f\\B.usd"))->thumbnail_index, 3);
+  auto before = catalog_->counts();
+  catalog_->CarryEntry(Sys("f\\A.usd"), Sys("g\\A.usd"));
+  EXPECT_EQ(catalog_->counts().entries_built, before.entries_built);
+  EXPECT_EQ(catalog_->FindEntry(Sys("f\\A.usd")), nullptr);
+  const CatalogEntry* carried = catalog_->FindEntry(Sys("g\\A.usd"));
+  ASSERT_NE(carried, nullptr);
+  EXPECT_EQ(carried->title, "f/A");
+  EXPECT_EQ(carried->path, Sys("g\\A.usd"));
+  ASSERT_EQ(carried->thumbnail_index, 1);
+  EXPECT_NEAR(catalog_->thumbnails().at(1).pixel(8, 8)[0], 120, 8);
+  EXPECT_EQ(catalog_->FindEntry(Sys("f\\B.usd"))->thumbnail_index, 2);
+}
+
 TEST_F(CatalogTest, ForgetEntryShiftsTheLaterThumbnails) {
   const std::uint8_t shades[] = {10, 60, 110, 160, 210};
   for (int i = 0; i < 5; ++i) {

@@ -259,6 +259,18 @@ void Catalog::MoveEntry(std::string_view old_path, std::string_view new_path) {
   GetEntry(new_path);
 }
 
+void Catalog::CarryEntry(std::string_view old_path, std::string_view new_path) {
+  std::string old_key = CatalogKey(old_path);
+  std::string new_key = CatalogKey(new_path);
+  if (!entries_.contains(old_key)) return;
+  if (new_key != old_key) ForgetEntry(new_path);  // shifts the carried entry's thumbnail too
+  auto node = entries_.extract(old_key);
+  node.mapped()->path = std::string(new_path);
+  node.mapped()->link = false;  // marked anew by the next fill of a list that shows it
+  node.key() = std::move(new_key);
+  entries_.insert(std::move(node));
+}
+
 void Catalog::ForgetAllEntries() {
   entries_.clear();
   thumbnails_.Clear();

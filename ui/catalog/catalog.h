@@ -77,6 +77,12 @@ class Catalog {
   // entry of `new_path`. Otherwise does nothing.
   void MoveEntry(std::string_view old_path, std::string_view new_path);
 
+  // The file `old_path` now stands unchanged, with its relation folder, at
+  // `new_path` (a layout moved under its own name): when `old_path` is
+  // cached its entry moves there with its thumbnail, replacing any entry
+  // of `new_path`, and is not built again. Otherwise does nothing.
+  void CarryEntry(std::string_view old_path, std::string_view new_path);
+
   // Forgets every entry and every thumbnail but the placeholder.
   void ForgetAllEntries();
 
