@@ -95,6 +95,12 @@ std::string ExtensionOf(std::string_view path) {
   return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot));
 }
 
+std::string UpperExtensionOf(std::string_view path) {
+  std::string extension = ExtensionOf(path);
+  platform::UpperSingleByte(extension.data(), extension.size());
+  return extension;
+}
+
 std::string PathFolder(std::string_view path) {
   std::size_t after = AfterLast(path, IsSeparator);
   if (after == 0) return HasDrive(path) ? std::string(path.substr(0, 2)) : std::string();

@@ -23,6 +23,10 @@ std::string PathFileName(std::string_view path, bool with_extension);
 // The extension of the file name of `path` with its leading "." ("" if none).
 std::string ExtensionOf(std::string_view path);
 
+// ExtensionOf(`path`) with its single-byte letters upper-cased, for
+// comparing extensions without regard to case.
+std::string UpperExtensionOf(std::string_view path);
+
 // The drive and folder part of `path` without the trailing "\": "C:\A" for
 // "C:\A\b.usd", "C:" for "C:\b.usd"; "" when `path` has no folder part.
 std::string PathFolder(std::string_view path);

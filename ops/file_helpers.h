@@ -68,6 +68,7 @@ bool PathExists(std::string_view path);
 // The path text helpers (app/path_text.h), under the names the maintenance
 // code has always used; the catalog below ops shares them.
 using app::ExtensionOf;
+using app::UpperExtensionOf;
 using app::MakeFullPath;
 using app::PathFileName;
 using app::PathFolder;

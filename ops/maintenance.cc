@@ -10,25 +10,11 @@
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/lookup_scope.h"
+#include "platform/system_path_text.h"
 #include "sdk/library/tsl_error.h"
 #include "sdk/package/package_tsl.h"
 
 namespace ops {
-namespace {
-
-std::string WithBackslash(std::string path) {
-  if (path.empty() || path.back() != '\\') path += '\\';
-  return path;
-}
-
-std::string UpperExtension(std::string_view path) {
-  std::string extension = ExtensionOf(path);
-  platform::UpperSingleByte(extension.data(), extension.size());
-  return extension;
-}
-
-}  // namespace
-
 Maintenance::Maintenance(app::CLayoutDeskApp& app, catalog::Catalog& catalog, catalog::LayoutList& local,
                          catalog::LayoutList& target, UserPort& port)
     : app_(app), catalog_(catalog), local_(local), target_(target), port_(port) {}
@@ -67,7 +53,9 @@ void Maintenance::Refill(catalog::LayoutList* list) {
   if (refill_lists_) catalog_.FillList(list);
 }
 
-std::string Maintenance::TargetFolder() const { return WithBackslash(app_.GetTargetFolder()); }
+std::string Maintenance::TargetFolder() const {
+  return platform::FolderWithBackslash(app_.GetTargetFolder());
+}
 
 std::vector<std::string> Maintenance::SelectedPaths(const catalog::LayoutList& list) const {
   std::vector<std::string> paths;
@@ -151,9 +139,9 @@ void Maintenance::Delete() {
     port_.ItemStarted(path);
     if (!CheckLayoutAccess(path, kLayoutAccessMask)) return Say("ERR_COPY_FAILED");
     if (IsLinked(path)) return Say("ERR_RELATION_UST_FILE");
-    std::string extension = UpperExtension(path);
+    std::string extension = UpperExtensionOf(path);
     std::string base = PathFileName(path, false);
-    std::string folder = WithBackslash(PathFolder(path));
+    std::string folder = platform::FolderWithBackslash(PathFolder(path));
     std::string relation = RelationFolderOf(path);
     if (extension == ".USD" || extension == ".USM") {
       bool set = extension == ".USM";
@@ -208,7 +196,7 @@ void Maintenance::Delete() {
 void Maintenance::MakeFolder() {
   platform::LookupScope lookups;  // one command: one view of the folders
   if (!port_.IsFileSystemSelection()) return;
-  std::string parent = WithBackslash(port_.GetSelectedFolder());
+  std::string parent = platform::FolderWithBackslash(port_.GetSelectedFolder());
   if (parent.size() >= 243) return;
   NameRequest request;
   request.max_length = 243 - parent.size();

@@ -13,6 +13,7 @@
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/lookup_scope.h"
+#include "platform/system_path_text.h"
 #include "sdk/library/tsl_error.h"
 #include "sdk/package/package_tsl.h"
 #include "ui/catalog/set_members.h"
@@ -20,16 +21,6 @@
 namespace ops {
 namespace {
 
-std::string WithBackslash(std::string path) {
-  if (path.empty() || path.back() != '\\') path += '\\';
-  return path;
-}
-
-std::string UpperExtension(std::string_view path) {
-  std::string extension = ExtensionOf(path);
-  platform::UpperSingleByte(extension.data(), extension.size());
-  return extension;
-}
 
 tsl::TSLPath Record(std::string_view path) {
   tsl::TSLPath record;
@@ -201,7 +192,7 @@ bool Maintenance::RenamePackage(const std::string& path, const std::string& fold
     Say("ERR_COPY_FAILED");
     return false;
   }
-  std::string temp = WithBackslash(work.path());
+  std::string temp = platform::FolderWithBackslash(work.path());
   std::int32_t warning = 0;
   std::int32_t result = tsl::PackageTSL::Unpack(Record(path), Record(work.path()), &warning);
   if (result != tsl::kOk) {
@@ -246,13 +237,13 @@ void Maintenance::ChangeName() {
   app::ScopedWaitCursor wait;
   std::string path = list->rows()[static_cast<std::size_t>(list->SelectedRows().front())].path;
   std::string base = PathFileName(path, false);
-  std::string folder = WithBackslash(PathFolder(path));
+  std::string folder = platform::FolderWithBackslash(PathFolder(path));
   std::string extra = ExtraNameCharacters(app_);
   RecoverStagings(folder.substr(0, folder.size() - 1));
   port_.ItemStarted(path);
   if (!CheckLayoutAccess(path, kLayoutAccessMask)) return Say("ERR_COPY_FAILED");
   if (IsLinked(path)) return Say("ERR_RELATION_UST_FILE");
-  std::string extension = UpperExtension(path);
+  std::string extension = UpperExtensionOf(path);
   bool document = extension == ".USD" || extension == ".USM";
   std::string new_base;
   int code = kRenameFailed;

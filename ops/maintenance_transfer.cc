@@ -16,6 +16,7 @@
 #include "platform/file_system.h"
 #include "platform/folder_handle.h"
 #include "platform/lookup_scope.h"
+#include "platform/system_path_text.h"
 #include "sdk/library/tsl_error.h"
 #include "sdk/package/package_tsl.h"
 
@@ -37,16 +38,6 @@ struct Maintenance::Item {
 
 namespace {
 
-std::string WithBackslash(std::string path) {
-  if (path.empty() || path.back() != '\\') path += '\\';
-  return path;
-}
-
-std::string UpperExtension(std::string_view path) {
-  std::string extension = ExtensionOf(path);
-  platform::UpperSingleByte(extension.data(), extension.size());
-  return extension;
-}
 
 std::string Upper(std::string text) {
   platform::UpperSingleByte(text.data(), text.size());
@@ -201,14 +192,14 @@ bool Maintenance::CheckCapacity(const std::vector<std::string>& items, const std
   if (!platform::FindFiles(target_folder + "*", &entries)) {
     for (const platform::FileInfo& entry : entries) {
       if (entry.is_directory) continue;
-      std::string extension = UpperExtension(entry.name);
+      std::string extension = UpperExtensionOf(entry.name);
       if (extension == ".USD") ++layouts;
       if (extension == ".USM") ++sets;
     }
   }
   std::size_t new_layouts = 0, new_sets = 0;
   for (const std::string& item : items) {
-    std::string extension = UpperExtension(item);
+    std::string extension = UpperExtensionOf(item);
     std::vector<std::string> compares;  // the documents the item brings
     bool set = false;
     if (extension == ".USD" || extension == ".USM") {
@@ -315,7 +306,7 @@ Maintenance::Outcome Maintenance::ToTargetItem(bool move, std::size_t index, std
   const std::string& t = target_folder;
   std::string name = PathFileName(source, true);
   std::string base = PathFileName(source, false);
-  std::string source_folder = WithBackslash(PathFolder(source));
+  std::string source_folder = platform::FolderWithBackslash(PathFolder(source));
   std::string extra = ExtraNameCharacters(app_);
   auto stop = [&](std::string_view key) {
     Say(key);
@@ -326,7 +317,7 @@ Maintenance::Outcome Maintenance::ToTargetItem(bool move, std::size_t index, std
     if (!CheckLayoutAccess(source, kLayoutAccessMask)) return stop("ERR_COPY_FAILED");
     if (IsLinked(source)) return stop("ERR_RELATION_UST_FILE");
   }
-  std::string extension = UpperExtension(name);
+  std::string extension = UpperExtensionOf(name);
   std::string target, target_relation;
   bool replacing = false;
   std::vector<std::pair<std::string, bool>> pieces;
@@ -490,7 +481,7 @@ Maintenance::Outcome Maintenance::FromTargetItem(bool move, std::size_t index, s
     if (!CheckLayoutAccess(source, kLayoutAccessMask)) return stop("ERR_COPY_FAILED");
     if (IsLinked(source)) return stop("ERR_RELATION_UST_FILE");
   }
-  std::string extension = UpperExtension(name);
+  std::string extension = UpperExtensionOf(name);
   if (extension != ".USD" && extension != ".USM") return Outcome::kSkipped;
   bool set = extension == ".USM";
   int rule = set ? CameraNameRule(base, extra) : EightCharacterRule(base, extra);
@@ -647,7 +638,7 @@ int Maintenance::TransferFromTarget(bool move, std::vector<std::string>* moved_a
   app::ScopedWaitCursor wait;
   std::vector<std::string> items = SelectedPaths(target_);
   if (items.empty()) return 0;
-  std::string folder = WithBackslash(port_.GetSelectedFolder());
+  std::string folder = platform::FolderWithBackslash(port_.GetSelectedFolder());
   if (SameFolder(folder.substr(0, folder.size() - 1), target_.FolderWithoutBackslash())) {
     Say("ERR_SELECT_SAME_FOLDER");
     return 0;

@@ -13,10 +13,14 @@ void TrimTrailingBackslashes(std::string* path, std::size_t keep) {
 }
 
 std::string ChildPath(std::string_view folder, std::string_view name) {
-  std::string path(folder);
-  if (path.empty() || !EndsWithBackslash(path)) path += '\\';
+  std::string path = FolderWithBackslash(std::string(folder));
   path += name;
   return path;
+}
+
+std::string FolderWithBackslash(std::string folder) {
+  if (!EndsWithBackslash(folder)) folder += '\\';
+  return folder;
 }
 
 }  // namespace platform

@@ -25,6 +25,10 @@ void TrimTrailingBackslashes(std::string* path, std::size_t keep = 0);
 // `folder` already ends in one; an empty `folder` gives "\" + name.
 std::string ChildPath(std::string_view folder, std::string_view name);
 
+// `folder` ending in one backslash: one is added unless it already ends in
+// one (an empty `folder` gives "\").
+std::string FolderWithBackslash(std::string folder);
+
 }  // namespace platform
 
 #endif  // LAYOUTDESK_PLATFORM_SYSTEM_PATH_TEXT_H_
