@@ -21,6 +21,7 @@
 #define LAYOUTDESK_OPS_MAINTENANCE_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,6 +113,15 @@ class Maintenance {
                          std::uint32_t estimate);
   Outcome FromTargetItem(bool move, std::size_t index, std::size_t count, const std::string& source,
                          const std::string& folder, bool space_check, Item* item);
+  // The item loop both directions share: `run_item` (index, source, item)
+  // checks and copies one item; a skipped one is reported and passed over, a
+  // stopped or failed one ends the loop, and `transferred` (source, item)
+  // takes each item that arrived. 1 when some item arrived, 0 when none did
+  // and nothing failed, -1 when one failed or the loop stopped after one
+  // arrived.
+  int TransferItems(const std::vector<std::string>& items,
+                    const std::function<Outcome(std::size_t, const std::string&, Item*)>& run_item,
+                    const std::function<void(const std::string&, const Item&)>& transferred);
   // Deletes the sources of `moves`, whose copies went to `destination` (no
   // trailing "\"), once its volume is flushed, and only then tells the port
   // each item is done, adding its relation folder to `*gone` (may be null).

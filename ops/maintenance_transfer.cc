@@ -590,46 +590,58 @@ int Maintenance::TransferToTarget(bool move, std::vector<std::string>* added, st
   RecoverStagings(bare_target);
   RecoverStagings(local_.FolderWithoutBackslash());
   bool space_check = target_folder[0] != '\\';
-  bool transferred = false;
-  int result = 0;
   std::vector<PendingMove> moves;
   Staging staging;
   staging_ = &staging;
+  int result = TransferItems(
+      items,
+      [&](std::size_t i, const std::string& source, Item* item) {
+        return ToTargetItem(move, i, items.size(), source, target_folder, space_check, item);
+      },
+      [&](const std::string& source, const Item& item) {
+        if (move) {
+          moves.push_back({source, item.target, item.package ? "" : WithoutExtension(source)});
+          // A layout document arrives as it was; a package arrives unpacked.
+          if (item.package) {
+            catalog_.MoveEntry(source, item.target);
+          } else {
+            catalog_.CarryEntry(source, item.target);
+          }
+        } else {
+          catalog_.GetEntry(item.target);
+          port_.ItemEnded(source, UserPort::ItemEnd::kDone, item.target);
+        }
+        added->push_back(WithoutExtension(item.target));
+        added->insert(added->end(), item.also_added.begin(), item.also_added.end());
+      });
+  staging_ = nullptr;
+  if (!FinishMoves(bare_target, moves, removed)) result = -1;
+  return result;
+}
+
+int Maintenance::TransferItems(
+    const std::vector<std::string>& items,
+    const std::function<Outcome(std::size_t, const std::string&, Item*)>& run_item,
+    const std::function<void(const std::string&, const Item&)>& transferred) {
+  bool any = false;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const std::string& source = items[i];
     app::ScopedWaitCursor item_wait;
     port_.ItemStarted(source);
     Item item;
-    Outcome outcome = ToTargetItem(move, i, items.size(), source, target_folder, space_check, &item);
+    Outcome outcome = run_item(i, source, &item);
     if (outcome == Outcome::kSkipped) {
       port_.ItemEnded(source, UserPort::ItemEnd::kSkipped, "");
       continue;
     }
     if (outcome == Outcome::kStopped || outcome == Outcome::kFailed) {
-      result = outcome == Outcome::kFailed || transferred ? -1 : 0;
-      break;
+      return outcome == Outcome::kFailed || any ? -1 : 0;
     }
-    transferred = true;
-    result = 1;
-    if (move) {
-      moves.push_back({source, item.target, item.package ? "" : WithoutExtension(source)});
-      // A layout document arrives as it was; a package arrives unpacked.
-      if (item.package) {
-        catalog_.MoveEntry(source, item.target);
-      } else {
-        catalog_.CarryEntry(source, item.target);
-      }
-    } else {
-      catalog_.GetEntry(item.target);
-      port_.ItemEnded(source, UserPort::ItemEnd::kDone, item.target);
-    }
-    added->push_back(WithoutExtension(item.target));
-    added->insert(added->end(), item.also_added.begin(), item.also_added.end());
+    any = true;
+    transferred(source, item);
     app::RunRepaintPump();
   }
-  staging_ = nullptr;
-  if (!FinishMoves(bare_target, moves, removed)) result = -1;
-  return result;
+  return any ? 1 : 0;
 }
 
 int Maintenance::TransferFromTarget(bool move, std::vector<std::string>* moved_away,
@@ -646,37 +658,24 @@ int Maintenance::TransferFromTarget(bool move, std::vector<std::string>* moved_a
   RecoverStagings(folder.substr(0, folder.size() - 1));
   RecoverStagings(target_.FolderWithoutBackslash());
   bool space_check = folder[0] != '\\';
-  bool transferred = false;
-  int result = 0;
   removed_ = removed;
   std::vector<PendingMove> moves;
   Staging staging;
   staging_ = &staging;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const std::string& source = items[i];
-    app::ScopedWaitCursor item_wait;
-    port_.ItemStarted(source);
-    Item item;
-    Outcome outcome = FromTargetItem(move, i, items.size(), source, folder, space_check, &item);
-    if (outcome == Outcome::kSkipped) {
-      port_.ItemEnded(source, UserPort::ItemEnd::kSkipped, "");
-      continue;
-    }
-    if (outcome == Outcome::kStopped || outcome == Outcome::kFailed) {
-      result = outcome == Outcome::kFailed || transferred ? -1 : 0;
-      break;
-    }
-    transferred = true;
-    result = 1;
-    if (move) {
-      moves.push_back({source, item.target, WithoutExtension(source)});
-      catalog_.MoveEntry(source, item.target);
-    } else {
-      catalog_.GetEntry(item.target);
-      port_.ItemEnded(source, UserPort::ItemEnd::kDone, item.target);
-    }
-    app::RunRepaintPump();
-  }
+  int result = TransferItems(
+      items,
+      [&](std::size_t i, const std::string& source, Item* item) {
+        return FromTargetItem(move, i, items.size(), source, folder, space_check, item);
+      },
+      [&](const std::string& source, const Item& item) {
+        if (move) {
+          moves.push_back({source, item.target, WithoutExtension(source)});
+          catalog_.MoveEntry(source, item.target);
+        } else {
+          catalog_.GetEntry(item.target);
+          port_.ItemEnded(source, UserPort::ItemEnd::kDone, item.target);
+        }
+      });
   staging_ = nullptr;
   if (!FinishMoves(folder.substr(0, folder.size() - 1), moves, moved_away)) result = -1;
   return result;
