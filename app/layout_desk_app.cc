@@ -4,6 +4,8 @@
 
 #include "app/profile.h"
 #include "platform/code_page.h"
+#include "platform/drive_table.h"
+#include "platform/file_system.h"
 #include "platform/named_semaphore.h"
 #include "platform/path_limits.h"
 #include "platform/shell_folders.h"
@@ -205,6 +207,20 @@ bool CLayoutDeskApp::IsReservedFolder(std::string_view path) const {
     if (!folder.empty() && ComparablePath(folder) == wanted) return true;
   }
   return false;
+}
+
+TargetCheck CLayoutDeskApp::CheckTarget() const {
+  if (target_kind_ == kTargetPv) return TargetCheck::kUsable;
+  if (target_kind_ == kTargetMemoryCard && !PrinterCardEnabled()) return TargetCheck::kPrinterCardOff;
+  // The drive table lists fixed and removable disks only; a drive it does not
+  // list, or one whose root has gone, is of no usable type.
+  const std::string& card = card_drive_;
+  if (card.size() < 2 || card[1] != ':' || !platform::DriveTable::Instance().Find(card[0]) ||
+      !platform::IsFolder(card.substr(0, 2) + "\\")) {
+    return TargetCheck::kNoCardDrive;
+  }
+  if (target_kind_ == kTargetDsc && !platform::IsFolder(card + "DCIM")) return TargetCheck::kNoCameraFolder;
+  return TargetCheck::kUsable;
 }
 
 bool CLayoutDeskApp::CompanionGuard() {

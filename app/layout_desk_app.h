@@ -48,6 +48,14 @@ inline constexpr std::int32_t kSortByPaper = 2;
 // The folder a card target's layouts live in, below the card's root.
 inline constexpr char kCardLayoutFolderName[] = "KDUDL";
 
+// Whether the target kind and card drive can be used (CheckTarget).
+enum class TargetCheck {
+  kUsable,
+  kPrinterCardOff,   // a memory-card target while the printer-card feature is off
+  kNoCardDrive,      // a card target whose card drive is no disk that is there
+  kNoCameraFolder,   // a camera target whose card has no "DCIM" folder
+};
+
 class CLayoutDeskApp {
  public:
   // The first object constructed becomes the running one until destroyed.
@@ -147,6 +155,15 @@ class CLayoutDeskApp {
   // True when `path`, without a trailing backslash, equals a reserved folder
   // without regard to case.
   bool IsReservedFolder(std::string_view path) const;
+
+  // Checks the target kind and card drive held now, the way start-up checks
+  // the stored ones before the main window opens; the first failing rule is
+  // returned. The PV target is always usable. A memory-card target needs the
+  // printer-card feature flag. Both card targets need a card drive the drive
+  // table lists (a fixed or removable disk) whose root folder is there. A
+  // camera target needs a "DCIM" folder on the card. Changes nothing: the
+  // caller decides whether to correct the target or refuse it.
+  TargetCheck CheckTarget() const;
 
   // The companion-application guard: true when the companion application is
   // not running (its semaphore, named by its "CAPTION", does not exist);

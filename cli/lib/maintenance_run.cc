@@ -237,17 +237,24 @@ bool MaintenanceRun::Start() {
     app.SetCardDrive(drive);
     if (!kind) app.SetTargetKind(app::kTargetMemoryCard);
   }
-  if (app.GetTargetKind() != app::kTargetPv) {
-    std::string drive = app.GetCardDrive();
-    if (drive.empty() || !ops::IsFolder(drive)) {
+  // The checks of start-up, but what start-up would correct without a word
+  // is refused here: the command would otherwise go to another target than
+  // the one asked for.
+  const std::string& drive = app.GetCardDrive();
+  switch (app.CheckTarget()) {
+    case app::TargetCheck::kUsable:
+      break;
+    case app::TargetCheck::kPrinterCardOff:
+      impl_->Error("USE_ADD_MEM_FUNC_FLAG",
+                   "the printer-card target is switched off in the text table: give --target pv or dsc");
+      return false;
+    case app::TargetCheck::kNoCardDrive:
       impl_->Error("ERR_SELETED_DRIVE", drive.empty() ? std::string("no card drive is chosen: give --card DRIVE")
                                                       : "the card drive " + drive + " is not there");
       return false;
-    }
-    if (app.GetTargetKind() == app::kTargetDsc && !ops::IsFolder(drive + "DCIM")) {
+    case app::TargetCheck::kNoCameraFolder:
       impl_->Error("ERR_SELETED_DRIVE", app.GetText("ERR_SELETED_DRIVE"));
       return false;
-    }
   }
   impl_->catalog = std::make_unique<catalog::Catalog>(app);
   impl_->local.set_local(true);

@@ -24,10 +24,14 @@ extern const Option kYesOption;
 // Help text lines shared by the commands, appended to each one's help.
 #define LAYOUTDESK_MAINTENANCE_HELP_TAIL \
   "\n" \
-  "Without --target the stored target and card drive are used; a card target\n" \
-  "whose drive is missing is an error. Questions are answered Cancel or No\n" \
-  "unless --yes is given; a skipped item says so. The companion application\n" \
-  "must not be running (the question to retry is answered Cancel).\n" \
+  "Without --target the stored target and card drive are used. The target is\n" \
+  "checked as the program checks it at start; where the program would fall\n" \
+  "back to the layout library or ask for another card, the command fails: a\n" \
+  "printer-card target while the text table switches it off, a card target\n" \
+  "whose drive is missing, a camera card without DCIM. Questions are\n" \
+  "answered Cancel or No unless --yes is given; a skipped item says so. The\n" \
+  "companion application must not be running (the question to retry is\n" \
+  "answered Cancel).\n" \
   "\n" \
   "Prints one line per item, \"RESULT PATH [-> NEW-PATH]\", or with --json\n" \
   "  {\"path\":PATH, \"result\":RESULT, \"to\":NEW-PATH}\n" \

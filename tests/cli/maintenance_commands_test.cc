@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/layout_desk_app.h"
+#include "platform/drive_settings.h"
 #include "tests/cli/cli_test_support.h"
 #include "tests/ops/maintenance_fixture.h"
 #include "tests/support/scoped_settings.h"
@@ -38,10 +40,11 @@ std::vector<char*> Argv(std::vector<std::string>& args) {
   return argv;
 }
 
-// Runs the tool with `args`, standard output and standard error captured
-// (the latter whole only while it fits a pipe: a few lines).
-ToolRun Tool(std::vector<std::string> args) {
-  args.insert(args.begin(), LAYOUTDESK_CLI_PATH);
+// Runs the tool (the one at `program`) with `args`, standard output and
+// standard error captured (the latter whole only while it fits a pipe: a few
+// lines).
+ToolRun Tool(std::vector<std::string> args, const std::string& program = LAYOUTDESK_CLI_PATH) {
+  args.insert(args.begin(), program);
   int pipe_fds[2], err_fds[2];
   if (pipe(pipe_fds) != 0 || pipe(err_fds) != 0) return {};
   pid_t pid = fork();
@@ -163,6 +166,87 @@ TEST_F(MaintenanceCommandsTest, RefusalsNameTheirKeyAndExitOne) {
   EXPECT_TRUE(fs::exists(Local() / "ABCDEF_1.usd"));
   EXPECT_TRUE(fs::exists(Local() / "ABCDEF_2.usm"));
   EXPECT_TRUE(fs::exists(Local() / "SPRING.usd"));
+}
+
+// The tool beside a text table whose printer-card feature flag is off: a
+// link to the tool in a folder of its own, the shipped table with the flag
+// at 0 beside it.
+class ToolWithoutPrinterCard {
+ public:
+  ToolWithoutPrinterCard() {
+    std::error_code error;
+    fs::create_hard_link(LAYOUTDESK_CLI_PATH, path(), error);
+    if (error) fs::copy_file(LAYOUTDESK_CLI_PATH, path());
+    std::ifstream shipped(LAYOUTDESK_SOURCE_DIR "/resources/layoutdesk.INI", std::ios::binary);
+    std::ofstream table(dir_.host() / "layoutdesk-cli.INI", std::ios::binary);
+    for (std::string line; std::getline(shipped, line);) {
+      table << (line.rfind("USE_ADD_MEM_FUNC_FLAG=", 0) == 0 ? "USE_ADD_MEM_FUNC_FLAG=0\r" : line) << '\n';
+    }
+  }
+  std::string path() const { return (dir_.host() / "layoutdesk-cli").string(); }
+
+ private:
+  testing_support::TempDir dir_;
+};
+
+// Without --target the stored target is checked as start-up checks it; what
+// start-up would set back to the layout library (or hand to the wizard) is
+// refused, never written to another target than the one stored.
+TEST_F(MaintenanceCommandsTest, TheStoredTargetIsCheckedAsAtStartUp) {
+  testing_support::TempDir printer, camera;
+  fs::create_directories(camera.host() / "DCIM");
+  ASSERT_FALSE(platform::StoreDriveEntry({'P', printer.host().string(), platform::DriveKind::kRemovable, "", ""}));
+  ASSERT_FALSE(platform::StoreDriveEntry({'Q', camera.host().string(), platform::DriveKind::kRemovable, "", ""}));
+  WriteLayout(Local(), "SPRING");
+  WriteCameraSet(Local(), "ABCDEF_1", {"ABCDEF01"});
+  const ToolWithoutPrinterCard without_flag;
+  struct Case {
+    bool flag;
+    std::int32_t stored_kind;
+    const char* stored_drive;
+    std::vector<std::string> options;
+    const char* file;
+    int status;
+    std::string out_start;
+    fs::path copy;  // where the copy lands; empty when it must land nowhere
+  } cases[] = {
+      {true, app::kTargetMemoryCard, "P:\\", {}, "SPRING.usd", 0, "copied", printer.host() / "KDUDL/SPRING.usd"},
+      // Start-up would quietly take the layout library.
+      {false, app::kTargetMemoryCard, "P:\\", {}, "SPRING.usd", 1, "error USE_ADD_MEM_FUNC_FLAG: ", {}},
+      // The windows offer no printer-card target then either.
+      {false, app::kTargetPv, "", {"--target", "card", "--card", "P:"}, "SPRING.usd", 1,
+       "error USE_ADD_MEM_FUNC_FLAG: ", {}},
+      {true, app::kTargetMemoryCard, "W:\\", {}, "SPRING.usd", 1, "error ERR_SELETED_DRIVE: the card drive W:", {}},
+      {true, app::kTargetMemoryCard, "", {}, "SPRING.usd", 1, "error ERR_SELETED_DRIVE: no card drive", {}},
+      // Start-up would show the wizard.
+      {true, app::kTargetDsc, "P:\\", {}, "ABCDEF_1.usm", 1, "error ERR_SELETED_DRIVE", {}},
+      // The flag is the printer card's only.
+      {false, app::kTargetDsc, "Q:\\", {}, "ABCDEF_1.usm", 0, "copied", camera.host() / "KDUDL/ABCDEF_1.usm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "flag " << c.flag << ", stored " << c.stored_kind << " " << c.stored_drive);
+    {
+      app::CLayoutDeskApp stored;
+      stored.SetTargetKind(c.stored_kind);
+      stored.SetCardDrive(c.stored_drive);
+      stored.SaveAllSettings();
+    }
+    std::vector<std::string> args = {"copy"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back((Local() / c.file).string());
+    ToolRun run = Tool(args, c.flag ? std::string(LAYOUTDESK_CLI_PATH) : without_flag.path());
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    EXPECT_EQ(run.out.substr(0, c.out_start.size()), c.out_start) << run.out;
+    if (c.copy.empty()) {
+      EXPECT_FALSE(fs::exists(printer.host() / "KDUDL"));
+      EXPECT_FALSE(fs::exists(camera.host() / "KDUDL"));
+    } else {
+      EXPECT_TRUE(fs::exists(c.copy));
+    }
+    EXPECT_FALSE(fs::exists(settings_.data_home() / "layoutdesk/UDL" / c.file));  // the layout library
+    fs::remove_all(printer.host() / "KDUDL");
+    fs::remove_all(camera.host() / "KDUDL");
+  }
 }
 
 TEST_F(MaintenanceCommandsTest, RefusedDeleteSaysNothingWasDeleted) {

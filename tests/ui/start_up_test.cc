@@ -25,6 +25,7 @@ TEST(ValidateTargetKindTest, UnusableStoredTargetsFallBackToTheLibrary) {
   std::filesystem::create_directories(dir.host() / "printer");
   testing_support::ScopedDrive camera('K', dir.host() / "camera");
   testing_support::ScopedDrive printer('L', dir.host() / "printer");
+  testing_support::ScopedDrive pulled('M', dir.host() / "pulled");  // its folder is gone
   dir.Write("noflag.INI", "[STRING]\nERR_SELETED_DRIVE=no dcim\n");
   struct Case {
     std::int32_t kind;
@@ -37,6 +38,7 @@ TEST(ValidateTargetKindTest, UnusableStoredTargetsFallBackToTheLibrary) {
       {app::kTargetMemoryCard, "L:\\", true, -1, app::kTargetMemoryCard, "L:\\"},
       {app::kTargetMemoryCard, "L:\\", false, -1, app::kTargetPv, "L:\\"},  // feature off
       {app::kTargetMemoryCard, "W:\\", true, -1, app::kTargetPv, "W:\\"},   // no such drive
+      {app::kTargetMemoryCard, "M:\\", true, -1, app::kTargetPv, "M:\\"},
       {app::kTargetDsc, "K:\\", true, -1, app::kTargetDsc, "K:\\"},
       {app::kTargetDsc, "L:\\", true, 2, app::kTargetPv, "L:\\"},  // no DCIM, wizard cancelled
       {app::kTargetDsc, "L:\\", true, 1, app::kTargetDsc, "K:\\"},  // no DCIM, another card chosen

@@ -13,8 +13,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/drive_table.h"
-#include "platform/file_system.h"
 #include "platform/single_instance.h"
 #include "ui/windows/command_scope.h"
 #include "ui/windows/instance_activation.h"
@@ -87,29 +85,23 @@ bool DisplayAvailable(std::string* reason) {
 
 void ValidateTargetKind(app::CLayoutDeskApp* app,
                         const std::function<int(const std::string& compare, std::string* drive)>& run_wizard) {
-  const std::int32_t kind = app->GetTargetKind();
-  if (kind == app::kTargetPv) return;
-  if (kind == app::kTargetMemoryCard && !app->PrinterCardEnabled()) {
-    app->SetTargetKind(app::kTargetPv);
-    return;
-  }
-  const std::string& card = app->GetCardDrive();
-  std::optional<platform::Drive> drive;
-  if (card.size() >= 2 && card[1] == ':') drive = platform::DriveTable::Instance().Find(card[0]);
-  // The drive table knows fixed and removable disks only; a drive it does
-  // not list is of no usable type.
-  if (!drive) {
-    app->SetTargetKind(app::kTargetPv);
-    return;
-  }
-  if (kind == app::kTargetDsc && !platform::IsFolder(card + "DCIM")) {
-    app->MessageBox(app->GetText("ERR_SELETED_DRIVE"), {app::MessageButtons::kOk, app::MessageIcon::kStop});
-    std::string chosen;
-    if (run_wizard(std::string(), &chosen) == 1) {
-      app->SetTargetKind(app::kTargetDsc);
-      app->SetCardDrive(chosen);
-    } else {
+  switch (app->CheckTarget()) {
+    case app::TargetCheck::kUsable:
+      return;
+    case app::TargetCheck::kPrinterCardOff:
+    case app::TargetCheck::kNoCardDrive:
       app->SetTargetKind(app::kTargetPv);
+      return;
+    case app::TargetCheck::kNoCameraFolder: {
+      app->MessageBox(app->GetText("ERR_SELETED_DRIVE"), {app::MessageButtons::kOk, app::MessageIcon::kStop});
+      std::string chosen;
+      if (run_wizard(std::string(), &chosen) == 1) {
+        app->SetTargetKind(app::kTargetDsc);
+        app->SetCardDrive(chosen);
+      } else {
+        app->SetTargetKind(app::kTargetPv);
+      }
+      return;
     }
   }
 }

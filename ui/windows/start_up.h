@@ -11,12 +11,12 @@
 
 namespace ui {
 
-// Checks the target kind loaded into `app`, correcting it: a memory-card
-// target needs the printer-card feature; card targets need a fixed or
-// removable card drive; a camera target needs "DCIM" on the card, else the
-// user is told ("ERR_SELETED_DRIVE") and `run_wizard` (given an empty
-// compare folder; returns 1 with the drive, else the target falls back to 0)
-// picks another card.
+// Checks the target kind loaded into `app` (CLayoutDeskApp::CheckTarget),
+// correcting it: a memory-card target without the printer-card feature, or
+// a card target without its card drive, falls back to 0; a camera target
+// without "DCIM" on the card tells the user ("ERR_SELETED_DRIVE") and lets
+// `run_wizard` (given an empty compare folder; returns 1 with the drive,
+// else the target falls back to 0) pick another card.
 void ValidateTargetKind(app::CLayoutDeskApp* app,
                         const std::function<int(const std::string& compare, std::string* drive)>& run_wizard);
 
