@@ -203,8 +203,10 @@ int Report(Invocation& inv, const std::string& output, const std::vector<std::st
     json.EndArray().EndObject();
     inv.PrintJson(json);
   } else {
-    inv.out() << "packed " << sources.size() << (sources.size() == 1 ? " file" : " files") << " into "
-              << DisplayPath(output) << '\n';
+    // The layouts asked for are counted; how many related files went with
+    // them is not known here.
+    const char* what = set ? " layout set" : sources.size() == 1 ? " layout" : " layouts";
+    inv.out() << "packed " << sources.size() << what << " into " << DisplayPath(output) << '\n';
   }
   return inv.ExitStatus();
 }
@@ -283,7 +285,7 @@ const Command kPackCommand = {
         "symbolic link that leads out of the layout's folder; others can read or write\n"
         "the package only as far as they can every file in it.\n"
         "\n"
-        "Prints \"packed N files into OUTPUT\", or with --json\n"
+        "Prints \"packed N layouts into OUTPUT\", or with --json\n"
         "  {\"path\":OUTPUT, \"packed\":[the layout paths]}\n",
     .run = RunPack,
 };
@@ -301,7 +303,7 @@ const Command kPackSetCommand = {
         "camera thumbnail and every layout it lists with their related files.\n"
         "OUTPUT.fdp must not exist; a failure leaves no package behind.\n"
         "\n"
-        "Prints \"packed 1 file into OUTPUT\", or with --json\n"
+        "Prints \"packed 1 layout set into OUTPUT\", or with --json\n"
         "  {\"path\":OUTPUT, \"packed\":[SET]}\n",
     .run = RunPackSet,
 };

@@ -22,7 +22,7 @@ TEST(PackageCli, PackUnpackAndKeptFilesInWordsAndJson) {
   const std::string out = (dir.host() / "out").string();
   auto packed = RunCli({"pack", package, (dir.host() / "a.usd").string()});
   ASSERT_EQ(packed.status, 0) << packed.err;
-  EXPECT_EQ(packed.out, "packed 1 file into " + package + "\n");
+  EXPECT_EQ(packed.out, "packed 1 layout into " + package + "\n");
 
   fs::create_directory(out);
   auto first = RunCli({"unpack", "--json", package, out});
