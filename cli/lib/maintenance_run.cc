@@ -287,8 +287,14 @@ bool MaintenanceRun::Select(const std::vector<std::string>& paths, bool in_targe
       }
     }
     if (!found) {
-      UsageError(DisplayPath(path) + " is not a layout, layout set or package listed in " +
-                             DisplayPath(list.FolderWithoutBackslash()));
+      // A file that is not there (moved away by an earlier command, a typo)
+      // says so rather than sounding like a file of the wrong kind.
+      if (!ops::PathExists(path)) {
+        UsageError(DisplayPath(path) + ": the file does not exist");
+      } else {
+        UsageError(DisplayPath(path) + " is not a layout, layout set or package listed in " +
+                   DisplayPath(list.FolderWithoutBackslash()));
+      }
       return false;
     }
   }

@@ -93,6 +93,10 @@ TEST_F(MaintenanceCommandsTest, AddMoveDeleteAndMkdirRoundTrip) {
   EXPECT_EQ(back.status, 0) << back.out;
   EXPECT_EQ(back.out, "moved " + (Card() / "SPRING.usd").string() + " -> " + (Local() / "SPRING.fdp").string() + "\n");
   EXPECT_EQ(Tree(Card()).size(), 0u);
+  // The layout went with the move: the second add names the missing file.
+  ToolRun gone = Tool({"add", "--card", CardRoot(), spring});
+  EXPECT_EQ(gone.status, 2);
+  EXPECT_NE(gone.err.find(spring + ": the file does not exist"), std::string::npos) << gone.err;
 
   std::string package = (Local() / "SPRING.fdp").string();
   ToolRun unconfirmed = Tool({"delete", "--card", CardRoot(), package});
