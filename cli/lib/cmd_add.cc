@@ -3,7 +3,6 @@
 
 #include "cli/lib/command.h"
 #include "cli/lib/maintenance_run.h"
-#include "ops/file_helpers.h"
 
 namespace cli {
 
@@ -11,34 +10,17 @@ namespace {
 
 const Option kOptions[] = {kTargetOption, kCardOption, kYesOption};
 
-// The local list of `paths`' folder with `paths` selected; false after an
-// error. All files of one call stand in one folder, as a selection does.
-bool SelectLocal(Invocation& inv, MaintenanceRun& run, std::vector<std::string>* paths) {
-  if (!run.SystemPaths(inv.operands(), paths)) return false;
-  std::string folder = ops::PathFolder(paths->front());
-  for (const std::string& path : *paths) {
-    if (ops::PathFolder(path) != folder) {
-      run.UsageError("the files must stand in one folder");
-      return false;
-    }
-  }
-  run.SetLocalFolder(folder);
-  return run.Select(*paths, /*in_target=*/false);
-}
-
 int RunAdd(Invocation& inv) {
   MaintenanceRun run(inv, "added");
   std::vector<std::string> paths;
-  if (!run.Start() || !SelectLocal(inv, run, &paths)) return run.Finish();
+  if (!run.Start() || !run.SystemPaths(inv.operands(), &paths) || !run.SelectInLocalFolder(paths)) {
+    return run.Finish();
+  }
   run.Add();
   return run.Finish();
 }
 
 }  // namespace
-
-bool SelectLocalFiles(Invocation& inv, MaintenanceRun& run, std::vector<std::string>* paths) {
-  return SelectLocal(inv, run, paths);
-}
 
 extern const Command kAddCommand;
 const Command kAddCommand = {

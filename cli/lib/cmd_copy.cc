@@ -4,11 +4,9 @@
 #include "cli/lib/cli_paths.h"
 #include "cli/lib/command.h"
 #include "cli/lib/maintenance_run.h"
-#include "ops/file_helpers.h"
 
 namespace cli {
 
-bool SelectLocalFiles(Invocation& inv, MaintenanceRun& run, std::vector<std::string>* paths);
 bool SelectTargetNames(Invocation& inv, MaintenanceRun& run);
 
 namespace {
@@ -25,7 +23,7 @@ int RunCopy(Invocation& inv) {
   } else {
     if (inv.Value("--into")) return run.UsageError("--into goes with --from-target");
     std::vector<std::string> paths;
-    if (!SelectLocalFiles(inv, run, &paths)) return run.Finish();
+    if (!run.SystemPaths(inv.operands(), &paths) || !run.SelectInLocalFolder(paths)) return run.Finish();
   }
   run.Copy();
   return run.Finish();

@@ -3,8 +3,6 @@
 
 #include "cli/lib/command.h"
 #include "cli/lib/maintenance_run.h"
-#include "ops/file_helpers.h"
-#include "platform/code_page.h"
 
 namespace cli {
 
@@ -12,23 +10,12 @@ namespace {
 
 const Option kOptions[] = {kTargetOption, kCardOption, kYesOption};
 
-std::string Upper(std::string text) {
-  platform::UpperSingleByte(text.data(), text.size());
-  return text;
-}
-
 int RunDelete(Invocation& inv) {
   MaintenanceRun run(inv, "deleted");
   std::vector<std::string> paths;
-  if (!run.Start() || !run.SystemPaths(inv.operands(), &paths)) return run.Finish();
-  std::string folder = ops::PathFolder(paths.front());
-  for (const std::string& path : paths) {
-    if (ops::PathFolder(path) != folder) return run.UsageError("the files must stand in one folder");
+  if (!run.Start() || !run.SystemPaths(inv.operands(), &paths) || !run.SelectWhereTheyStand(paths)) {
+    return run.Finish();
   }
-  // The focused list is the one that holds the files.
-  bool in_target = Upper(folder) == Upper(run.TargetFolder());
-  if (!in_target) run.SetLocalFolder(folder);
-  if (!run.Select(paths, in_target)) return run.Finish();
   run.Delete();
   return run.Finish();
 }

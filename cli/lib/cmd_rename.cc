@@ -12,24 +12,15 @@ namespace {
 
 const Option kOptions[] = {kTargetOption, kCardOption, kYesOption};
 
-std::string Upper(std::string text) {
-  platform::UpperSingleByte(text.data(), text.size());
-  return text;
-}
-
 int RunRename(Invocation& inv) {
   MaintenanceRun run(inv, "renamed");
   std::vector<std::string> paths;
-  if (!run.Start() || !run.SystemPaths({inv.operands().data(), 1}, &paths)) return run.Finish();
-  std::string folder = ops::PathFolder(paths[0]);
-  bool in_target = Upper(folder) == Upper(run.TargetFolder());
-  if (!in_target) run.SetLocalFolder(folder);
-  if (!run.Select(paths, in_target)) return run.Finish();
-  std::string name = inv.operands()[1];
-  std::string extension = ops::ExtensionOf(paths[0]);
-  if (Upper(ops::ExtensionOf(name)) == Upper(extension) && !extension.empty()) {
-    name.resize(name.size() - extension.size());
+  if (!run.Start() || !run.SystemPaths({inv.operands().data(), 1}, &paths) || !run.SelectWhereTheyStand(paths)) {
+    return run.Finish();
   }
+  std::string name = inv.operands()[1];
+  const std::string extension = ops::UpperExtensionOf(paths[0]);
+  if (!extension.empty() && ops::UpperExtensionOf(name) == extension) name.resize(name.size() - extension.size());
   std::string code_page_name;
   if (!platform::FromUtf8(name, &code_page_name)) return run.UsageError("NEWNAME cannot be written in the code page");
   run.AnswerName(code_page_name);

@@ -34,6 +34,16 @@ std::string Upper(std::string text) {
   return text;
 }
 
+// True when every one of `paths` (at least one) stands in the folder of the
+// first.
+bool InOneFolder(const std::vector<std::string>& paths) {
+  const std::string folder = ops::PathFolder(paths.front());
+  for (const std::string& path : paths) {
+    if (ops::PathFolder(path) != folder) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 class MaintenanceRun::Impl : public ops::UserPort, public app::MessagePresenter {
@@ -299,6 +309,26 @@ bool MaintenanceRun::Select(const std::vector<std::string>& paths, bool in_targe
     }
   }
   return true;
+}
+
+bool MaintenanceRun::SelectInLocalFolder(const std::vector<std::string>& paths) {
+  if (!InOneFolder(paths)) {
+    UsageError("the files must stand in one folder");
+    return false;
+  }
+  SetLocalFolder(ops::PathFolder(paths.front()));
+  return Select(paths, /*in_target=*/false);
+}
+
+bool MaintenanceRun::SelectWhereTheyStand(const std::vector<std::string>& paths) {
+  if (!InOneFolder(paths)) {
+    UsageError("the files must stand in one folder");
+    return false;
+  }
+  const std::string folder = ops::PathFolder(paths.front());
+  if (Upper(folder) == Upper(TargetFolder())) return Select(paths, /*in_target=*/true);
+  SetLocalFolder(folder);
+  return Select(paths, /*in_target=*/false);
 }
 
 void MaintenanceRun::AnswerName(const std::string& name) { impl_->name_answer_ = name; }

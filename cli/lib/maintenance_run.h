@@ -63,6 +63,14 @@ class MaintenanceRun {
   // focus. False after a usage error for a path no row shows.
   bool Select(const std::vector<std::string>& paths, bool in_target);
 
+  // Select() for the files `paths` (system paths), which stand in one folder
+  // as a selection does: in the local list showing their folder, or with
+  // SelectWhereTheyStand in the target list when their folder is the target
+  // folder. False after a usage error (the files stand in several folders,
+  // or a path no row shows).
+  bool SelectInLocalFolder(const std::vector<std::string>& paths);
+  bool SelectWhereTheyStand(const std::vector<std::string>& paths);
+
   // Answers the name dialog with `name` once (then Cancel).
   void AnswerName(const std::string& name);
 
