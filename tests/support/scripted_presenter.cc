@@ -20,4 +20,10 @@ app::MessageResult ScriptedPresenter::Present(std::string_view text, std::string
   return answer;
 }
 
+std::vector<std::string> ScriptedPresenter::texts() const {
+  std::vector<std::string> texts;
+  for (const ShownMessage& message : shown_) texts.push_back(message.text);
+  return texts;
+}
+
 }  // namespace testing_support

@@ -33,8 +33,16 @@ class ScriptedPresenter : public app::MessagePresenter {
   app::MessageResult Present(std::string_view text, std::string_view caption,
                              app::MessageType type) override;
 
-  // Every box shown, oldest first.
+  // Every box shown, oldest first, and just their texts.
   const std::vector<ShownMessage>& shown() const { return shown_; }
+  std::vector<std::string> texts() const;
+
+  // Answers the boxes still to come with `answers` in order, in place of
+  // what the script had left.
+  void SetAnswers(std::initializer_list<app::MessageResult> answers) { answers_.assign(answers); }
+
+  // Forgets the boxes shown so far (a counting script counts from 1 again).
+  void ClearShown() { shown_.clear(); }
 
  private:
   std::deque<app::MessageResult> answers_;

@@ -17,7 +17,7 @@ using ui::CLayoutDeskDlg;
 class MainWindowTest : public testing::Test {
  protected:
   app::CLayoutDeskApp& app() { return fixture_.app; }
-  std::vector<std::string>& messages() { return fixture_.presenter.texts; }
+  std::vector<std::string> messages() const { return fixture_.presenter.texts(); }
 
   ui_testing::AppFixture fixture_;
   testing_support::TempDir dir_;

@@ -49,7 +49,7 @@ TEST(ValidateTargetKindTest, UnusableStoredTargetsFallBackToTheLibrary) {
     fixture.app.SetTextTable(c.flag ? shipped : app::CTextTable::AtPath(dir.system() + "\\noflag.INI"));
     fixture.app.SetTargetKind(c.kind);
     fixture.app.SetCardDrive(c.drive);
-    fixture.presenter.texts.clear();
+    fixture.presenter.ClearShown();
     bool wizard_ran = false;
     ui::ValidateTargetKind(&fixture.app, [&](const std::string& compare, std::string* drive) {
       wizard_ran = true;
@@ -58,7 +58,7 @@ TEST(ValidateTargetKindTest, UnusableStoredTargetsFallBackToTheLibrary) {
       return c.wizard_answer;
     });
     EXPECT_EQ(wizard_ran, c.wizard_answer != -1);
-    EXPECT_EQ(fixture.presenter.texts.size(), c.wizard_answer != -1 ? 1u : 0u);
+    EXPECT_EQ(fixture.presenter.shown().size(), c.wizard_answer != -1 ? 1u : 0u);
     EXPECT_EQ(fixture.app.GetTargetKind(), c.kind_after);
     EXPECT_EQ(fixture.app.GetCardDrive(), c.drive_after);
   }

@@ -5,15 +5,6 @@
 
 namespace ui_testing {
 
-app::MessageResult RecordingPresenter::Present(std::string_view text, std::string_view, app::MessageType type) {
-  texts.emplace_back(text);
-  if (answers.empty()) return type.buttons == app::MessageButtons::kOk ? app::MessageResult::kOk
-                                                                     : app::DismissedAnswer(type.buttons);
-  app::MessageResult answer = answers.front();
-  answers.pop_front();
-  return answer;
-}
-
 AppFixture::AppFixture() { app.SetMessagePresenter(&presenter); }
 
 AppFixture::~AppFixture() { app.SetMessagePresenter(nullptr); }

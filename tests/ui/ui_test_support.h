@@ -4,28 +4,18 @@
 #define LAYOUTDESK_TESTS_UI_UI_TEST_SUPPORT_H_
 
 #include <QDialog>
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/layout_desk_app.h"
-#include "app/message_box.h"
 #include "tests/support/scoped_settings.h"
+#include "tests/support/scripted_presenter.h"
 
 namespace ui_testing {
 
-// Records every message and answers with the scripted results (OK, or the
-// box's dismissed answer, when the script runs out).
-class RecordingPresenter : public app::MessagePresenter {
- public:
-  app::MessageResult Present(std::string_view text, std::string_view caption, app::MessageType type) override;
-
-  std::vector<std::string> texts;
-  std::deque<app::MessageResult> answers;
-};
-
-// An application object on fresh settings, with the recording presenter.
+// An application object on fresh settings, with a scripted presenter that
+// answers OK (or the box's dismissed answer) unless told otherwise.
 struct AppFixture {
   AppFixture();
   ~AppFixture();
@@ -35,7 +25,7 @@ struct AppFixture {
 
   testing_support::ScopedSettings settings;
   app::CLayoutDeskApp app;
-  RecordingPresenter presenter;
+  testing_support::ScriptedPresenter presenter;
 };
 
 // Calls `action` with the next modal dialog once it is shown (from the event

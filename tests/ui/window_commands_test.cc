@@ -42,7 +42,7 @@ TEST_F(WindowCommandsTest, AddMovesTheSelectedLayoutIntoTheTargetAndBothListsSho
   QTest::mouseClick(local->viewport(), Qt::LeftButton, Qt::NoModifier, local->GeometryOfRow(0).row.center());
   ASSERT_TRUE(window_.button(1002)->isEnabled());
   window_.button(1002)->click();
-  EXPECT_TRUE(fixture_.presenter.texts.empty()) << fixture_.presenter.texts.front();
+  EXPECT_TRUE(fixture_.presenter.shown().empty()) << fixture_.presenter.shown().front().text;
   EXPECT_TRUE(fs::exists(Library() / "SPRING.usd"));
   EXPECT_TRUE(fs::exists(Library() / "SPRING/THUMB.JPG"));
   EXPECT_FALSE(fs::exists(dir_.host() / "L/SPRING.usd"));
@@ -84,7 +84,7 @@ TEST_F(WindowCommandsTest, RenameAsksForTheNewNameAndTheListShowsTheRenamedLayou
     });
   });
   window_.button(1008)->click();
-  EXPECT_TRUE(fixture_.presenter.texts.empty()) << fixture_.presenter.texts.front();
+  EXPECT_TRUE(fixture_.presenter.shown().empty()) << fixture_.presenter.shown().front().text;
   EXPECT_TRUE(fs::exists(dir_.host() / "L/AUTUMN.usd"));
   EXPECT_FALSE(fs::exists(dir_.host() / "L/SPRING.usd"));
   ASSERT_EQ(local->list()->row_count(), 1);
@@ -131,7 +131,7 @@ TEST_F(CardCommandsTest, CopyAsksBeforeReplacingAndMoveBackAndDeleteRunThroughTh
   ClickRow(local, 0);
   ASSERT_TRUE(window_.button(1010)->isEnabled());
   window_.button(1010)->click();
-  EXPECT_TRUE(fixture_.presenter.texts.empty()) << fixture_.presenter.texts.front();
+  EXPECT_TRUE(fixture_.presenter.shown().empty()) << fixture_.presenter.shown().front().text;
   EXPECT_TRUE(fs::exists(card_.host() / "KDUDL/SPRING.usd"));
   EXPECT_TRUE(fs::exists(dir_.host() / "L/SPRING.usd"));
   EXPECT_EQ(target->model()->rowCount(), 1);
@@ -166,10 +166,10 @@ TEST_F(CardCommandsTest, CopyAsksBeforeReplacingAndMoveBackAndDeleteRunThroughTh
   // Delete asks first; Yes removes the package.
   ClickRow(local, 0);
   ASSERT_TRUE(window_.button(1003)->isEnabled());
-  fixture_.presenter.texts.clear();
-  fixture_.presenter.answers = {app::MessageResult::kYes};
+  fixture_.presenter.ClearShown();
+  fixture_.presenter.SetAnswers({app::MessageResult::kYes});
   window_.button(1003)->click();
-  EXPECT_EQ(fixture_.presenter.texts.size(), 1u);
+  EXPECT_EQ(fixture_.presenter.shown().size(), 1u);
   EXPECT_FALSE(fs::exists(dir_.host() / "L/SPRING.fdp"));
   EXPECT_EQ(local->model()->rowCount(), 0);
   EXPECT_TRUE(window_.progress_bar()->isHidden());

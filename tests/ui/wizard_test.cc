@@ -49,7 +49,7 @@ TEST(MemoryCardWizardTest, SecondPageRefusesTheShownFolderAndRescanFindsANewCard
     EXPECT_EQ(wizard.ChosenDrive(), "P:\\");
     // P:\KDUDL is the folder shown in the tree: refused, the wizard stays.
     wizard.PressOk();
-    EXPECT_EQ(fixture.presenter.texts, std::vector<std::string>{fixture.Text("ERR_SELECT_SAME_TARGET")});
+    EXPECT_EQ(fixture.presenter.texts(), std::vector<std::string>{fixture.Text("ERR_SELECT_SAME_TARGET")});
     EXPECT_TRUE(wizard.isVisible());
     wizard.drive_selector()->setCurrentIndex(wizard.drive_selector()->findText("C:\\"));
     wizard.PressOk();
