@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <string>
@@ -43,13 +44,6 @@ std::error_code CheckRegular(int fd, struct stat* status) {
   if (fstat(fd, &st) != 0) return Errno(errno);
   if (S_ISDIR(st.st_mode)) return Errno(EISDIR);
   if (!S_ISREG(st.st_mode)) return Errno(EINVAL);
-  return {};
-}
-
-// The file was opened with O_NONBLOCK as the only status flag that F_SETFL
-// changes, so setting none clears it without asking for the others first.
-std::error_code ClearNonBlocking(int fd) {
-  if (fcntl(fd, F_SETFL, 0) < 0) return Errno(errno);
   return {};
 }
 
@@ -144,7 +138,9 @@ std::error_code File::OpenHost(std::string host, Mode mode) {
                       static_cast<std::uint64_t>(st.st_ino), static_cast<std::uint32_t>(st.st_mode & 07777),
                       through_no_link};
   }
-  if (!error) error = ClearNonBlocking(fd_);
+  // O_NONBLOCK kept the open from waiting on a FIFO; on the regular file
+  // that was opened it changes nothing, so it is left set rather than
+  // cleared by one more call per file.
   if (error) {
     // A file this call made and cannot hand over is not left behind.
     if (created && unlink(host.c_str()) == 0) internal::NoteRemoved(host);
@@ -179,6 +175,43 @@ std::error_code File::Read(void* buffer, std::size_t count, std::size_t* done) {
     }
     if (got == 0) break;
     *done += static_cast<std::size_t>(got);
+  }
+  return {};
+}
+
+std::error_code File::ReadAtLeast(void* buffer, std::size_t least, std::size_t most, std::size_t* done) {
+  *done = 0;
+  if (fd_ < 0) return Errno(EBADF);
+  if (most < least) return Errno(EINVAL);
+  char* out = static_cast<char*>(buffer);
+  while (*done < least || (*done == 0 && most > 0)) {
+    ssize_t got = read(fd_, out + *done, most - *done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return Errno(errno);
+    }
+    if (got == 0) break;
+    *done += static_cast<std::size_t>(got);
+  }
+  return {};
+}
+
+std::error_code File::CopyTo(File* target, std::uint64_t count, std::uint64_t* done) {
+  *done = 0;
+  if (fd_ < 0 || target->fd_ < 0) return Errno(EBADF);
+  while (*done < count) {
+    // Large steps, within what one call may copy.
+    const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(count - *done, std::uint64_t{1} << 30));
+    ssize_t copied = copy_file_range(fd_, nullptr, target->fd_, nullptr, step, 0);
+    if (copied < 0) {
+      if (errno == EINTR) continue;
+      if (errno == ENOSYS || errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF) {
+        return std::make_error_code(std::errc::not_supported);
+      }
+      return Errno(errno);
+    }
+    if (copied == 0) break;
+    *done += static_cast<std::uint64_t>(copied);
   }
   return {};
 }

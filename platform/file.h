@@ -67,6 +67,13 @@ class File {
   // short reads until `count` bytes or end of file; `*done` gets the count read.
   std::error_code Read(void* buffer, std::size_t count, std::size_t* done);
 
+  // Reads as Read does, but stops as soon as `least` bytes are in, never
+  // reading more than `most` (at least `least`): a file of known length read
+  // with room for one byte more is read whole, and known not to have grown,
+  // by one call. It reads once at least when `most` is above 0. `*done` gets
+  // the count read (below `least` only at end of file or with an error).
+  std::error_code ReadAtLeast(void* buffer, std::size_t least, std::size_t most, std::size_t* done);
+
   // Reads as Read does, but at absolute `offset`, leaving the current
   // position alone.
   std::error_code ReadAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t* done);
@@ -74,6 +81,15 @@ class File {
   // Writes `count` bytes from `buffer`, retrying short writes; `*done` gets
   // the count written (less than `count` only with an error).
   std::error_code Write(const void* buffer, std::size_t count, std::size_t* done);
+
+  // Copies `count` bytes from the current position of this file to the
+  // current position of `target` inside the host, without passing them
+  // through this process, and moves both positions on; `*done` gets the
+  // count copied. Stops early at end of file. Fails with
+  // std::errc::not_supported where the host cannot copy between these two
+  // files (after copying `*done` bytes, maybe none): the caller then reads
+  // and writes the rest.
+  std::error_code CopyTo(File* target, std::uint64_t count, std::uint64_t* done);
 
   // Flushes the file's contents to the disk.
   std::error_code Sync();

@@ -236,7 +236,7 @@ int RunPack(Invocation& inv) {
   // one memory of the folders it has read.
   platform::LookupScope lookups;
   std::vector<std::string> paths;
-  if (!SystemPaths(inv, &paths) || !CheckSources(inv, paths)) return inv.ExitStatus();
+  if (!SystemPaths(inv, &paths)) return inv.ExitStatus();
   std::vector<tsl::TSLPath> layouts(paths.size() - 1);
   tsl::TSLPath output{};
   output.Assign(paths[0]);
@@ -246,6 +246,10 @@ int RunPack(Invocation& inv) {
       tsl::PackageTSL::PackLayouts(static_cast<std::int32_t>(layouts.size()), layouts.data(), output, &left);
   std::vector<StoredFile> stored;
   if (code != tsl::kOk) {
+    // Packing opens every source and fails on one that is not a readable
+    // file, so each is asked about only then: thousands of layouts are not
+    // looked at twice.
+    if (!CheckSources(inv, paths)) return inv.ExitStatus();
     for (std::size_t i = 1; i < paths.size(); ++i) AddLayoutFiles(paths[i], &stored);
   }
   return Report(inv, paths[0], {paths.begin() + 1, paths.end()}, false, stored, code, left);

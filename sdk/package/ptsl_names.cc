@@ -23,8 +23,7 @@ std::vector<std::size_t> Backslashes(std::string_view text) {
 }  // namespace
 
 std::size_t LastBackslash(std::string_view text) {
-  std::vector<std::size_t> found = Backslashes(text);
-  return found.empty() ? std::string_view::npos : found.back();
+  return platform::FindLastSingleByte(text.substr(0, text.find('\0')), '\\');
 }
 
 std::vector<std::string_view> SplitAtBackslashes(std::string_view text) {

@@ -80,6 +80,18 @@ void PTSLPackAnalize::AnalyzeLayouts(const std::vector<std::string>& layouts, st
   if (layouts.empty()) Raise(kErrPackageRequest);
   if (platform::PathExists(output)) Raise(kErrPackageExists);
   Clear();
+  // A layout usually brings a thumbnail and a few pictures: room for them
+  // spares thousands of layouts most of the growing of the lists.
+  names_.reserve(layouts.size() * 5);
+  for (int g = 0; g < package_format::kGroupCount; ++g) {
+    const std::size_t expected = g == kLayoutGroup || g == kThumbnailGroup ? layouts.size()
+                                 : g == kPictureGroup                      ? layouts.size() * 3
+                                                                           : 0;
+    groups_[g].reserve(expected);
+    analysed_.identities[g].reserve(expected);
+    analysed_.places[g].reserve(expected);
+  }
+  analysed_.layout_digests.reserve(layouts.size());
   try {
     for (const std::string& layout : layouts) CollectLayout(layout, kErrPackageRequest);
   } catch (...) {

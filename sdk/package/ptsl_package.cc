@@ -1,5 +1,6 @@
 #include "sdk/package/ptsl_package.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -174,7 +175,16 @@ void PTSLPackage::Write(std::string_view output_path) {
 }
 
 void PTSLPackage::CopySources(platform::File* out) const {
+  // Files that fit are gathered into one block and written together: a
+  // package of thousands of small files costs one write per block, not one
+  // per file.
   std::unique_ptr<unsigned char[]> block(new unsigned char[fmt::kCopyBlockSize]);
+  std::size_t filled = 0;
+  auto flush = [&] {
+    std::size_t done = 0;
+    if (filled > 0 && (out->Write(block.get(), filled, &done) || done != filled)) Raise(kErrFile);
+    filled = 0;
+  };
   for (const Source& source : sources_) {
     platform::File in;
     if (source.place != nullptr ? in.OpenPlace(*source.place) : in.Open(source.path, platform::File::Mode::kRead)) {
@@ -187,18 +197,42 @@ void PTSLPackage::CopySources(platform::File* out) const {
         (platform::IdentifyAtOpen(in, &now) || !now.SameFile(*source.identity) || now.size != source.size)) {
       Raise(kErrFile);
     }
+    // A short read means the file shrank since its size was recorded, one
+    // byte more that it grew: the size table would no longer be true.
+    if (source.size < fmt::kCopyBlockSize) {
+      if (fmt::kCopyBlockSize - filled < std::size_t{source.size} + 1) flush();
+      unsigned char* bytes = block.get() + filled;
+      std::size_t done = 0;
+      if (in.ReadAtLeast(bytes, source.size, std::size_t{source.size} + 1, &done) || done != source.size) {
+        Raise(kErrFile);
+      }
+      if (source.digest != nullptr && (source.size != source.digest->size ||
+                                       HashOn(kHashStart, bytes, source.size) != source.digest->hash)) {
+        Raise(kErrFile);  // edited since it was analysed: the package could not be opened
+      }
+      filled += source.size;
+      continue;
+    }
+    flush();
     std::uint64_t left = source.size;
+    // A large file goes from file to file inside the host where it can; a
+    // layout document passes through here to be checked on the way.
+    if (source.digest == nullptr) {
+      std::uint64_t copied = 0;
+      std::error_code error = in.CopyTo(out, left, &copied);
+      if (error && error != std::errc::not_supported) Raise(kErrFile);
+      if (!error && copied != left) Raise(kErrFile);
+      left -= copied;
+    }
     std::uint64_t hash = kHashStart;
     while (left > 0) {
       std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(left, fmt::kCopyBlockSize));
       std::size_t done = 0;
-      // A short read means the file shrank since its size was recorded.
       if (in.Read(block.get(), count, &done) || done != count) Raise(kErrFile);
       if (source.digest != nullptr) hash = HashOn(hash, block.get(), count);
       if (out->Write(block.get(), count, &done) || done != count) Raise(kErrFile);
       left -= count;
     }
-    // One byte more means it grew: the size table would no longer be true.
     unsigned char extra;
     std::size_t done = 0;
     if (in.Read(&extra, 1, &done) || done != 0) Raise(kErrFile);
@@ -206,6 +240,7 @@ void PTSLPackage::CopySources(platform::File* out) const {
       Raise(kErrFile);  // edited since it was analysed: the package could not be opened
     }
   }
+  flush();
 }
 
 }  // namespace tsl
