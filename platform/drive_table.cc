@@ -356,11 +356,16 @@ void DriveTable::RemoveUserEntry(char letter) {
 std::vector<Drive> DriveTable::Drives() const { return drives_; }
 
 std::optional<Drive> DriveTable::Find(char letter) const {
+  if (const Drive* drive = Entry(letter)) return *drive;
+  return std::nullopt;
+}
+
+const Drive* DriveTable::Entry(char letter) const {
   letter = UpperLetter(letter);
   for (const Drive& drive : drives_) {
-    if (drive.letter == letter) return drive;
+    if (drive.letter == letter) return &drive;
   }
-  return std::nullopt;
+  return nullptr;
 }
 
 std::optional<Drive> DriveTable::DriveForHostPath(std::string_view host_path) const {

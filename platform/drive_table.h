@@ -71,6 +71,10 @@ class DriveTable {
   // The drive for `letter` (either case), or nothing.
   std::optional<Drive> Find(char letter) const;
 
+  // The same drive without a copy, or null; the pointer is valid until the
+  // table next changes (Refresh, SetUserEntry, RemoveUserEntry).
+  const Drive* Entry(char letter) const;
+
   // The drive whose host root is the longest folder prefix of the absolute
   // host path `host_path` (the lowest letter when several share that root),
   // or nothing.

@@ -219,6 +219,43 @@ bool SplitLastName(std::string_view system_path, std::string_view* folder, std::
          name->find('\0') == std::string_view::npos;
 }
 
+// Splits the system folder text `folder` (what SplitLastName gives) at its
+// last single-byte separator when what follows is a plain name and what
+// precedes is not empty.
+bool SplitFolderName(std::string_view folder, std::string_view* parent, std::string_view* name) {
+  std::size_t last = std::string_view::npos;
+  for (std::size_t i = 0; i < folder.size(); i = NextCharIndex(folder, i)) {
+    if (IsSeparatorAt(folder, i) && NextCharIndex(folder, i) == i + 1) last = i;
+  }
+  if (last == std::string_view::npos || last == 0) return false;
+  *parent = folder.substr(0, last);
+  *name = folder.substr(last + 1);
+  return !name->empty() && *name != "." && *name != "..";
+}
+
+// The host folder of the system folder `folder` when the scope knows the
+// folder, or knows its parent and finds the folder's name there (the folder
+// is then remembered under `folder_key`); null otherwise. Layouts keep their
+// related files in a folder beside them, so this is usually one lookup.
+const std::string* KnownFolder(LookupCache* cache, const std::string& host_root,
+                               std::string_view folder, const std::string& folder_key) {
+  if (const std::string* known = cache->ResolvedFolder(folder_key)) return known;
+  std::string_view parent, name;
+  if (!SplitFolderName(folder, &parent, &name)) return nullptr;
+  const std::string* parent_host = cache->ResolvedFolder(FolderKey(host_root, parent));
+  std::string utf8, stored;
+  if (parent_host == nullptr || !ToUtf8(name, &utf8)) return nullptr;
+  switch (cache->Lookup(*parent_host, utf8, &stored)) {
+    case LookupCache::Found::kAsWritten:
+      return cache->RememberFolder(folder_key, JoinHost(*parent_host, utf8));
+    case LookupCache::Found::kStored:
+      return cache->RememberFolder(folder_key, JoinHost(*parent_host, stored));
+    case LookupCache::Found::kMissing:
+      break;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 bool ResolveHostPath(std::string_view system_path, std::string* host_path,
@@ -228,17 +265,21 @@ bool ResolveHostPath(std::string_view system_path, std::string* host_path,
   std::string_view last_name;
   if (cache != nullptr) {
     std::string_view folder;
-    std::optional<Drive> drive;
+    const Drive* drive = nullptr;
     if (SplitLastName(system_path, &folder, &last_name) &&
-        (drive = DriveTable::Instance().Find(system_path[0]))) {
+        (drive = DriveTable::Instance().Entry(system_path[0])) != nullptr) {
+      // A command asks about one file several times (is it there, open it,
+      // print its name): the last answer is kept.
+      if (cache->RecentPath(system_path, drive->host_root, host_path, written_last)) return true;
       folder_key = FolderKey(drive->host_root, folder);
-      if (const std::string* known = cache->ResolvedFolder(folder_key)) {
+      if (const std::string* known = KnownFolder(cache, drive->host_root, folder, folder_key)) {
         // Only the last name is left to look up.
         std::string utf8, stored;
         if (!ToUtf8(last_name, &utf8)) return false;
         *host_path = cache->Lookup(*known, utf8, &stored) == LookupCache::Found::kStored
                          ? JoinHost(*known, stored)
                          : JoinHost(*known, utf8);
+        cache->RememberRecentPath(system_path, drive->host_root, *host_path, utf8);
         if (written_last) *written_last = std::move(utf8);
         return true;
       }
@@ -255,7 +296,7 @@ bool ResolveHostPath(std::string_view system_path, std::string* host_path,
     const std::string& component = parts.components[index];
     if (!ToUtf8(component, &utf8)) return false;
     if (searching && !folder_key.empty() && index + 1 == parts.components.size()) {
-      cache->RememberFolder(std::move(folder_key), path);
+      cache->RememberFolder(folder_key, path);
     }
     if (searching && cache != nullptr) {
       std::string stored;
@@ -290,13 +331,10 @@ bool ResolveHostPath(std::string_view system_path, std::string* host_path,
     }
     path = JoinHost(path, utf8);
   }
-  if (written_last) {
-    if (parts.components.empty()) {
-      written_last->clear();
-    } else if (!ToUtf8(parts.components.back(), written_last)) {
-      return false;
-    }
-  }
+  std::string last;
+  if (!parts.components.empty() && !ToUtf8(parts.components.back(), &last)) return false;
+  if (!folder_key.empty()) cache->RememberRecentPath(system_path, drive->host_root, path, last);
+  if (written_last) *written_last = std::move(last);
   *host_path = std::move(path);
   return true;
 }

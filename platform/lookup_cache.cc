@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 
+#include "platform/code_page.h"
 #include "platform/host_names.h"
 #include "platform/io_counters.h"
 #include "platform/lookup_scope.h"
@@ -43,6 +44,28 @@ struct DirCloser {
 
 LookupCache* ActiveLookupCache() { return active_cache; }
 
+LookupCache::Folder& LookupCache::EntryOf(const std::string& folder) {
+  if (auto found = by_path_.find(folder); found != by_path_.end()) return *found->second;
+  auto entry = folders_.try_emplace(folder).first;
+  try {
+    by_path_.emplace(entry->first, &entry->second);
+  } catch (...) {
+    folders_.erase(entry);  // not indexed: not kept either
+    throw;
+  }
+  return entry->second;
+}
+
+void LookupCache::EraseFolder(std::map<std::string, Folder>::iterator entry) {
+  by_path_.erase(entry->first);
+  folders_.erase(entry);
+}
+
+void LookupCache::ClearFolders() {
+  by_path_.clear();
+  folders_.clear();
+}
+
 void LookupCache::AddFolded(Listing* listing, const std::string& name) {
   Listing::Fold& fold = listing->by_fold[FoldedHostName(name)];
   if (fold.count++ == 0 || name < fold.first) fold.first = name;
@@ -71,9 +94,10 @@ void LookupCache::TakeListing(const std::string& folder, const std::vector<std::
   for (const std::string& name : names) {
     if (listing->names.insert(name).second) AddFolded(listing.get(), name);
   }
-  Folder& entry = folders_[folder];
+  Folder& entry = EntryOf(folder);
   entry.listing = std::move(listing);
   entry.confirmed.clear();
+  recent_.reset();
   if (may_hold_links) saw_link_ = true;
 }
 
@@ -99,7 +123,7 @@ LookupCache::Found LookupCache::FromListing(const std::string& folder, Listing& 
 
 LookupCache::Found LookupCache::Lookup(const std::string& folder, std::string_view name,
                                        std::string* stored) {
-  Folder& entry = folders_[folder];
+  Folder& entry = EntryOf(folder);
   if (entry.listing) return FromListing(folder, *entry.listing, name, stored);
   for (const std::string& confirmed : entry.confirmed) {
     if (confirmed == name) return Found::kAsWritten;
@@ -119,7 +143,7 @@ LookupCache::Found LookupCache::Lookup(const std::string& folder, std::string_vi
 }
 
 std::string LookupCache::StoredName(const std::string& folder, std::string_view name) {
-  Folder& entry = folders_[folder];
+  Folder& entry = EntryOf(folder);
   if (!entry.listing && !List(folder)) return std::string(name);
   const Listing& listing = *entry.listing;
   if (listing.names.count(std::string(name)) != 0) return std::string(name);
@@ -144,8 +168,30 @@ const std::string* LookupCache::ResolvedFolder(const std::string& key) const {
   return found == resolved_folders_.end() ? nullptr : &found->second;
 }
 
-void LookupCache::RememberFolder(std::string key, std::string host_folder) {
-  resolved_folders_.insert_or_assign(std::move(key), std::move(host_folder));
+const std::string* LookupCache::RememberFolder(const std::string& key, std::string host_folder) {
+  return &resolved_folders_.insert_or_assign(key, std::move(host_folder)).first->second;
+}
+
+bool LookupCache::RecentPath(std::string_view system_path, const std::string& host_root,
+                             std::string* host_path, std::string* written_last) const {
+  if (!recent_ || recent_->system_path != system_path || recent_->host_root != host_root ||
+      recent_->code_page != CodePage()) {
+    return false;
+  }
+  *host_path = recent_->host_path;
+  if (written_last != nullptr) *written_last = recent_->written_last;
+  return true;
+}
+
+void LookupCache::RememberRecentPath(std::string_view system_path, const std::string& host_root,
+                                     const std::string& host_path,
+                                     const std::string& written_last) {
+  if (!recent_) recent_.emplace();
+  recent_->system_path.assign(system_path);
+  recent_->host_root = host_root;
+  recent_->host_path = host_path;
+  recent_->written_last = written_last;
+  recent_->code_page = CodePage();
 }
 
 const std::string* LookupCache::FileText(const std::string& host_path) const {
@@ -174,17 +220,27 @@ void LookupCache::NoteCreated(const std::string& host_path) {
   // A folder's resolution may pass through any folder: any change forgets
   // them all, and they are quickly found again from what stays.
   resolved_folders_.clear();
+  recent_.reset();
   if (saw_link_) {
-    folders_.clear();
+    ClearFolders();
     saw_link_ = false;
     return;
   }
-  folders_.erase(host_path);  // a new folder holds nothing yet
+  // A new folder holds nothing yet.
+  if (auto made = folders_.find(host_path); made != folders_.end()) EraseFolder(made);
   auto found = folders_.find(DirName(host_path));
   if (found == folders_.end()) return;
   const std::string name = BaseName(host_path);
   Forget(found->second, name);
   if (Listing* listing = found->second.listing.get()) {
+    if (listing->names.count(name) == 0 &&
+        listing->by_fold.count(FoldedHostName(name)) != 0) {
+      // On a file system that ignores case, "creating" a case variant of an
+      // entry opens that entry, under its stored name: whether a new entry
+      // was made only a fresh listing tells.
+      EraseFolder(found);
+      return;
+    }
     if (listing->names.insert(name).second) AddFolded(listing, name);
   }
 }
@@ -192,8 +248,9 @@ void LookupCache::NoteCreated(const std::string& host_path) {
 void LookupCache::NoteRemoved(const std::string& host_path) {
   ForgetFileTexts(host_path);
   resolved_folders_.clear();
+  recent_.reset();
   if (saw_link_) {
-    folders_.clear();
+    ClearFolders();
     saw_link_ = false;
     return;
   }
@@ -218,11 +275,11 @@ void LookupCache::NoteRemoved(const std::string& host_path) {
       }
     }
   }
-  folders_.erase(host_path);
+  if (auto gone = folders_.find(host_path); gone != folders_.end()) EraseFolder(gone);
   const std::string below = host_path + "/";
   for (auto it = folders_.lower_bound(below);
        it != folders_.end() && it->first.compare(0, below.size(), below) == 0;) {
-    it = folders_.erase(it);
+    EraseFolder(it++);
   }
 }
 

@@ -48,7 +48,16 @@ class LookupCache {
   // component found; null when not known. Any change the program makes
   // forgets every such folder.
   const std::string* ResolvedFolder(const std::string& key) const;
-  void RememberFolder(std::string key, std::string host_folder);
+  // Returns the folder as remembered.
+  const std::string* RememberFolder(const std::string& key, std::string host_folder);
+
+  // The last path resolved in the scope: true, filling `*host_path` and
+  // `*written_last` (optional), when it was `system_path` on a drive rooted
+  // at `host_root` in the code page in force. Forgotten on any change.
+  bool RecentPath(std::string_view system_path, const std::string& host_root,
+                  std::string* host_path, std::string* written_last) const;
+  void RememberRecentPath(std::string_view system_path, const std::string& host_root,
+                          const std::string& host_path, const std::string& written_last);
 
   // The program created `host_path` (a file or folder), or renamed
   // something to it.
@@ -91,6 +100,12 @@ class LookupCache {
   // Enters `name` in the listing's index of folded names.
   static void AddFolded(Listing* listing, const std::string& name);
 
+  // The entry of `folder`, made empty when there is none.
+  Folder& EntryOf(const std::string& folder);
+  // Forget folders_ entries, keeping by_path_ in step.
+  void EraseFolder(std::map<std::string, Folder>::iterator entry);
+  void ClearFolders();
+
   // Reads `folder` whole into its entry; false when it cannot be read.
   bool List(const std::string& folder);
   Found FromListing(const std::string& folder, Listing& listing, std::string_view name,
@@ -100,10 +115,18 @@ class LookupCache {
   // Drops the file texts of `host_path` and below (all of them after a link).
   void ForgetFileTexts(const std::string& host_path);
 
+  // Ordered, so that a removed folder's descendants are found together;
+  // looked up through by_path_, which views its keys.
   std::map<std::string, Folder> folders_;
+  std::unordered_map<std::string_view, Folder*> by_path_;
   std::map<std::string, std::string> file_texts_;
   std::optional<std::string> mount_table_;
   std::unordered_map<std::string, std::string> resolved_folders_;
+  struct Recent {
+    std::string system_path, host_root, host_path, written_last;
+    int code_page = 0;
+  };
+  std::optional<Recent> recent_;
   bool saw_link_ = false;  // a folder may be reached by two paths: changes forget everything
 };
 

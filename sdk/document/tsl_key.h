@@ -1,10 +1,12 @@
 // One key line of a layout text: an assignment (Name=value) or a command
 // (Name(arguments)).
 //
-// A key keeps its name (at most 64 bytes) and its value (at most 512 bytes)
-// in fixed fields, always terminated; a command's value starts with its "("
-// and keeps the closing ")" as written. Quotes stay in the stored value and
-// are removed only on request when copying it out.
+// A key views its name (at most 64 bytes) and its value (at most 512 bytes)
+// in the text its parser keeps, cut to those lengths; neither holds a NUL. A
+// command's value starts with its "(" and keeps the closing ")" as written.
+// Quotes stay in the value and are removed only on request when copying it
+// out. A key is a small value: it owns nothing and lives no longer than the
+// text it views.
 #ifndef LAYOUTDESK_SDK_DOCUMENT_TSL_KEY_H_
 #define LAYOUTDESK_SDK_DOCUMENT_TSL_KEY_H_
 
@@ -30,9 +32,9 @@ inline constexpr int kCommandOther = 4;
 
 class TSL_Key {
  public:
-  // Takes `name` and `value`, each cut to its field.
+  // Views `name` and `value`, each cut to its field; their bytes must
+  // outlive the key.
   TSL_Key(std::string_view name, std::string_view value, std::uint8_t kind);
-  virtual ~TSL_Key();
 
   // True when the name equals `name` exactly (case-sensitive). False for null.
   bool NameIs(const char* name) const;
@@ -57,12 +59,12 @@ class TSL_Key {
   // 3 DrawLine, 4 any other name.
   int CommandType() const;
 
-  const char* name() const { return name_; }
-  const char* value() const { return value_; }
+  std::string_view name() const { return name_; }
+  std::string_view value() const { return value_; }
 
  private:
-  char name_[kKeyNameSize] = {};
-  char value_[kKeyValueSize] = {};
+  std::string_view name_;
+  std::string_view value_;
   std::uint8_t kind_;
 };
 

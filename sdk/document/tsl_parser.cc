@@ -44,7 +44,10 @@ TSLParser::TSLParser(const char* path) {
 
 TSLParser::~TSLParser() = default;
 
-void TSLParser::Clear() { sections_.clear(); }
+void TSLParser::Clear() {
+  sections_.clear();
+  text_.reset();
+}
 
 std::int32_t TSLParser::Load(const char* filter) {
   return ReturnCode([&] {
@@ -56,9 +59,9 @@ std::int32_t TSLParser::Load(const char* filter) {
     std::uint32_t size = 0;
     file.GetSize(&size);
     if (size > kMaxDocumentSize) Raise(kErrFile);
-    std::vector<char> bytes(size > 0 ? size : 1);
-    if (std::int32_t code = file.Read(size, bytes.data())) Raise(code);
-    ParseText(bytes.data(), size, filter);
+    text_ = std::make_unique_for_overwrite<char[]>(size > 0 ? size : 1);
+    if (std::int32_t code = file.Read(size, text_.get())) Raise(code);
+    ParseText(size, filter);
   });
 }
 
@@ -66,15 +69,19 @@ std::int32_t TSLParser::Parse(const char* text, std::size_t length, const char* 
   return ReturnCode([&] {
     Clear();
     if (text == nullptr && length > 0) Raise(kErrArgument);
-    if (length > 0) ParseText(text, length, filter);
+    if (length == 0) return;
+    text_ = std::make_unique_for_overwrite<char[]>(length);
+    std::memcpy(text_.get(), text, length);
+    ParseText(length, filter);
   });
 }
 
-void TSLParser::ParseText(const char* text, std::size_t length, const char* filter) {
+void TSLParser::ParseText(std::size_t length, const char* filter) {
+  char* text = text_.get();
   bool filter_seen = false;
   std::size_t pos = 0;
   while (pos < length) {
-    const char* line = text + pos;
+    char* line = text + pos;
     std::size_t kept = NextLine(text, length, &pos);
     if (kept == 0) continue;
     if (!ParseLine(line, kept) || filter == nullptr) continue;
@@ -87,7 +94,7 @@ void TSLParser::ParseText(const char* text, std::size_t length, const char* filt
   }
 }
 
-bool TSLParser::ParseLine(const char* line, std::size_t length) {
+bool TSLParser::ParseLine(char* line, std::size_t length) {
   length = BoundedLength(line, length);  // a NUL byte ends the line
   std::size_t pos = 0;
   while (pos < length && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
@@ -109,8 +116,9 @@ bool TSLParser::ParseLine(const char* line, std::size_t length) {
   }
 
   if (sections_.empty()) return false;
-  // The name runs to the first '=' or '(' byte; spaces in it are dropped.
-  char name[kKeyNameSize] = {};
+  // The name runs to the first '=' or '(' byte; spaces in it are dropped,
+  // the bytes after them moving up in place.
+  char* name = line + pos;
   std::size_t name_length = 0;
   std::uint8_t kind = kKeyAssignment;
   bool separated = false;

@@ -4,8 +4,8 @@
 // Both are line-oriented texts in an INI-like syntax: "[Name]" starts a
 // section; "Name=value" lines are assignments and "Name(arguments)" lines are
 // commands; ";" starts a comment. The parser reads a document whole into
-// memory and keeps an ordered list of sections, each with its keys, until the
-// next Load, Parse or Clear. Delimiters count only as single-byte characters
+// memory and keeps that text and an ordered list of sections, each with its
+// keys viewing the text, until the next Load, Parse or Clear. Delimiters count only as single-byte characters
 // of the code page in force, so double-byte text is never cut at a trail
 // byte. Name comparisons are exact (case-sensitive). There is no writer.
 //
@@ -51,7 +51,7 @@ class TSLParser {
   // "]", 5000 for anything else.
   std::int32_t Load(const char* filter = nullptr);
 
-  // Clears the parser and parses text[0, length). With `filter`, parsing
+  // Clears the parser and parses a copy of text[0, length). With `filter`, parsing
   // stops (successfully) at the first section header after a section named
   // `filter`; the sections before it stay. Returns 6001 for a section header
   // without its "]" (the sections before that line stay, but the document is
@@ -59,7 +59,7 @@ class TSLParser {
   // when memory runs out.
   std::int32_t Parse(const char* text, std::size_t length, const char* filter = nullptr);
 
-  // Destroys all sections and keys.
+  // Destroys all sections and keys and the text they view.
   void Clear();
 
   // The number of keys (assignments and commands) of the first section named
@@ -109,14 +109,17 @@ class TSLParser {
   const TSLPath& path() const { return path_; }
 
  private:
-  // Parses text[0, length) into the (cleared) parser; raises its errors.
-  void ParseText(const char* text, std::size_t length, const char* filter);
+  // Parses text_[0, length) into the (cleared) parser; raises its errors.
+  void ParseText(std::size_t length, const char* filter);
 
-  // Handles the kept part line[0, length) of one line (read no further than
-  // a NUL); returns true when it was a section header.
-  bool ParseLine(const char* line, std::size_t length);
+  // Handles the kept part line[0, length) of one line of text_ (read no
+  // further than a NUL); returns true when it was a section header. A key's
+  // name loses its spaces in place.
+  bool ParseLine(char* line, std::size_t length);
 
   TSLPath path_;
+  // The document's bytes, which the keys view.
+  std::unique_ptr<char[]> text_;
   std::vector<std::unique_ptr<TSL_Section>> sections_;
 };
 

@@ -32,28 +32,29 @@ void ReserveOneMore(std::vector<T>* items) {
 std::int32_t TSL_Section::AddKey(std::uint8_t kind, std::string_view name,
                                  std::string_view value) {
   try {
-    auto key = std::make_unique<TSL_Key>(name, value, kind);
-    const bool command = key->kind() == kKeyCommand;
+    const TSL_Key key(name, value, kind);
+    const bool command = key.kind() == kKeyCommand;
+    const std::size_t index = keys_.size();
     ReserveOneMore(&keys_);
     if (command) ReserveOneMore(&commands_);
-    if (keys_.size() + 1 == kIndexedFrom) {
+    if (index + 1 == kIndexedFrom) {
       // Long enough for lookups by name to go through an index: index the
       // keys so far, then each new one as it comes.
-      for (const auto& earlier : keys_) by_name_[std::string_view(earlier->name())].push_back(earlier.get());
+      for (std::size_t i = 0; i < index; ++i) by_name_[keys_[i].name()].push_back(i);
     }
-    if (keys_.size() + 1 >= kIndexedFrom) {
-      auto [same_name, inserted] = by_name_.try_emplace(std::string_view(key->name()));
+    if (index + 1 >= kIndexedFrom) {
+      auto [same_name, inserted] = by_name_.try_emplace(key.name());
       try {
         ReserveOneMore(&same_name->second);
       } catch (const std::bad_alloc&) {
-        if (inserted) by_name_.erase(same_name);  // it views the name of a key not kept
+        if (inserted) by_name_.erase(same_name);  // it names a key not kept
         throw;
       }
-      same_name->second.push_back(key.get());
+      same_name->second.push_back(index);
     }
     // Nothing below allocates: the key and its entries are added together.
-    if (command) commands_.push_back(key.get());
-    keys_.push_back(std::move(key));
+    if (command) commands_.push_back(index);
+    keys_.push_back(key);
     return kOk;
   } catch (const std::bad_alloc&) {
     // Indexing the earlier keys may have stopped halfway: start it afresh
@@ -67,14 +68,15 @@ const TSL_Key* TSL_Section::FindKey(const char* name, int occurrence) const {
   if (name == nullptr || occurrence < -1) return nullptr;
   std::size_t wanted = occurrence < 0 ? 0 : static_cast<std::size_t>(occurrence);
   if (keys_.size() < kIndexedFrom) {
-    for (const auto& key : keys_) {
-      if (key->NameIs(name) && wanted-- == 0) return key.get();
+    const std::string_view wanted_name(name);
+    for (const TSL_Key& key : keys_) {
+      if (key.name() == wanted_name && wanted-- == 0) return &key;
     }
     return nullptr;
   }
   auto found = by_name_.find(std::string_view(name));
   if (found == by_name_.end()) return nullptr;
-  return wanted < found->second.size() ? found->second[wanted] : nullptr;
+  return wanted < found->second.size() ? &keys_[found->second[wanted]] : nullptr;
 }
 
 bool TSL_Section::FindValue(const char* name, int occurrence, char* out, std::size_t size,
@@ -85,7 +87,7 @@ bool TSL_Section::FindValue(const char* name, int occurrence, char* out, std::si
 
 const TSL_Key* TSL_Section::CommandAt(int index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= commands_.size()) return nullptr;
-  return commands_[static_cast<std::size_t>(index)];
+  return &keys_[commands_[static_cast<std::size_t>(index)]];
 }
 
 bool TSL_Section::GetCommand(int index, char* out, std::size_t size, int* type) const {

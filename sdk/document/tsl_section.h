@@ -1,5 +1,6 @@
 // One section of a layout text: its name as written in the brackets and its
-// key lines in file order.
+// key lines in file order. The keys view the text of the parser that made
+// the section, which keeps that text as long as the section.
 //
 // The name keeps at most 64 bytes (spaces, tabs and case as written). Keys
 // with the same name all stay; lookups by name take them by occurrence. An
@@ -11,7 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -34,7 +34,8 @@ class TSL_Section {
   // True when the name equals `name` exactly. False for null.
   bool NameIs(const char* name) const;
 
-  // Appends a key. Returns 0, or 5000 when memory runs out.
+  // Appends a key viewing `name` and `value` (whose bytes must outlive the
+  // section). Returns 0, or 5000 when memory runs out.
   std::int32_t AddKey(std::uint8_t kind, std::string_view name, std::string_view value);
 
   // The key named `name`: with `occurrence` -1 the first one, with n >= 0 the
@@ -59,21 +60,21 @@ class TSL_Section {
   int KeyCount() const { return static_cast<int>(keys_.size()); }
 
   // The index-th key in file order; `index` must be below KeyCount().
-  const TSL_Key& KeyAt(int index) const { return *keys_[static_cast<std::size_t>(index)]; }
+  const TSL_Key& KeyAt(int index) const { return keys_[static_cast<std::size_t>(index)]; }
 
   const char* name() const { return name_; }
 
  private:
   char name_[kSectionNameSize] = {};
-  std::vector<std::unique_ptr<TSL_Key>> keys_;
+  std::vector<TSL_Key> keys_;
   // From this many keys on, lookups by name go through by_name_; a short
   // section (a layout's header) is searched faster key by key.
   static constexpr std::size_t kIndexedFrom = 32;
 
-  std::vector<const TSL_Key*> commands_;  // the command keys, in file order
-  // Key name (viewing the key's own name field) -> its keys, in file order;
-  // empty while the section holds fewer than kIndexedFrom keys.
-  std::unordered_map<std::string_view, std::vector<const TSL_Key*>> by_name_;
+  std::vector<std::size_t> commands_;  // indexes of the command keys, in file order
+  // Key name -> indexes of its keys, in file order; empty while the section
+  // holds fewer than kIndexedFrom keys.
+  std::unordered_map<std::string_view, std::vector<std::size_t>> by_name_;
 };
 
 }  // namespace tsl

@@ -51,10 +51,15 @@ void ExpectUncachedAnswersAfterEveryChange(const std::filesystem::path& host_roo
   std::string root;
   ASSERT_TRUE(platform::ToSystemPath(host_root.string(), &root));
   const std::vector<std::string> probes = {
+      // The entry made, replaced and deleted, in the letter case it was made
+      // in (on a card, "creating" new.usd opened it).
+      "\\spring\\New.usd",
       "\\spring\\thumb.jpg",  "\\SPRING\\PICT\\a.jpg", "\\spring\\pict\\A.JPG",
       "\\spring\\new.usd",    "\\spring\\NEW.usd",     "\\spring\\Sub\\x.usd",
       "\\SPRING\\sub\\X.USD", "\\Moved\\pict\\A.JPG",  "\\moved\\thumb.jpg",
       "\\other\\B.USD",       "\\other\\b.usd",        "\\other\\thumb.jpg",
+      // A folder found in other letter case under a folder already known.
+      "\\spring\\PICT\\a.jpg",
   };
   using platform::File;
   const std::vector<std::pair<const char*, std::function<void()>>> steps = {
@@ -129,6 +134,16 @@ TEST(LookupScopeTest, NestedScopeSharesTheOuterOnesMemoryUntilTheOuterEnds) {
   const platform::IoCounts cost = platform::ReadIoCounts() - before;
   EXPECT_EQ(cost.folder_listings, 0u);
   EXPECT_EQ(cost.stat_calls, 0u);
+}
+
+TEST(LookupScopeTest, PathDeletedFindsItsCaseVariantNotTheLastAnswerKept) {
+  TempDir dir;
+  dir.Write("A.usd", "x");
+  dir.Write("a.usd", "y");
+  platform::LookupScope scope;
+  // The delete resolves its path last, then removes the file it names.
+  ASSERT_FALSE(platform::DeleteFile(dir.system() + "\\A.usd"));
+  EXPECT_EQ(Host(dir.system() + "\\A.usd"), (dir.host() / "a.usd").string());
 }
 
 // Resolving each of `count` names written in other letter case, in one
