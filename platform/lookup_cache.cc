@@ -97,7 +97,7 @@ void LookupCache::TakeListing(const std::string& folder, const std::vector<std::
   Folder& entry = EntryOf(folder);
   entry.listing = std::move(listing);
   entry.confirmed.clear();
-  recent_.reset();
+  recent_.known = false;
   if (may_hold_links) saw_link_ = true;
 }
 
@@ -174,24 +174,24 @@ const std::string* LookupCache::RememberFolder(const std::string& key, std::stri
 
 bool LookupCache::RecentPath(std::string_view system_path, const std::string& host_root,
                              std::string* host_path, std::string* written_last) const {
-  if (!recent_ || recent_->system_path != system_path || recent_->host_root != host_root ||
-      recent_->code_page != CodePage()) {
+  if (!recent_.known || recent_.system_path != system_path || recent_.host_root != host_root ||
+      recent_.code_page != CodePage()) {
     return false;
   }
-  *host_path = recent_->host_path;
-  if (written_last != nullptr) *written_last = recent_->written_last;
+  *host_path = recent_.host_path;
+  if (written_last != nullptr) *written_last = recent_.written_last;
   return true;
 }
 
 void LookupCache::RememberRecentPath(std::string_view system_path, const std::string& host_root,
                                      const std::string& host_path,
                                      const std::string& written_last) {
-  if (!recent_) recent_.emplace();
-  recent_->system_path.assign(system_path);
-  recent_->host_root = host_root;
-  recent_->host_path = host_path;
-  recent_->written_last = written_last;
-  recent_->code_page = CodePage();
+  recent_.known = true;
+  recent_.system_path.assign(system_path);
+  recent_.host_root = host_root;
+  recent_.host_path = host_path;
+  recent_.written_last = written_last;
+  recent_.code_page = CodePage();
 }
 
 const std::string* LookupCache::FileText(const std::string& host_path) const {
@@ -220,7 +220,7 @@ void LookupCache::NoteCreated(const std::string& host_path) {
   // A folder's resolution may pass through any folder: any change forgets
   // them all, and they are quickly found again from what stays.
   resolved_folders_.clear();
-  recent_.reset();
+  recent_.known = false;
   if (saw_link_) {
     ClearFolders();
     saw_link_ = false;
@@ -248,7 +248,7 @@ void LookupCache::NoteCreated(const std::string& host_path) {
 void LookupCache::NoteRemoved(const std::string& host_path) {
   ForgetFileTexts(host_path);
   resolved_folders_.clear();
-  recent_.reset();
+  recent_.known = false;
   if (saw_link_) {
     ClearFolders();
     saw_link_ = false;

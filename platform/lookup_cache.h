@@ -122,11 +122,13 @@ class LookupCache {
   std::map<std::string, std::string> file_texts_;
   std::optional<std::string> mount_table_;
   std::unordered_map<std::string, std::string> resolved_folders_;
+  // The last path resolved; `known` false once forgotten.
   struct Recent {
+    bool known = false;
     std::string system_path, host_root, host_path, written_last;
     int code_page = 0;
   };
-  std::optional<Recent> recent_;
+  Recent recent_;
   bool saw_link_ = false;  // a folder may be reached by two paths: changes forget everything
 };
 
