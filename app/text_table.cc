@@ -60,13 +60,16 @@ std::string FormatText(std::string_view format, std::string_view argument) {
 
 CTextTable CTextTable::AtPath(std::string table_path) {
   CTextTable table;
-  table.table_path_ = std::move(table_path);
+  table.location_ = std::make_shared<Location>();
+  table.location_->path = std::move(table_path);
+  table.location_->settled = true;
   return table;
 }
 
 CTextTable CTextTable::ForProgram(std::string program_path) {
   CTextTable table;
-  table.program_path_ = std::move(program_path);
+  table.location_ = std::make_shared<Location>();
+  table.location_->program_path = std::move(program_path);
   return table;
 }
 
@@ -95,15 +98,27 @@ std::string CTextTable::TablePathForProgram(std::string_view program_path) {
   return beside;
 }
 
+const std::string& CTextTable::SettledPath() const {
+  if (!location_->settled) {
+    location_->path = TablePathForProgram(location_->program_path);
+    location_->settled = true;
+  }
+  return location_->path;
+}
+
 std::string CTextTable::TablePath() const {
-  if (!program_path_.empty()) return TablePathForProgram(program_path_);
-  return table_path_;
+  if (!location_) return std::string();
+  std::lock_guard<std::mutex> lock(location_->mutex);
+  return SettledPath();
 }
 
 std::string CTextTable::GetText(std::string_view key) const {
-  std::string path = TablePath();
+  if (!location_) return std::string();
+  std::lock_guard<std::mutex> lock(location_->mutex);
+  const std::string& path = SettledPath();
   if (path.empty()) return std::string();
-  return ExpandLineBreaks(platform::ReadIniString(path, kSection, key, "", kTextBufferSize));
+  return ExpandLineBreaks(
+      platform::ReadIniStringAt(path, &location_->place, kSection, key, "", kTextBufferSize));
 }
 
 bool CTextTable::PrinterCardEnabled() const {

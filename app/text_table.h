@@ -3,17 +3,23 @@
 // The table is an INI file of section "STRING" shipped beside the program
 // (see TablePathForProgram), read by the platform INI reader at every lookup
 // (a changed file takes effect at the next lookup; within a lookup scope, one
-// operation, the file is read once, see platform/lookup_scope.h). A
-// missing file, section or key gives the empty text. Besides texts it carries
+// operation, the file is read once, see platform/lookup_scope.h). Where the
+// file is, is found at the first lookup and kept by the table and its copies,
+// so a lookup does not look its path up again (ReadIniStringAt). A missing
+// file, section or key gives the empty text. Besides texts it carries
 // the printer-card feature flag, the order of the paper sizes and the icon
 // file of each paper size.
 #ifndef LAYOUTDESK_APP_TEXT_TABLE_H_
 #define LAYOUTDESK_APP_TEXT_TABLE_H_
 
 #include <cstddef>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/file.h"
 
 namespace app {
 
@@ -29,7 +35,9 @@ class CTextTable {
   static CTextTable AtPath(std::string table_path);
 
   // The table of the program file `program_path` (a system path), located
-  // anew at every lookup by TablePathForProgram().
+  // by TablePathForProgram() at the first lookup of this table or a copy of
+  // it; a table placed later (beside the program, say) is seen by tables
+  // made after that.
   static CTextTable ForProgram(std::string program_path);
 
   // The table of the running program; without a known program path, a table
@@ -48,6 +56,7 @@ class CTextTable {
   static std::string TablePathForProgram(std::string_view program_path);
 
   // The path of the table file used for the next lookup (may not exist).
+  // Safe to call, as every lookup is, from several threads at once.
   std::string TablePath() const;
 
   // The text of `key`: at most 1023 bytes of the value, every two-character
@@ -70,8 +79,20 @@ class CTextTable {
   std::string ResolveFile(std::string_view text) const;
 
  private:
-  std::string table_path_;
-  std::string program_path_;
+  // Where the table's file is: its system path, settled at the first lookup,
+  // and its place on the host once it opened. Shared by a table's copies.
+  struct Location {
+    std::mutex mutex;
+    std::string program_path;  // empty for a table at a given path
+    bool settled = false;
+    std::string path;
+    platform::FilePlace place;
+  };
+
+  // The settled path; call with `location_->mutex` held.
+  const std::string& SettledPath() const;
+
+  std::shared_ptr<Location> location_;  // null for a table without a file
 };
 
 // Replaces every two-character sequence backslash, "n" of `text` by a line

@@ -48,10 +48,9 @@ std::string_view StripQuotes(std::string_view value) {
   return value;
 }
 
-// Reads the whole file into `*text`; false when it cannot be read whole.
-bool ReadWholeFile(std::string_view system_path, std::string* text) {
-  File file;
-  if (file.Open(system_path, File::Mode::kRead)) return false;
+// Reads the whole of the open `file` into `*text`; false when it cannot be
+// read whole.
+bool ReadWholeFile(File& file, std::string* text) {
   std::uint64_t size = 0;
   if (file.Size(&size) || size > kMaxIniFileBytes) return false;
   text->resize(static_cast<std::size_t>(size));
@@ -59,6 +58,13 @@ bool ReadWholeFile(std::string_view system_path, std::string* text) {
   if (file.Read(text->data(), text->size(), &done)) return false;
   text->resize(done);
   return true;
+}
+
+// Reads the whole file `system_path` into `*text`; false when it cannot be
+// read whole.
+bool ReadWholeFile(std::string_view system_path, std::string* text) {
+  File file;
+  return !file.Open(system_path, File::Mode::kRead) && ReadWholeFile(file, text);
 }
 
 }  // namespace
@@ -121,6 +127,24 @@ std::string ReadIniString(std::string_view system_path, std::string_view section
   IniFile file;
   file.Load(system_path);
   return file.Value(section, key, default_value, buffer_size);
+}
+
+std::string ReadIniStringAt(std::string_view system_path, FilePlace* place, std::string_view section,
+                            std::string_view key, std::string_view default_value, std::size_t buffer_size) {
+  // A scope remembers the text itself, and the path's lookup costs nothing
+  // there.
+  if (internal::ActiveLookupCache() != nullptr) {
+    return ReadIniString(system_path, section, key, default_value, buffer_size);
+  }
+  File file;
+  if (file.OpenPlace(*place)) {
+    *place = FilePlace();
+    if (file.Open(system_path, File::Mode::kRead)) return FitBuffer(default_value, buffer_size);
+    *place = file.Place();
+  }
+  std::string text;
+  if (!ReadWholeFile(file, &text)) return FitBuffer(default_value, buffer_size);
+  return IniValue(text, section, key, default_value, buffer_size);
 }
 
 bool IniFile::Load(std::string_view system_path) {

@@ -29,6 +29,8 @@
 
 namespace platform {
 
+class FilePlace;
+
 // Files larger than this are not read: every lookup in them gives the default.
 inline constexpr std::uint64_t kMaxIniFileBytes = 16u << 20;
 
@@ -43,6 +45,17 @@ std::string IniValue(std::string_view text, std::string_view section, std::strin
 std::string ReadIniString(std::string_view system_path, std::string_view section,
                           std::string_view key, std::string_view default_value,
                           std::size_t buffer_size);
+
+// ReadIniString() for a file asked again and again (the UI text table).
+// `*place` remembers where the file was found on the host the first time it
+// opened; later lookups outside a LookupScope open it there instead of
+// looking `system_path` up again component by component. When nothing is
+// there any more, `system_path` is looked up anew and `*place` follows it.
+// The file is still read at every lookup (within a scope, once, as
+// ReadIniString reads it), so a changed file takes effect at the next one.
+// Not thread-safe for one `place`.
+std::string ReadIniStringAt(std::string_view system_path, FilePlace* place, std::string_view section,
+                            std::string_view key, std::string_view default_value, std::size_t buffer_size);
 
 // The whole contents of one INI file read once, for callers that look up
 // several keys of one file (layout headers) and accept reading it only once.

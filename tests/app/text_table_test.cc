@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/layout_desk_app.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "platform/io_counters.h"
 #include "tests/support/scoped_platform.h"
 #include "tests/support/temp_dir.h"
 
@@ -87,9 +89,47 @@ TEST(TextTableTest, TheTableLiesBesideTheProgramOrInItsInstalledShareFolder) {
   EXPECT_EQ(CTextTable::TablePathForProgram(program), root + "\\usr\\share\\layoutdesk\\layoutdesk.INI");
   CTextTable table = CTextTable::ForProgram(program);
   EXPECT_EQ(table.GetText("TITLE_APP"), "installed");
-  // A table beside the program wins, and is found at the next lookup.
+  // A table beside the program wins. Where the table is was settled at the
+  // first lookup, for the table and its copies; a table made now finds it.
   dir.Write("usr/bin/layoutdesk.INI", "[STRING]\nTITLE_APP=beside\n");
+  const CTextTable copy = table;
+  EXPECT_EQ(copy.GetText("TITLE_APP"), "installed");
+  EXPECT_EQ(CTextTable::ForProgram(program).GetText("TITLE_APP"), "beside");
+}
+
+// Each lookup reads the file again, but only the first looks its path up.
+TEST(TextTableTest, OnlyTheFirstLookupLooksThePathUp) {
+  TempDir dir;
+  dir.Write("usr/bin/layoutdesk.INI", "[STRING]\nTITLE_APP=beside\nUSE_ADD_MEM_FUNC_FLAG=1\n");
+  CTextTable table = CTextTable::ForProgram(dir.system() + "\\usr\\bin\\layoutdesk");
+  const platform::IoCounts before_first = platform::ReadIoCounts();
   EXPECT_EQ(table.GetText("TITLE_APP"), "beside");
+  EXPECT_GT((platform::ReadIoCounts() - before_first).stat_calls, 0u);
+  const platform::IoCounts before = platform::ReadIoCounts();
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(table.GetText("TITLE_APP"), "beside");
+    EXPECT_TRUE(table.PrinterCardEnabled());
+  }
+  EXPECT_EQ((platform::ReadIoCounts() - before).stat_calls, 0u);
+}
+
+// A lookup opens the table where the last one found it; when the file there
+// has gone, its path is looked up again.
+TEST(TextTableTest, ATableMovedUnderItsPathIsStillFound) {
+  TempDir dir;
+  CTextTable table = TableWith(dir, "TWO=first\n");
+  EXPECT_EQ(table.GetText("TWO"), "first");
+  // Written anew under another name and put in its place, as editors save.
+  dir.Write("Tool.INI.new", "[STRING]\nTWO=saved\n");
+  std::filesystem::rename(dir.host() / "Tool.INI.new", dir.host() / "Tool.INI");
+  EXPECT_EQ(table.GetText("TWO"), "saved");
+  // The same name in other letters is the same path.
+  std::filesystem::rename(dir.host() / "Tool.INI", dir.host() / "TOOL.ini");
+  EXPECT_EQ(table.GetText("TWO"), "saved");
+  std::filesystem::remove(dir.host() / "TOOL.ini");
+  EXPECT_EQ(table.GetText("TWO"), "");
+  dir.Write("tool.INI", "[STRING]\nTWO=back\n");
+  EXPECT_EQ(table.GetText("TWO"), "back");
 }
 
 TEST(TextTableTest, TheBuildPutsTheShippedTableBesideTheProgram) {
