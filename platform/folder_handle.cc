@@ -5,9 +5,11 @@
 #include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cerrno>
@@ -230,15 +232,28 @@ std::error_code FolderHandle::List(std::vector<Entry>* entries) const {
   return {};
 }
 
-std::error_code FolderHandle::CreateFolder(std::string_view name, std::uint32_t* final_mode) {
+std::error_code FolderHandle::CreateChild(std::string_view name, FolderHandle* child, FileIdentity* identity) {
   std::string host;
   if (!HostName(name, &host)) return Errno(EINVAL);
   if (mkdirat(fd_, host.c_str(), 0777) != 0) return Errno(errno);
   NoteCreated(host);
-  return ChangeFolderMode(fd_, host, [final_mode](mode_t mode) {
-    *final_mode = static_cast<std::uint32_t>(mode);
-    return mode | S_IRWXU;
-  });
+  // Opened by name again, never through a link: whatever stands there now is
+  // inside this folder.
+  int fd = openat(fd_, host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  int error = fd >= 0 ? 0 : errno;
+  struct stat st;
+  if (error == 0 && fstat(fd, &st) != 0) error = errno;
+  if (error == 0 && (st.st_mode & S_IRWXU) != S_IRWXU && fchmod(fd, (st.st_mode & 07777) | S_IRWXU) != 0) {
+    error = errno;
+  }
+  if (error != 0) {
+    if (fd >= 0) close(fd);
+    if (unlinkat(fd_, host.c_str(), AT_REMOVEDIR) == 0) NoteRemoved(host);
+    return Errno(error);
+  }
+  *identity = IdentityOf(st);
+  *child = FolderHandle(fd, internal::JoinHost(host_path_, host));
+  return {};
 }
 
 std::error_code FolderHandle::SetMode(std::string_view name, std::uint32_t mode) {
@@ -293,11 +308,42 @@ std::error_code FolderHandle::CreateAnonymous(File* file, std::uint32_t mode) {
 std::error_code FolderHandle::LinkAnonymous(const File& file, std::string_view name) {
   std::string host;
   if (!HostName(name, &host)) return Errno(EINVAL);
+  // Hosts before Linux 6.10 let only privileged callers link a descriptor
+  // itself (ENOENT otherwise); its /proc name works for everyone there.
+  static std::atomic<bool> empty_path_refused{false};
+  if (!empty_path_refused.load(std::memory_order_relaxed)) {
+    if (linkat(file.native_handle(), "", fd_, host.c_str(), AT_EMPTY_PATH) == 0) {
+      NoteCreated(host);
+      return {};
+    }
+    if (errno != ENOENT && errno != EPERM && errno != EINVAL) return Errno(errno);
+    empty_path_refused.store(true, std::memory_order_relaxed);
+  }
   char self[64];
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", file.native_handle());
   if (linkat(AT_FDCWD, self, fd_, host.c_str(), AT_SYMLINK_FOLLOW) != 0) return Errno(errno);
   NoteCreated(host);
   return {};
+}
+
+std::size_t FolderHandle::OpenBudget() {
+  // Descriptors kept for whatever else the process opens meanwhile.
+  static constexpr rlim_t kReserve = 128;
+  // Each open file costs the kernel memory: an operation holds no more.
+  static constexpr rlim_t kMost = rlim_t{1} << 16;
+  static const std::size_t budget = [] {
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return std::size_t{64};
+    if (limit.rlim_cur < limit.rlim_max) {
+      struct rlimit raised = limit;
+      raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? std::max(limit.rlim_cur, kMost + kReserve) : limit.rlim_max;
+      if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+    }
+    if (limit.rlim_cur == RLIM_INFINITY) return static_cast<std::size_t>(kMost);
+    return static_cast<std::size_t>(limit.rlim_cur > 2 * kReserve ? std::min(limit.rlim_cur - kReserve, kMost)
+                                                                  : limit.rlim_cur / 2);
+  }();
+  return budget;
 }
 
 std::error_code FolderHandle::RenameNoReplace(std::string_view from, std::string_view to) {

@@ -8,17 +8,19 @@
 // and removed relative to the folder it is opened on, so nothing it makes can
 // land outside that folder whatever happens to the paths around it.
 //
-// Files are written under a hidden temporary name of their own (see
-// CreateTemporary) and put in place by RenameNoReplace only when complete, so
-// an interrupted writer never leaves a partial file under a final name. A
-// temporary is locked while its writer lives; RemoveStaleTemporary removes one
-// whose writer has gone.
+// Files are written without a name (CreateAnonymous) and linked in by
+// LinkAnonymous only when complete, so an interrupted writer leaves nothing;
+// where the file system has no such files, under a hidden temporary name of
+// their own (CreateTemporary), put in place by RenameNoReplace. A temporary is
+// locked while its writer lives; RemoveStaleTemporary removes one whose writer
+// has gone.
 //
 // Names given and returned are single names in the code page; errors are
 // errno values in std::generic_category().
 #ifndef LAYOUTDESK_PLATFORM_FOLDER_HANDLE_H_
 #define LAYOUTDESK_PLATFORM_FOLDER_HANDLE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -86,11 +88,13 @@ class FolderHandle {
   // that have no code-page form are left out. One read of the folder.
   std::error_code List(std::vector<Entry>* entries) const;
 
-  // Creates the child folder `name` (EEXIST when anything is there).
-  // `*final_mode` gets the permissions the umask gave it. When they leave its
-  // owner unable to fill it, the owner gets read, write and search rights;
-  // SetMode with `*final_mode` puts them back once it is filled.
-  std::error_code CreateFolder(std::string_view name, std::uint32_t* final_mode);
+  // Creates the child folder `name` (EEXIST when anything is there) and
+  // opens it as `*child`, as OpenChild would; `*identity` gets its identity,
+  // with the permissions the umask gave it. When they leave its owner unable
+  // to fill it, the owner gets read, write and search rights; SetMode with
+  // `identity->mode` puts them back once it is filled. On failure after the
+  // folder was made, it is removed again.
+  std::error_code CreateChild(std::string_view name, FolderHandle* child, FileIdentity* identity);
 
   // Sets the permission bits of the entry `name` (a link is followed).
   std::error_code SetMode(std::string_view name, std::uint32_t mode);
@@ -114,6 +118,14 @@ class FolderHandle {
   // Gives the file `file` made by CreateAnonymous the name `name` in this
   // folder, never replacing anything there (EEXIST).
   std::error_code LinkAnonymous(const File& file, std::string_view name);
+
+  // How many files and folders one operation may keep open at once (files
+  // made by CreateAnonymous waiting for their names, the folders they go
+  // in), leaving room for what the rest of the process opens. The first call
+  // raises the process's limit of open descriptors to the most the system
+  // lets it have: nothing here waits on descriptors with select(), which is
+  // what the lower default limit protects.
+  static std::size_t OpenBudget();
 
   // Renames the entry `from` to `to` within this folder, never replacing
   // anything at `to` (EEXIST).

@@ -22,6 +22,10 @@ void ReadExactly(platform::File* file, void* buffer, std::size_t count) {
   if (file->Read(buffer, count, &done) || done != count) Raise(kErrFile);
 }
 
+// Entries up to this size are read through the windows; larger ones straight
+// into the caller's buffer.
+constexpr std::size_t kWindowSize = 256 << 10;
+
 std::string_view StoredName(const std::array<char, fmt::kNameFieldSize>& field) {
   return std::string_view(field.data(), strnlen(field.data(), field.size()));
 }
@@ -99,6 +103,7 @@ void PTSLPackageInfo::ReadGroups(platform::File* file) {
 void PTSLPackageInfo::Clear() {
   path_.clear();
   file_.Close();
+  for (Window& window : windows_) window.size = 0;
   identity_ = platform::FileIdentity{};
   file_size_ = 0;
   for (Group& group : groups_) group = Group{};
@@ -123,8 +128,41 @@ void PTSLPackageInfo::Find(std::string_view name, std::uint32_t* offset, std::ui
 }
 
 void PTSLPackageInfo::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const {
+  if (count <= kWindowSize) {
+    std::memcpy(buffer, Windowed(offset, count), count);
+    return;
+  }
+  ReadStraight(offset, buffer, count);
+}
+
+void PTSLPackageInfo::ReadStraight(std::uint64_t offset, void* buffer, std::size_t count) const {
   std::size_t done = 0;
   if (!file_.IsOpen() || file_.ReadAt(offset, buffer, count, &done) || done != count) Raise(kErrFile);
+}
+
+const unsigned char* PTSLPackageInfo::Windowed(std::uint64_t offset, std::size_t count) const {
+  ++reads_;
+  Window* oldest = &windows_[0];
+  for (Window& window : windows_) {
+    if (offset >= window.start && count <= window.size && offset - window.start <= window.size - count) {
+      window.used = reads_;
+      return window.bytes.get() + (offset - window.start);
+    }
+    if (window.used < oldest->used) oldest = &window;
+  }
+  if (!oldest->bytes) oldest->bytes.reset(new unsigned char[kWindowSize]);
+  // As much as the file holds from `offset` on, up to a window.
+  const std::size_t want =
+      offset < file_size_ ? static_cast<std::size_t>(std::min<std::uint64_t>(kWindowSize, file_size_ - offset)) : 0;
+  std::size_t done = 0;
+  oldest->size = 0;
+  if (!file_.IsOpen() || file_.ReadAt(offset, oldest->bytes.get(), std::max(want, count), &done) || done < count) {
+    Raise(kErrFile);
+  }
+  oldest->start = offset;
+  oldest->size = done;
+  oldest->used = reads_;
+  return oldest->bytes.get();
 }
 
 void PTSLPackageInfo::CheckUnchanged() const {
@@ -154,13 +192,17 @@ std::string PTSLPackageInfo::ReadWholeEntry(std::string_view name) const {
 void PTSLPackageInfo::CopyEntry(std::uint32_t offset, std::uint32_t size, platform::File* out, unsigned char* block,
                                 std::size_t block_size) const {
   if (std::uint64_t{offset} + size > file_size_) Raise(kErrFile);
+  std::size_t written = 0;
+  if (size <= kWindowSize) {
+    if (out->Write(Windowed(offset, size), size, &written) || written != size) Raise(kErrFile);
+    return;
+  }
   std::uint64_t at = offset;
   std::uint64_t left = size;
   while (left > 0) {
     std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(left, block_size));
-    ReadAt(at, block, count);
+    ReadStraight(at, block, count);
     at += count;
-    std::size_t written = 0;
     if (out->Write(block, count, &written) || written != count) Raise(kErrFile);
     left -= count;
   }

@@ -8,12 +8,18 @@
 // reaches past the end of the file, are refused at Open before anything is
 // allocated for them.
 //
+// Small entries are read through a few windows of the package that are read
+// whole, so that thousands of small files packed one after the other cost a
+// read per window, not one each; the windows also hold the files of the
+// groups that are read in turn (a layout's thumbnail, then its pictures).
+//
 // Failures are raised as SDK error codes (tsl::Raise).
 #ifndef LAYOUTDESK_SDK_PACKAGE_PTSL_PACKAGE_INFO_H_
 #define LAYOUTDESK_SDK_PACKAGE_PTSL_PACKAGE_INFO_H_
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -88,8 +94,20 @@ class PTSLPackageInfo {
     std::vector<std::array<char, package_format::kNameFieldSize>> names;
   };
 
+  // A piece of the package held in memory.
+  struct Window {
+    std::unique_ptr<unsigned char[]> bytes;
+    std::uint64_t start = 0;
+    std::size_t size = 0;
+    std::uint64_t used = 0;  // when it last served a read, to replace the oldest
+  };
+
   void ReadGroups(platform::File* file);
   void ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const;
+  void ReadStraight(std::uint64_t offset, void* buffer, std::size_t count) const;
+  // The `count` bytes at `offset`, for a count of at most kWindowSize; valid
+  // until the next read.
+  const unsigned char* Windowed(std::uint64_t offset, std::size_t count) const;
 
   std::string path_;
   // Reading is no change of what the reader holds: const operations read
@@ -101,6 +119,8 @@ class PTSLPackageInfo {
   // Upper-cased stored name -> offset and size of its first entry, so that a
   // package of many files is not searched from the start for every name.
   std::unordered_map<std::string, std::pair<std::uint32_t, std::uint32_t>> by_name_;
+  mutable std::array<Window, 4> windows_;
+  mutable std::uint64_t reads_ = 0;
 };
 
 }  // namespace tsl

@@ -56,14 +56,21 @@ struct PTSLUnpackage::Folder {
   // compares them.
   std::unordered_map<std::string, Known> entries;
   std::uint32_t final_mode = 0;  // for a folder this unpack made
+  // Open from the unpack's start for the destination; for a folder below it,
+  // while files written into it wait for their names (or until the open
+  // budget is spent).
+  platform::FolderHandle handle;
 };
 
-// A file written under a temporary name, to be renamed into place.
+// A file written, to be put in place: without a name and still open in
+// `folder`, or under a temporary name.
 struct PTSLUnpackage::Pending {
+  enum class State : std::uint8_t { kWritten, kPlaced, kGone };
   std::uint32_t target;     // index into targets_
-  std::uint32_t temporary;  // its number (FolderHandle::TemporaryName)
-  bool renamed = false;
-  bool gone = false;  // the temporary was removed instead
+  std::uint32_t temporary;  // its number (FolderHandle::TemporaryName) when named
+  Folder* folder;           // where a nameless file goes; null for a named one
+  platform::File file;      // the nameless file, open until placed
+  State state = State::kWritten;
 };
 
 PTSLUnpackage::PTSLUnpackage() = default;
@@ -74,13 +81,15 @@ void PTSLUnpackage::Unpack(std::string_view package, std::string_view destinatio
   chains_.clear();
   stored_chains_.clear();
   folders_.clear();
-  open_.clear();
-  open_names_.clear();
   pending_.clear();
+  placed_ = 0;
+  held_ = 0;
+  anonymous_ = true;
   created_folders_.clear();
   left_behind_.clear();
   if (warning != nullptr) *warning = kOk;
-  if (std::error_code error = root_.Open(destination)) {
+  root_ = &Node("");
+  if (std::error_code error = root_->handle.Open(destination)) {
     Raise(error == std::errc::no_such_file_or_directory ? kErrNoDestination : kErrFile);
   }
   destination_.assign(destination);
@@ -90,11 +99,8 @@ void PTSLUnpackage::Unpack(std::string_view package, std::string_view destinatio
 
   try {
     WriteAll(analyser.reader(), warning);
-    // The files came from the package that was opened; if the path names
-    // another file now, or that one changed size, they may be a mixture.
-    analyser.reader().CheckUnchanged();
-    Flush();
-    RenameAll(warning);
+    Place(analyser.reader(), warning);
+    RestoreModes();
     Flush();
   } catch (...) {
     RollBack();
@@ -102,6 +108,8 @@ void PTSLUnpackage::Unpack(std::string_view package, std::string_view destinatio
   }
   pending_.clear();
   created_folders_.clear();
+  folders_.clear();
+  root_ = nullptr;
 }
 
 // Every entry is planned and checked before the first byte is written, so a
@@ -207,11 +215,10 @@ PTSLUnpackage::Folder& PTSLUnpackage::Node(const std::string& key) {
   return *node;
 }
 
-// The index of the folder `key`, open as `handle`; read the first time it is
+// The index of the folder `node`, open as `handle`; read the first time it is
 // asked for. Temporaries left by an unpack that was killed are removed on the
 // way; those of a running one are kept (and stand in no file's way).
-PTSLUnpackage::Folder& PTSLUnpackage::Listed(const std::string& key, platform::FolderHandle& handle) {
-  Folder& node = Node(key);
+PTSLUnpackage::Folder& PTSLUnpackage::Listed(Folder& node, platform::FolderHandle& handle) {
   if (node.listed) return node;
   std::vector<platform::FolderHandle::Entry> entries;
   if (handle.List(&entries)) Raise(kErrFile);
@@ -230,133 +237,170 @@ PTSLUnpackage::Folder& PTSLUnpackage::Listed(const std::string& key, platform::F
 }
 
 // Opens the folders `chain` below the destination one from the other, never
-// through a link, creating those missing when `create`; afterwards
-// open_names_ holds the chain as stored. A folder that is not the one opened
-// before under that name (swapped in the meantime) fails.
-platform::FolderHandle& PTSLUnpackage::Reach(const std::vector<std::string>& chain, bool create) {
-  platform::FolderHandle* current = &root_;
+// through a link, creating those missing when `create`; `*stored` (when
+// given) gets the chain as stored. Folders stay open in their index until
+// Place lets them go; one opened again must be the one opened before under
+// that name (not one swapped in since), else the unpack fails.
+PTSLUnpackage::Folder& PTSLUnpackage::Reach(const std::vector<std::string>& chain, bool create,
+                                            std::vector<std::string>* stored) {
+  Folder* current = root_;
   std::string key;
-  bool reused = true;
-  for (std::size_t i = 0; i < chain.size(); ++i) {
-    Folder& parent = Listed(key, *current);
-    const std::string folded = platform::FoldedName(chain[i]);
+  std::vector<std::string> names;
+  names.reserve(chain.size());
+  for (const std::string& part : chain) {
+    Folder& parent = Listed(*current, current->handle);
+    const std::string folded = platform::FoldedName(part);
     auto it = parent.entries.find(folded);
-    std::string actual;
     if (it == parent.entries.end()) {
       if (!create) Raise(kErrFile);
-      std::uint32_t mode = 0;
-      if (current->CreateFolder(chain[i], &mode)) Raise(kErrFile);
-      actual = chain[i];
-      parent.entries.emplace(folded, Folder::Known{actual, Kind::kFolder, true});
-      std::vector<std::string> made(open_names_.begin(), open_names_.begin() + static_cast<std::ptrdiff_t>(i));
-      made.push_back(actual);
-      created_folders_.push_back(std::move(made));
-      Folder& child = Node(JoinKey(key, actual));
+      platform::FolderHandle made;
+      platform::FileIdentity identity;
+      if (current->handle.CreateChild(part, &made, &identity)) Raise(kErrFile);
+      parent.entries.emplace(folded, Folder::Known{part, Kind::kFolder, true});
+      names.push_back(part);
+      created_folders_.push_back(names);
+      key = JoinKey(key, part);
+      Folder& child = Node(key);
       child.listed = true;  // new, so empty
-      child.final_mode = mode;
-    } else if (it->second.kind != Kind::kFolder) {
-      Raise(kErrFile);  // a file or a link where a folder goes
-    } else {
-      actual = it->second.name;
-    }
-    key = JoinKey(key, actual);
-    if (reused && i < open_.size() && open_names_[i] == actual) {
-      current = &open_[i];
+      child.final_mode = identity.mode;
+      child.identity = identity;
+      child.identified = true;
+      child.handle = std::move(made);
+      ++held_;
+      current = &child;
       continue;
     }
-    reused = false;
-    open_.resize(i);
-    open_names_.resize(i);
-    platform::FolderHandle child;
-    if (current->OpenChild(actual, &child)) Raise(kErrFile);
-    Folder& node = Node(key);
-    platform::FileIdentity identity;
-    if (child.Identify(&identity)) Raise(kErrFile);
-    if (node.identified && !node.identity.SameFile(identity)) Raise(kErrFile);
-    node.identity = identity;
-    node.identified = true;
-    open_.push_back(std::move(child));
-    open_names_.push_back(actual);
-    current = &open_.back();
+    if (it->second.kind != Kind::kFolder) Raise(kErrFile);  // a file or a link where a folder goes
+    names.push_back(it->second.name);
+    key = JoinKey(key, names.back());
+    Folder& child = Node(key);
+    if (!child.handle.IsOpen()) {
+      if (current->handle.OpenChild(names.back(), &child.handle)) Raise(kErrFile);
+      ++held_;
+      platform::FileIdentity identity;
+      if (child.handle.Identify(&identity)) Raise(kErrFile);
+      if (child.identified && !child.identity.SameFile(identity)) Raise(kErrFile);
+      child.identity = identity;
+      child.identified = true;
+    }
+    current = &child;
   }
-  if (reused && open_.size() > chain.size()) {
-    open_.resize(chain.size());
-    open_names_.resize(chain.size());
-  }
+  if (stored != nullptr) *stored = std::move(names);
   return *current;
 }
 
 void PTSLUnpackage::WriteAll(const PTSLPackageInfo& reader, std::int32_t* warning) {
   std::unique_ptr<unsigned char[]> block(new unsigned char[package_format::kCopyBlockSize]);
   pending_.reserve(targets_.size());
+  const std::size_t budget = platform::FolderHandle::OpenBudget();
   // Files of one folder come one after the other (a layout's related files,
   // every layout document): the folder reached last is used again as it is.
   std::uint32_t last_chain = 0;
-  platform::FolderHandle* folder_of_last = nullptr;
-  Folder* node_of_last = nullptr;
+  Folder* node = nullptr;
   for (std::size_t t = 0; t < targets_.size(); ++t) {
     const Target& target = targets_[t];
-    if (folder_of_last == nullptr || target.chain != last_chain) {
-      folder_of_last = &Reach(chains_[target.chain], true);
-      if (stored_chains_[target.chain].size() != open_names_.size()) stored_chains_[target.chain] = open_names_;
-      std::string key;
-      for (const std::string& name : open_names_) key = JoinKey(key, name);
-      node_of_last = &Listed(key, *folder_of_last);
+    // The nameless files must stay open, and their folders, until they are
+    // linked in: when no more may be opened, those written so far are put
+    // in place first.
+    if (held_ + chains_[target.chain].size() + 1 > budget) {
+      Place(reader, warning);
+      node = nullptr;
+    }
+    if (node == nullptr || target.chain != last_chain) {
+      node = &Reach(chains_[target.chain], true, &stored_chains_[target.chain]);
+      Listed(*node, node->handle);
       last_chain = target.chain;
     }
-    platform::FolderHandle& folder = *folder_of_last;
-    Folder& node = *node_of_last;
     const std::string folded = platform::FoldedName(target.name);
-    auto found = node.entries.find(folded);
-    if (found != node.entries.end()) {
+    auto found = node->entries.find(folded);
+    if (found != node->entries.end()) {
       // A folder in the file's place is no kept file: the unpacked layout
       // would go without it while the warning told the user it was there.
       if (found->second.kind == Kind::kFolder) Raise(kErrFile);
       if (warning != nullptr) *warning = kWarnFilesKept;
       continue;
     }
-    platform::File out;
-    std::uint32_t temporary = 0;
-    if (folder.CreateTemporary(&out, &temporary)) Raise(kErrFile);
     // The file needs no entry in the index: planning left no second file of
     // that name, and a folder asked for there later fails to be made.
-    pending_.push_back(Pending{static_cast<std::uint32_t>(t), temporary});
     // Planning found the entry by its name; its place is not looked up again.
-    reader.CopyEntry(target.offset, target.size, &out, block.get(), package_format::kCopyBlockSize);
+    auto copy = [&](platform::File* out) {
+      reader.CopyEntry(target.offset, target.size, out, block.get(), package_format::kCopyBlockSize);
+    };
+    platform::File out;
+    if (anonymous_ && node->handle.CreateAnonymous(&out)) anonymous_ = false;  // not on this file system
+    if (anonymous_) {
+      copy(&out);  // failing, it vanishes as it closes
+      pending_.push_back(Pending{static_cast<std::uint32_t>(t), 0, node, std::move(out)});
+      ++held_;
+      continue;
+    }
+    std::uint32_t temporary = 0;
+    if (node->handle.CreateTemporary(&out, &temporary)) Raise(kErrFile);
+    pending_.push_back(Pending{static_cast<std::uint32_t>(t), temporary, nullptr, platform::File()});
+    copy(&out);
     if (out.Close()) Raise(kErrFile);
   }
 }
 
-void PTSLUnpackage::RenameAll(std::int32_t* warning) {
+// Puts every file written since the last call in place, once the package is
+// known to be the one opened and the files are on the disk; then lets go of
+// every folder but the destination.
+void PTSLUnpackage::Place(const PTSLPackageInfo& reader, std::int32_t* warning) {
+  if (placed_ < pending_.size()) {
+    // The files came from the package that was opened; if the path names
+    // another file now, or that one changed size, they may be a mixture.
+    reader.CheckUnchanged();
+    Flush();
+  }
   std::uint32_t last_chain = 0;
-  platform::FolderHandle* folder_of_last = nullptr;
-  for (Pending& pending : pending_) {
+  Folder* node = nullptr;
+  for (; placed_ < pending_.size(); ++placed_) {
+    Pending& pending = pending_[placed_];
     const Target& target = targets_[pending.target];
-    if (folder_of_last == nullptr || target.chain != last_chain) {
-      folder_of_last = &Reach(stored_chains_[target.chain], false);
-      last_chain = target.chain;
+    std::error_code error;
+    if (pending.folder != nullptr) {
+      error = pending.folder->handle.LinkAnonymous(pending.file, target.name);
+      if (!error) pending.state = Pending::State::kPlaced;
+      // A nameless file that is closed is gone.
+      std::error_code closed = pending.file.Close();
+      if (error == std::errc::file_exists) pending.state = Pending::State::kGone;
+      if (!error && closed) Raise(kErrFile);
+    } else {
+      if (node == nullptr || target.chain != last_chain) {
+        node = &Reach(stored_chains_[target.chain], false, nullptr);
+        last_chain = target.chain;
+      }
+      const std::string temporary = platform::FolderHandle::TemporaryName(pending.temporary);
+      error = node->handle.RenameNoReplace(temporary, target.name);
+      if (error == std::errc::file_exists) {
+        if (node->handle.RemoveFile(temporary)) Raise(kErrFile);
+        pending.state = Pending::State::kGone;
+      } else if (!error) {
+        pending.state = Pending::State::kPlaced;
+      }
     }
-    platform::FolderHandle& folder = *folder_of_last;
-    const std::string temporary = platform::FolderHandle::TemporaryName(pending.temporary);
-    std::error_code error = folder.RenameNoReplace(temporary, target.name);
     if (error == std::errc::file_exists) {
       // It appeared since the folder was read: kept like any other.
-      if (folder.RemoveFile(temporary)) Raise(kErrFile);
-      pending.gone = true;
       if (warning != nullptr) *warning = kWarnFilesKept;
       continue;
     }
     if (error) Raise(kErrFile);
-    pending.renamed = true;
   }
-  // Folders the umask made closed to their owner were opened up to be filled.
+  for (auto& [key, folder] : folders_) {
+    if (folder.get() != root_) folder->handle = platform::FolderHandle();
+  }
+  held_ = 0;
+}
+
+// Folders the umask made closed to their owner were opened up to be filled.
+void PTSLUnpackage::RestoreModes() {
   for (const std::vector<std::string>& made : created_folders_) {
     std::string key;
     for (const std::string& name : made) key = JoinKey(key, name);
     const std::uint32_t mode = Node(key).final_mode;
     if ((mode & 0700) == 0700) continue;
     std::vector<std::string> parent(made.begin(), made.end() - 1);
-    if (Reach(parent, false).SetMode(made.back(), mode)) Raise(kErrFile);
+    if (Reach(parent, false, nullptr).handle.SetMode(made.back(), mode)) Raise(kErrFile);
   }
 }
 
@@ -364,7 +408,7 @@ void PTSLUnpackage::RenameAll(std::int32_t* warning) {
 // than once per file and, done before any file gets its name, means that no
 // name ever stands for a file whose bytes a power cut could take.
 void PTSLUnpackage::Flush() {
-  if (root_.SyncFileSystem()) Raise(kErrFile);
+  if (root_->handle.SyncFileSystem()) Raise(kErrFile);
 }
 
 // Removes, newest first, every file and folder this unpack created, whatever
@@ -372,7 +416,7 @@ void PTSLUnpackage::Flush() {
 void PTSLUnpackage::RollBack() {
   auto remove = [&](const std::vector<std::string>& chain, const std::string& name, bool folder) {
     bool gone = ReturnCode([&] {
-                  platform::FolderHandle& parent = Reach(chain, false);
+                  platform::FolderHandle& parent = Reach(chain, false, nullptr).handle;
                   std::error_code error = folder ? parent.RemoveFolder(name) : parent.RemoveFile(name);
                   if (error && error != std::errc::no_such_file_or_directory) Raise(kErrFile);
                 }) == kOk;
@@ -381,9 +425,11 @@ void PTSLUnpackage::RollBack() {
   for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
     const Target& target = targets_[it->target];
     const std::vector<std::string>& chain = stored_chains_[target.chain];
-    if (it->renamed) {
+    if (it->state == Pending::State::kPlaced) {
       remove(chain, target.name, false);
-    } else if (!it->gone) {
+    } else if (it->folder != nullptr) {
+      it->file.Close();  // nameless: closing it is all
+    } else if (it->state == Pending::State::kWritten) {
       remove(chain, platform::FolderHandle::TemporaryName(it->temporary), false);
     }
   }
@@ -393,8 +439,8 @@ void PTSLUnpackage::RollBack() {
   }
   pending_.clear();
   created_folders_.clear();
-  open_.clear();
-  open_names_.clear();
+  folders_.clear();
+  root_ = nullptr;
 }
 
 std::string PTSLUnpackage::Display(const std::vector<std::string>& chain, std::string_view name) const {

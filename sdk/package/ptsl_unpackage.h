@@ -10,14 +10,17 @@
 // Writing never goes by path: the destination is opened once and every
 // folder below it is opened from its parent without following links, and
 // every file is created relative to the folder it goes in. Each file is
-// written under a hidden temporary name; once all are written and flushed to
-// the disk they are renamed to their names, never replacing anything, and the
-// disk is flushed again before the unpack succeeds. So an unpack killed at
-// any moment leaves complete files under their names or temporaries, which
-// the next unpack into that folder removes. A file that existed before is
-// kept untouched (warning 7100). When anything fails, everything this unpack
-// created is removed again, whatever its permissions; what cannot be removed
-// is reported.
+// written without a name and kept open, with its folder; once they are all
+// written (or as many as may be open at once) and flushed to the disk, they
+// are linked in under their names, never replacing anything, and the disk is
+// flushed again before the unpack succeeds. So an unpack killed at any moment
+// leaves complete files under their names and nothing else. On file systems
+// without nameless files (the drivers of memory cards) each file is written
+// under a hidden temporary name instead and renamed; the next unpack into
+// that folder removes what a killed one left that way. A file that existed
+// before is kept untouched (warning 7100). When anything fails, everything
+// this unpack created is removed again, whatever its permissions; what cannot
+// be removed is reported.
 //
 // Each folder is read once per unpack; an index of its entries, kept up to
 // date as the unpack creates entries, answers every later question.
@@ -72,16 +75,17 @@ class PTSLUnpackage {
   void PlanAll(std::string_view package, PTSLUnpackAnalize* analyser);
   Target Plan(const PTSLEntryRecord& entry, std::vector<std::string>* folders) const;
   Folder& Node(const std::string& key);
-  Folder& Listed(const std::string& key, platform::FolderHandle& handle);
-  platform::FolderHandle& Reach(const std::vector<std::string>& chain, bool create);
+  Folder& Listed(Folder& node, platform::FolderHandle& handle);
+  Folder& Reach(const std::vector<std::string>& chain, bool create, std::vector<std::string>* stored);
   void WriteAll(const PTSLPackageInfo& reader, std::int32_t* warning);
-  void RenameAll(std::int32_t* warning);
+  void Place(const PTSLPackageInfo& reader, std::int32_t* warning);
+  void RestoreModes();
   void Flush();
   void RollBack();
   std::string Display(const std::vector<std::string>& chain, std::string_view name) const;
 
   std::string destination_;
-  platform::FolderHandle root_;
+  Folder* root_ = nullptr;  // the destination's index, in folders_
   std::vector<Target> targets_;
   // The chains of folders below the destination that targets go in, as the
   // layouts write them, and as the file system stores them once reached.
@@ -89,10 +93,10 @@ class PTSLUnpackage {
   std::vector<std::vector<std::string>> stored_chains_;
   // Folder (actual names below the destination, joined by '/') -> its index.
   std::unordered_map<std::string, std::unique_ptr<Folder>> folders_;
-  // The folders open along the chain reached last, and their names.
-  std::vector<platform::FolderHandle> open_;
-  std::vector<std::string> open_names_;
-  std::vector<Pending> pending_;  // written temporaries, in writing order
+  std::vector<Pending> pending_;  // written files, in writing order
+  std::size_t placed_ = 0;        // pending_ before this have been put in place
+  std::size_t held_ = 0;          // files and folders kept open
+  bool anonymous_ = true;         // files are made without a name
   std::vector<std::vector<std::string>> created_folders_;  // in creation order
   std::vector<std::string> left_behind_;
 };

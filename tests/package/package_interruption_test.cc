@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sdk/library/tsl_error.h"
@@ -77,7 +78,8 @@ int Wait(pid_t child) {
 }
 
 // Counts the entries created in or renamed into `folder` (watched from
-// before the child starts), or the other events of `mask`.
+// before the child starts), or the other events of `mask` (IN_ACCESS: reads
+// of the files in it).
 class FolderEvents {
  public:
   explicit FolderEvents(const fs::path& folder, std::uint32_t mask = IN_CREATE | IN_MOVED_TO)
@@ -86,24 +88,36 @@ class FolderEvents {
   }
   ~FolderEvents() { close(fd_); }
 
-  // Blocks until `count` entries have appeared, or the process `child` has
+  // Blocks until `count` events have come, or the process `child` has
   // exited.
   void WaitFor(int count, pid_t child) {
+    WaitUntil(child, [&](std::string_view) { return ++seen_ >= count; });
+  }
+
+  // Blocks until an event names `name`, or the process `child` has exited.
+  void WaitForName(std::string_view name, pid_t child) {
+    WaitUntil(child, [&](std::string_view named) { return named == name; });
+  }
+
+ private:
+  template <typename Done>
+  void WaitUntil(pid_t child, Done done) {
     int exited = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
     alignas(inotify_event) char buffer[4096];
-    while (seen_ < count) {
+    for (bool finished = false; !finished;) {
       pollfd fds[2] = {{fd_, POLLIN, 0}, {exited, POLLIN, 0}};
       if (poll(fds, exited >= 0 ? 2 : 1, -1) < 0 || (fds[1].revents & POLLIN)) break;
       ssize_t got = read(fd_, buffer, sizeof buffer);
       if (got <= 0) break;
-      for (char* at = buffer; at < buffer + got; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len) {
-        ++seen_;
+      for (char* at = buffer; at < buffer + got && !finished;
+           at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len) {
+        const inotify_event* event = reinterpret_cast<inotify_event*>(at);
+        finished = done(event->len > 0 ? std::string_view(event->name) : std::string_view());
       }
     }
     if (exited >= 0) close(exited);
   }
 
- private:
   int fd_;
   int seen_ = 0;
 };
@@ -136,9 +150,10 @@ std::map<std::string, std::string> Files(const fs::path& folder, bool hidden = t
   return files;
 }
 
-// Killed after its k-th new entry, an unpack leaves only whole files under
-// their names; a second unpack completes the folder and removes every
-// temporary the first left.
+// Killed while it writes (after k reads of the package) or while it names
+// the files (after its k-th new entry), an unpack leaves whole files under
+// their names and nothing else, not even a temporary: its files have no name
+// until they are complete. A second unpack completes the folder.
 TEST(PackageInterruption, KilledUnpackLeavesOnlyWholeFilesAndTheNextRunCompletesIt) {
   Scratch scratch(1200u << 20);
   fs::create_directory(scratch.root / "src");
@@ -147,19 +162,25 @@ TEST(PackageInterruption, KilledUnpackLeavesOnlyWholeFilesAndTheNextRunCompletes
   pid_t pack = StartCli({"pack", package, (scratch.root / "src" / "big.usd").string()});
   ASSERT_EQ(Wait(pack), 0);
 
-  for (int moment : {1, 3, 6, 8, 11}) {
-    const fs::path out = scratch.root / ("out" + std::to_string(moment));
+  struct Moment {
+    std::uint32_t events;  // IN_ACCESS: reads of the package; else new entries
+    int count;
+  };
+  for (Moment moment : {Moment{IN_ACCESS, 12}, Moment{IN_ACCESS, 40}, Moment{IN_ACCESS, 80},
+                        Moment{IN_CREATE, 1}, Moment{IN_CREATE, 3}, Moment{IN_CREATE, 5}}) {
+    const std::string what = (moment.events == IN_ACCESS ? "read " : "entry ") + std::to_string(moment.count);
+    const fs::path out = scratch.root / "out";
     fs::create_directory(out);
-    FolderEvents events(out);
+    FolderEvents events(moment.events == IN_ACCESS ? scratch.root : out, moment.events);
     pid_t child = StartCli({"unpack", package, out.string()});
-    events.WaitFor(moment, child);
+    events.WaitFor(moment.count, child);
     kill(child, SIGKILL);
     Wait(child);
-    for (const auto& [name, bytes] : Files(out, false)) {
-      EXPECT_TRUE(files.count(name) && files[name] == bytes) << "moment " << moment << ": " << name;
+    for (const auto& [name, bytes] : Files(out)) {
+      EXPECT_TRUE(files.count(name) && files[name] == bytes) << what << ": " << name;
     }
-    ASSERT_EQ(Wait(StartCli({"unpack", package, out.string()})), 0) << moment;
-    EXPECT_TRUE(Files(out) == files) << "moment " << moment;  // no temporary left either
+    ASSERT_EQ(Wait(StartCli({"unpack", package, out.string()})), 0) << what;
+    EXPECT_TRUE(Files(out) == files) << what;
     fs::remove_all(out);
   }
 }
@@ -199,9 +220,10 @@ TEST(PackageInterruption, PackageRenamedOverDuringUnpackFailsAndLeavesNothing) {
   ASSERT_EQ(Wait(StartCli({"pack", package, (scratch.root / "src" / "big.usd").string()})), 0);
   fs::copy_file(package, scratch.root / "other.fdp");
   fs::create_directory(scratch.root / "out");
-  FolderEvents events(scratch.root / "out");
+  // Twelve reads of the package: its tables, the layout, then the pictures.
+  FolderEvents reads(scratch.root, IN_ACCESS);
   pid_t child = StartCli({"unpack", package, (scratch.root / "out").string()});
-  events.WaitFor(1, child);
+  reads.WaitFor(12, child);
   fs::rename(scratch.root / "other.fdp", package);
   EXPECT_EQ(Wait(child), 1);
   EXPECT_TRUE(Tree(scratch.root / "out").empty());
@@ -316,7 +338,7 @@ TEST(PackageInterruption, FailedCleanUpNamesWhatItLeftBehind) {
           static_cast<char*>(nullptr));
     _exit(127);
   }
-  events.WaitFor(2, child);  // the layout's temporary, then the folder "new"
+  events.WaitForName("new", child);
   FILE* foreign = fopen((out / "new" / "foreign.txt").c_str(), "wb");
   ASSERT_NE(foreign, nullptr);
   fclose(foreign);
@@ -354,6 +376,42 @@ TEST(PackageInterruption, PackAndUnpackOnCardFileSystemsLeaveWholeFilesOnly) {
     ASSERT_EQ(Wait(StartCli({"unpack", package, out})), 0);  // all kept
     EXPECT_EQ(Tree(dir.host() / "card" / "OUT"), Tree(dir.host() / "src"));
     EXPECT_EQ(Tree(dir.host() / "card").size(), Tree(dir.host() / "src").size() + 2) << "the package and OUT only";
+  }
+}
+
+// Where files cannot be made without a name (the card drivers), an unpack
+// killed while it writes leaves its hidden temporaries, which the next
+// unpack into that folder removes as it completes it.
+TEST(PackageInterruption, KilledUnpackOnACardLeavesTemporariesThatTheNextRunRemoves) {
+  for (ScopedMount::Kind kind : {ScopedMount::Kind::kFatFuse, ScopedMount::Kind::kExfatFuse}) {
+    const std::string card_kind = ScopedMount::KindName(kind);
+    TempDir dir;
+    ScopedMount card(kind, dir.host() / "card", 64u << 20);
+    if (!card.ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(card.why_not());
+    dir.Write("src/A.USD", LayoutText({"HdThumbnail=A\\T.JPG"}, {Picture("A\\P.JPG")}));
+    dir.Write("src/A/T.JPG", "THUMB");
+    dir.Write("src/A/P.JPG", std::string(16u << 20, 'p'));
+    const std::string package = (dir.host() / "card" / "A.FDP").string();
+    ASSERT_EQ(Wait(StartCli({"pack", package, (dir.host() / "src" / "A.USD").string()})), 0) << card_kind;
+    const fs::path out = dir.host() / "card" / "OUT";
+    fs::create_directories(out / "A");
+    // The temporary of the big picture is the second entry in A.
+    FolderEvents events(out / "A");
+    pid_t child = StartCli({"unpack", package, out.string()});
+    events.WaitFor(2, child);
+    kill(child, SIGKILL);
+    Wait(child);
+    bool temporary_left = false;
+    for (const auto& [name, bytes] : Tree(out)) {
+      const bool hidden = fs::path(name).filename().string()[0] == '.';
+      temporary_left |= hidden;
+      if (!hidden && bytes != "<dir>") {
+        EXPECT_EQ(bytes, dir.Read("src/" + name)) << card_kind << ": " << name;
+      }
+    }
+    EXPECT_TRUE(temporary_left) << card_kind;
+    ASSERT_EQ(Wait(StartCli({"unpack", package, out.string()})), 0) << card_kind;
+    EXPECT_EQ(Tree(out), Tree(dir.host() / "src")) << card_kind << ": whole, and no temporary left";
   }
 }
 
