@@ -1,7 +1,8 @@
 // Counts of what the port layer asks of the host file system.
 //
 // Every folder listing (opendir) and every stat call (stat, lstat, fstatat,
-// statx) that platform/ makes on a path is counted, process-wide. The counts
+// statx) that platform/ makes on a path is counted, process-wide, and so is
+// every file File opens and every write it makes. The counts
 // are a seam for tests: read them before and after a piece of work and the
 // difference says how many listings and stat calls it cost, so a test can
 // check that a cost grows linearly with the number of files, without timing
@@ -16,6 +17,8 @@ namespace platform {
 struct IoCounts {
   std::uint64_t folder_listings = 0;
   std::uint64_t stat_calls = 0;
+  std::uint64_t file_opens = 0;   // files opened by File, for reading or writing
+  std::uint64_t file_writes = 0;  // write calls File made
 };
 
 // The counts since the process started.
@@ -26,9 +29,12 @@ IoCounts operator-(const IoCounts& later, const IoCounts& earlier);
 
 namespace internal {
 
-// Called by platform/ beside each listing and each stat call on a path.
+// Called by platform/ beside each listing, each stat call on a path, each
+// file opened and each write.
 void CountListing();
 void CountStat();
+void CountOpen();
+void CountWrite();
 
 }  // namespace internal
 

@@ -7,9 +7,29 @@
 // (320 MiB), beside tar with 1 MiB records ("tar -b 2048"), which reads and
 // writes in blocks as large as the packer's. The peak memory of each side
 // is printed with the times.
+//
+// Where the files lie changes what a fair anchor is. A package is flushed
+// to the disk before pack reports success (and an unpacked tree before
+// unpack does); tar flushes nothing. In memory (tmpfs) a flush costs
+// nothing, and the rows there compare with tar alone. On a disk the rows
+// compare with tar followed by sync of what it wrote, as a user who needs
+// the files kept would run it: "sync ARCHIVE FOLDER" after tar -cf (the
+// package and its folder are what pack flushes), "sync -f FOLDER" after
+// tar -xf (unpack flushes the file system it wrote to). Both sides of a
+// disk row then start from a shell, so the shell costs neither more.
+//
+// Without --dir both places are measured: /dev/shm when it is in memory,
+// and the temporary folder when it is on a disk; with --dir, that folder,
+// judged the same way.
+#include <sys/vfs.h>
+#include <linux/magic.h>
+
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/compare/fixtures.h"
@@ -20,32 +40,92 @@ namespace {
 namespace fs = std::filesystem;
 using bench::Command;
 
+// A folder to measure in, and whether flushing costs anything there.
+struct Place {
+  std::string folder;
+  bool disk = false;
+};
+
+bool InMemory(const std::string& folder) {
+  struct statfs info {};
+  if (statfs(folder.c_str(), &info) != 0) return false;
+  return info.f_type == TMPFS_MAGIC || info.f_type == RAMFS_MAGIC;
+}
+
+std::vector<Place> Places(const bench::Settings& settings) {
+  if (!settings.dir.empty()) return {{settings.dir, !InMemory(settings.dir)}};
+  std::vector<Place> places;
+  if (fs::is_directory("/dev/shm") && InMemory("/dev/shm")) {
+    places.push_back({"/dev/shm", false});
+  } else {
+    bench::PrintSkipped("rows in memory", "/dev/shm is not a folder in memory");
+  }
+  const std::string temporary = fs::temp_directory_path().string();
+  if (!InMemory(temporary)) {
+    places.push_back({temporary, true});
+  } else {
+    bench::PrintSkipped("rows on a disk", "the temporary folder is in memory; give --dir a folder on a disk");
+  }
+  return places;
+}
+
 void Reset(const std::string& folder) {
   fs::remove_all(folder);
   fs::create_directories(folder);
 }
 
-// Compares pack and unpack of the layouts `layouts` (relative to `src`).
-// `tar_options` go before tar's own.
-void PackAndUnpack(const std::string& row, const std::string& size, const std::string& work,
-                   const std::string& src, const std::vector<bench::LayoutFiles>& layouts,
-                   const std::vector<std::string>& tar_options, const bench::Settings& settings,
-                   std::optional<bench::Figures>* pack, std::optional<bench::Figures>* unpack) {
+// `argv` run from a shell, with `script` in front: both sides of a disk row
+// start the same way.
+Command FromShell(const std::string& script, const std::vector<std::string>& argv, const std::string& cwd,
+                  std::function<void()> prepare) {
+  Command command{{"sh", "-c", script, "sh"}, cwd, std::move(prepare)};
+  command.argv.insert(command.argv.end(), argv.begin(), argv.end());
+  return command;
+}
+
+// Compares pack and unpack of the layouts `layouts` (relative to `src`) in
+// the folder `work`. `tar_options` go before tar's own.
+void PackAndUnpack(const std::string& row, const std::string& size, const Place& place,
+                   const std::string& work, const std::string& src,
+                   const std::vector<bench::LayoutFiles>& layouts, const std::vector<std::string>& tar_options,
+                   const bench::Settings& settings, std::optional<bench::Figures>* pack,
+                   std::optional<bench::Figures>* unpack) {
   const std::string package = work + "/out.fdp", archive = work + "/out.tar";
-  Command ours{{bench::CliPath(), "pack", package}, src, [&] { fs::remove(package); }};
-  Command tar{{"tar"}, src, [&] { fs::remove(archive); }};
-  tar.argv.insert(tar.argv.end(), tar_options.begin(), tar_options.end());
-  tar.argv.insert(tar.argv.end(), {"-cf", archive});
+  std::vector<std::string> ours_argv = {bench::CliPath(), "pack", package};
+  std::vector<std::string> tar_argv = tar_options;
+  tar_argv.insert(tar_argv.end(), {"-cf", archive});
   for (const bench::LayoutFiles& files : layouts) {
-    ours.argv.push_back(files.layout);
-    tar.argv.push_back(files.layout);
-    tar.argv.push_back(files.relation_folder);
+    ours_argv.push_back(files.layout);
+    tar_argv.push_back(files.layout);
+    tar_argv.push_back(files.relation_folder);
   }
   const std::string unpacked = work + "/unpacked", extracted = work + "/extracted";
-  Command ours_unpack{{bench::CliPath(), "unpack", package, unpacked}, "", [&] { Reset(unpacked); }};
-  Command tar_unpack{{"tar"}, "", [&] { Reset(extracted); }};
-  tar_unpack.argv.insert(tar_unpack.argv.end(), tar_options.begin(), tar_options.end());
-  tar_unpack.argv.insert(tar_unpack.argv.end(), {"-xf", archive, "-C", extracted});
+  std::vector<std::string> ours_unpack_argv = {bench::CliPath(), "unpack", package, unpacked};
+  std::vector<std::string> tar_unpack_argv = tar_options;
+  tar_unpack_argv.insert(tar_unpack_argv.end(), {"-xf", archive, "-C", extracted});
+
+  auto remove_package = [&] { fs::remove(package); };
+  auto remove_archive = [&] { fs::remove(archive); };
+  auto reset_unpacked = [&] { Reset(unpacked); };
+  auto reset_extracted = [&] { Reset(extracted); };
+  Command ours, tar, ours_unpack, tar_unpack;
+  if (place.disk) {
+    ours = FromShell("\"$@\"", ours_argv, src, remove_package);
+    tar_argv.insert(tar_argv.begin(), {archive, work});
+    tar = FromShell("a=$1 d=$2; shift 2; tar \"$@\" && exec sync -- \"$a\" \"$d\"", tar_argv, src,
+                    remove_archive);
+    ours_unpack = FromShell("\"$@\"", ours_unpack_argv, "", reset_unpacked);
+    tar_unpack_argv.insert(tar_unpack_argv.begin(), extracted);
+    tar_unpack = FromShell("d=$1; shift; tar \"$@\" && exec sync -f -- \"$d\"", tar_unpack_argv, "",
+                           reset_extracted);
+  } else {
+    ours = {ours_argv, src, remove_package};
+    tar_argv.insert(tar_argv.begin(), "tar");
+    tar = {tar_argv, src, remove_archive};
+    ours_unpack = {ours_unpack_argv, "", reset_unpacked};
+    tar_unpack_argv.insert(tar_unpack_argv.begin(), "tar");
+    tar_unpack = {tar_unpack_argv, "", reset_extracted};
+  }
   for (bench::Cache cache : settings.caches) {
     auto packed = bench::Compare("pack " + row, size, cache, ours, tar, settings);
     if (cache == bench::Cache::kWarm) *pack = packed;
@@ -58,12 +138,16 @@ void PackAndUnpack(const std::string& row, const std::string& size, const std::s
   fs::remove_all(extracted);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const bench::Settings settings = bench::ParseSettings(argc, argv);
-  bench::PrintHeading("pack and unpack vs tar -cf / tar -xf", settings);
-  const std::string work = bench::FixtureFolder(settings, "pack-compare");
+// Every row, with the fixtures in `place`.
+void MeasureIn(const Place& place, const bench::Settings& settings) {
+  bench::Settings here = settings;
+  here.dir = place.folder;
+  const std::string where = place.disk ? " [disk]" : " [tmpfs]";
+  std::printf("-- in %s: %s\n", place.folder.c_str(),
+              place.disk ? "on a disk; the anchors are tar then sync (ARCHIVE FOLDER after -cf, -f after -xf)"
+                         : "in memory; the anchors are tar alone");
+  std::fflush(stdout);
+  const std::string work = bench::FixtureFolder(here, "pack-compare");
 
   const std::vector<long> sizes = bench::Sizes(10, 10000, settings.max_size);
   std::vector<std::optional<bench::Figures>> packs, unpacks;
@@ -72,14 +156,14 @@ int main(int argc, char** argv) {
     Reset(src);
     const auto layouts = bench::WriteLayouts(src, count);
     std::optional<bench::Figures> pack, unpack;
-    PackAndUnpack("small files", std::to_string(count) + " layouts", work, src, layouts, {},
-                  settings, &pack, &unpack);
+    PackAndUnpack("small files" + where, std::to_string(count) + " layouts", place, work, src, layouts, {},
+                  here, &pack, &unpack);
     packs.push_back(pack);
     unpacks.push_back(unpack);
     fs::remove_all(src);
   }
-  bench::PrintGrowth("pack small files", sizes, packs);
-  bench::PrintGrowth("unpack small files", sizes, unpacks);
+  bench::PrintGrowth("pack small files" + where, sizes, packs);
+  bench::PrintGrowth("unpack small files" + where, sizes, unpacks);
 
   // 320 MiB in four pictures of one layout.
   const std::string src = work + "/big";
@@ -98,7 +182,16 @@ int main(int argc, char** argv) {
          "[PAGE]\r\n"
       << page;
   std::optional<bench::Figures> pack, unpack;
-  PackAndUnpack("320 MiB, tar -b 2048", "4 pictures", work, src, {{"BIG.usd", "BIG"}}, {"-b", "2048"},
-                settings, &pack, &unpack);
+  PackAndUnpack("320 MiB, tar -b 2048" + where, "4 pictures", place, work, src, {{"BIG.usd", "BIG"}},
+                {"-b", "2048"}, here, &pack, &unpack);
+  fs::remove_all(work);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bench::Settings settings = bench::ParseSettings(argc, argv);
+  bench::PrintHeading("pack and unpack vs tar -cf / tar -xf", settings);
+  for (const Place& place : Places(settings)) MeasureIn(place, settings);
   return 0;
 }

@@ -152,14 +152,21 @@ TEST(PackageWriter, ExistingOutputIsRefusedAndLeftUntouched) {
 }
 
 TEST(PackageWriter, SourceThatChangesLengthAfterSizingLeavesNoPackage) {
-  for (const char* changed : {"shorter", "much longer than before"}) {
+  // A file larger than the copy block is copied another way (inside the
+  // host where it can), and is checked as well.
+  const std::string big(3u << 20, 'x');
+  const struct {
+    std::string before, after;
+  } cases[] = {{"exactly 12b!", "shorter"}, {"exactly 12b!", "much longer than before"},
+               {big, big.substr(1)},       {big, big + "x"}};
+  for (const auto& c : cases) {
     TempDir dir;
-    dir.Write("a.usd", "exactly 12b!");
+    dir.Write("a.usd", c.before);
     tsl::PTSLPackage writer;
     ASSERT_EQ(tsl::ReturnCode([&] { writer.Build({{{Sys(dir, "a.usd")}, {}, {}, {}, {}}}); }), 0);
-    dir.Write("a.usd", changed);
-    EXPECT_EQ(tsl::ReturnCode([&] { writer.Write(Sys(dir, "out.fdp")); }), tsl::kErrFile) << changed;
-    EXPECT_FALSE(std::filesystem::exists(dir.host() / "out.fdp")) << changed;
+    dir.Write("a.usd", c.after);
+    EXPECT_EQ(tsl::ReturnCode([&] { writer.Write(Sys(dir, "out.fdp")); }), tsl::kErrFile) << c.after.size();
+    EXPECT_FALSE(std::filesystem::exists(dir.host() / "out.fdp")) << c.after.size();
   }
 }
 

@@ -245,4 +245,13 @@ TEST(PackageCost, FolderListingsAndStatCallsGrowLinearlyWithTheLayouts) {
   EXPECT_LE(large.pack.stat_calls, 10 * small.pack.stat_calls + 20);
 }
 
+// Packing wrote every file with a write of its own; small files now go out
+// together, a block at a time, and each file is opened once to be checked
+// and once to be copied, however many there are.
+TEST(PackageCost, PackWritesSmallFilesTogetherAndOpensEachFileTwice) {
+  const Cost cost = PackAndUnpack(100);  // 300 files of a few bytes to some hundred
+  EXPECT_LE(cost.pack.file_writes, 4u);
+  EXPECT_LE(cost.pack.file_opens, 2u * 300);
+}
+
 }  // namespace
