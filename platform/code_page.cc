@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace platform {
 
@@ -125,10 +126,49 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
-// One conversion through iconv; false on any sequence that does not convert.
-bool Convert(const char* to, const char* from, std::string_view in, std::string* out) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+// The iconv converter of one direction, kept for the thread that uses it:
+// opening one costs far more than most conversions (a file name, a text of
+// the table), so it is opened again only when the code page changed.
+class KeptConverter {
+ public:
+  explicit KeptConverter(bool to_utf8) : to_utf8_(to_utf8) {}
+  ~KeptConverter() {
+    if (cd_ != kNoConverter) iconv_close(cd_);
+    cd_ = kNoConverter;
+  }
+  KeptConverter(const KeptConverter&) = delete;
+  KeptConverter& operator=(const KeptConverter&) = delete;
+
+  // The converter between `code_page` and UTF-8 in its initial shift state;
+  // kNoConverter when iconv has none.
+  iconv_t For(int code_page) {
+    if (cd_ != kNoConverter && code_page_ == code_page) {
+      // A failed conversion can leave it in the middle of a sequence.
+      iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+      return cd_;
+    }
+    if (cd_ != kNoConverter) iconv_close(cd_);
+    const std::string name = IconvName(code_page);
+    cd_ = to_utf8_ ? iconv_open("UTF-8", name.c_str()) : iconv_open(name.c_str(), "UTF-8");
+    code_page_ = code_page;
+    return cd_;
+  }
+
+ private:
+  const bool to_utf8_;
+  iconv_t cd_ = kNoConverter;
+  int code_page_ = 0;
+};
+
+thread_local KeptConverter to_utf8_converter(true);
+thread_local KeptConverter from_utf8_converter(false);
+
+// One conversion through `cd` (in its initial state); false on any sequence
+// that does not convert.
+bool Convert(iconv_t cd, std::string_view in, std::string* out) {
+  if (cd == kNoConverter) return false;
   out->clear();
   char* in_ptr = const_cast<char*>(in.data());
   std::size_t in_left = in.size();
@@ -156,7 +196,6 @@ bool Convert(const char* to, const char* from, std::string_view in, std::string*
     if (iconv(cd, nullptr, nullptr, &out_ptr, &out_left) == static_cast<std::size_t>(-1)) ok = false;
     out->append(buffer, static_cast<std::size_t>(out_ptr - buffer));
   }
-  iconv_close(cd);
   return ok;
 }
 
@@ -253,7 +292,7 @@ bool ToUtf8(std::string_view text, std::string* utf8) {
     utf8->assign(text);
     return true;
   }
-  return Convert("UTF-8", IconvName(code_page).c_str(), text, utf8);
+  return Convert(to_utf8_converter.For(code_page), text, utf8);
 }
 
 bool FromUtf8(std::string_view utf8, std::string* text) {
@@ -263,7 +302,7 @@ bool FromUtf8(std::string_view utf8, std::string* text) {
     text->assign(utf8);
     return true;
   }
-  return Convert(IconvName(code_page).c_str(), "UTF-8", utf8, text);
+  return Convert(from_utf8_converter.For(code_page), utf8, text);
 }
 
 }  // namespace platform

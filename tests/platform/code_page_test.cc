@@ -123,6 +123,29 @@ TEST(CodePageTest, ShiftJisConvertsBackslashTildeAndWindowsExtensions) {
   EXPECT_FALSE(platform::FromUtf8("\xF0\x9F\x98\x80", &out));  // no such character
 }
 
+// Each thread keeps its converters from one conversion to the next: nothing
+// of a failed conversion, and nothing of another code page, may carry over.
+TEST(CodePageTest, AConversionStartsAfreshWhateverTheOneBeforeLeft) {
+  const std::string gbk_pair = "\xB0\xA1";  // one character in GBK, two half-width ones in Shift_JIS
+  std::string out;
+  {
+    ScopedCodePage sjis(platform::kCodePageShiftJis);
+    EXPECT_FALSE(platform::ToUtf8("\x95", &out));  // stops after a lead byte
+    ASSERT_TRUE(platform::ToUtf8("\x95\\", &out));
+    EXPECT_EQ(out, "\xE8\xA1\xA8");
+    EXPECT_FALSE(platform::FromUtf8("a\xF0\x9F\x98\x80", &out));
+    ASSERT_TRUE(platform::FromUtf8("\xE8\xA1\xA8", &out));
+    EXPECT_EQ(out, "\x95\\");
+    ASSERT_TRUE(platform::ToUtf8(gbk_pair, &out));
+    EXPECT_EQ(out, "\xEF\xBD\xB0\xEF\xBD\xA1");
+  }
+  ScopedCodePage gbk(936);
+  ASSERT_TRUE(platform::ToUtf8(gbk_pair, &out));
+  EXPECT_EQ(out, "\xE5\x95\x8A");
+  ASSERT_TRUE(platform::FromUtf8("\xE5\x95\x8A", &out));
+  EXPECT_EQ(out, gbk_pair);
+}
+
 TEST(CodePageTest, Utf8RejectsMalformedText) {
   std::string out;
   const char* bad[] = {"\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82", "\xFF"};
