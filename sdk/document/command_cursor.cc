@@ -18,11 +18,14 @@ bool CommandCursor::SkipPast(char c) {
 }
 
 bool CommandCursor::ReadQuoted(std::string* out, std::size_t keep, bool percent_escapes) {
-  out->clear();
+  // The characters kept are the first ones, all in a row: taken at the end.
+  const std::size_t start = pos_;
+  std::size_t kept = 0;
   bool full = false;
   while (pos_ < length_) {
     std::size_t step = CharLengthAt(text_, length_, pos_);
     if (step == 1 && text_[pos_] == '"') {
+      out->assign(text_ + start, kept);
       ++pos_;
       return true;
     }
@@ -30,31 +33,41 @@ bool CommandCursor::ReadQuoted(std::string* out, std::size_t keep, bool percent_
       step += CharLengthAt(text_, length_, pos_ + 1);
     }
     // Past `keep` bytes the rest is dropped, a character whole or not at all.
-    if (!full && out->size() + step <= keep) {
-      out->append(text_ + pos_, step);
+    if (!full && kept + step <= keep) {
+      kept += step;
     } else {
       full = true;
     }
     pos_ += step;
   }
+  out->assign(text_ + start, kept);
   return false;
 }
 
 bool CommandCursor::ReadArgument(std::string* out, bool paren_ends, char* ended_by) {
   out->clear();
   *ended_by = '\0';
+  // Taken in runs between spaces, not a character at a time.
+  std::size_t run = pos_;
+  auto take_run = [&] { out->append(text_ + run, pos_ - run); };
   while (pos_ < length_) {
     std::size_t step = CharLengthAt(text_, length_, pos_);
     char c = text_[pos_];
-    pos_ += step;
     if (step == 1 && (c == ',' || (paren_ends && c == ')'))) {
+      take_run();
+      ++pos_;
       *ended_by = c;
       return true;
     }
-    if (step == 1 && c == ' ') continue;
-    if (out->size() + step > kMaxNumberLength) return false;
-    out->append(text_ + pos_ - step, step);
+    if (step == 1 && c == ' ') {
+      take_run();
+      run = ++pos_;
+      continue;
+    }
+    if (out->size() + (pos_ - run) + step > kMaxNumberLength) return false;
+    pos_ += step;
   }
+  take_run();
   return true;
 }
 

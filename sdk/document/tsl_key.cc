@@ -32,6 +32,11 @@ bool TSL_Key::NameIs(const char* name) const { return name != nullptr && name_ =
 bool TSL_Key::CopyValue(char* out, std::size_t size, bool remove_quotes) const {
   if (out == nullptr || size == 0) return false;
   std::memset(out, 0, size);
+  if (!remove_quotes || value_.find('"') == std::string_view::npos) {
+    // Nothing to leave out: the value cut to fit, as below, in one copy.
+    CopyCut(value_, out, size);
+    return true;
+  }
   const char* value = value_.data();
   const std::size_t length = value_.size();
   std::size_t written = 0;

@@ -16,6 +16,23 @@ constexpr char kHeaderSection[] = "HEADER";
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
+// Which bytes each scan of a line has to look at closely: `line_stops` the
+// line ends, `value_stops` what may end or quote a value; both also every
+// byte from 0x80, which may start a double-byte character. Runs of other
+// bytes are passed over without asking about characters.
+struct ByteClasses {
+  bool line_stops[256] = {};
+  bool value_stops[256] = {};
+  constexpr ByteClasses() {
+    for (int byte = 0x80; byte < 256; ++byte) line_stops[byte] = value_stops[byte] = true;
+    line_stops[static_cast<unsigned char>('\r')] = line_stops[static_cast<unsigned char>('\n')] = true;
+    for (char c : {';', '"', '%'}) value_stops[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr ByteClasses kClasses;
+
+bool IsStop(const bool (&stops)[256], char c) { return stops[static_cast<unsigned char>(c)]; }
+
 // Finds the line that starts at text[*pos] and moves *pos past its line end:
 // one CR or LF, and a second one right after it. Returns the length of the
 // line's part that is kept: at most 512 bytes, the rest of a longer line
@@ -24,6 +41,10 @@ std::size_t NextLine(const char* text, std::size_t length, std::size_t* pos) {
   std::size_t start = *pos;
   std::size_t end = start;
   while (end < length) {
+    if (!IsStop(kClasses.line_stops, text[end])) {
+      ++end;
+      continue;
+    }
     std::size_t step = CharLengthAt(text, length, end);
     if (step == 1 && IsLineEnd(text[end])) break;
     end += step;
@@ -143,6 +164,11 @@ bool TSLParser::ParseLine(char* line, std::size_t length) {
   bool quoted = false;
   bool after_percent = false;
   while (pos < length) {
+    if (!IsStop(kClasses.value_stops, line[pos])) {
+      after_percent = false;
+      ++pos;
+      continue;
+    }
     std::size_t step = CharLengthAt(line, length, pos);
     if (step == 1) {
       char c = line[pos];
@@ -175,9 +201,10 @@ int TSLParser::GetKeyCount(const char* section) const {
 
 bool TSLParser::GetValue(const char* section, const char* key, char* out, std::size_t size,
                          int occurrence, bool remove_quotes) const {
-  if (out != nullptr && size > 0) std::memset(out, 0, size);
   const TSL_Section* found = FindSection(section);
-  return found != nullptr && found->FindValue(key, occurrence, out, size, remove_quotes);
+  if (found != nullptr && found->FindValue(key, occurrence, out, size, remove_quotes)) return true;
+  if (out != nullptr && size > 0) std::memset(out, 0, size);
+  return false;
 }
 
 bool TSLParser::GetCommand(const char* section, int index, char* out, std::size_t size,

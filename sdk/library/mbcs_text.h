@@ -21,6 +21,7 @@
 #define LAYOUTDESK_SDK_LIBRARY_MBCS_TEXT_H_
 
 #include <cstddef>
+#include <cstring>
 
 #include "platform/code_page.h"
 
@@ -42,9 +43,8 @@ inline std::size_t CharLengthAt(const char* text, std::size_t length, std::size_
 // The length of the NUL-terminated text, looking at no more than `size`
 // bytes; `size` when no NUL occurs among them.
 inline std::size_t BoundedLength(const char* text, std::size_t size) {
-  std::size_t length = 0;
-  while (length < size && text[length] != '\0') ++length;
-  return length;
+  const void* nul = std::memchr(text, '\0', size);
+  return nul == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(nul) - text);
 }
 
 // The longest prefix of text[0, length) of at most `limit` bytes that does

@@ -1,6 +1,5 @@
 #include "sdk/library/tsl_path_util.h"
 
-#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <new>
@@ -38,6 +37,59 @@ std::size_t FileNameStart(std::string_view text) {
   return HasDrive(text) ? 2 : 0;
 }
 
+// A path being joined from components in fixed storage, "." and ".."
+// applied as they come: ".." takes back the last component kept, never the
+// first. A folder and a name of at most 260 bytes each fit, with the
+// separators between them, whatever they fold to.
+class PathJoiner {
+ public:
+  // Adds the components of `text` (split at single-byte backslashes, empty
+  // ones dropped).
+  void Add(std::string_view text) {
+    std::size_t start = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+      std::size_t step = platform::CharLengthAt(text, pos);
+      if (step == 1 && text[pos] == '\\') {
+        if (pos > start) AddOne(text.substr(start, pos - start));
+        start = pos + 1;
+      }
+      pos += step;
+    }
+    if (pos > start) AddOne(text.substr(start, pos - start));
+  }
+
+  // The components kept, joined with single backslashes; a drive alone is
+  // its root.
+  std::string_view Text() {
+    if (kept_ == 1 && length_ == 2 && HasDrive(std::string_view(text_, 2))) text_[length_++] = '\\';
+    return std::string_view(text_, length_);
+  }
+
+ private:
+  static constexpr std::size_t kCapacity = 2 * kPathRecordSize + 2;
+
+  void AddOne(std::string_view part) {
+    if (kept_ > 0 && part == ".") return;
+    if (kept_ > 0 && part == "..") {
+      if (kept_ > 1) length_ = starts_[--kept_] - 1;  // with its separator
+      return;
+    }
+    const std::size_t separator = kept_ > 0 ? 1 : 0;
+    // Texts taken from path records cannot pass the capacity; bounds still hold.
+    if (separator + part.size() > kCapacity - 1 - length_) return;
+    if (separator) text_[length_++] = '\\';
+    starts_[kept_++] = length_;
+    std::memcpy(text_ + length_, part.data(), part.size());
+    length_ += part.size();
+  }
+
+  char text_[kCapacity];
+  std::size_t starts_[kCapacity / 2 + 1];  // where each kept component starts
+  std::size_t length_ = 0;
+  std::size_t kept_ = 0;
+};
+
 // Appends the components of `text` (split at single-byte backslashes, empty
 // ones dropped) to `*components`.
 void AppendComponents(std::string_view text, std::vector<std::string_view>* components) {
@@ -60,62 +112,25 @@ std::string UpperCopy(std::string_view text) {
   return copy;
 }
 
-std::string JoinComponents(const std::vector<std::string_view>& components) {
-  std::size_t size = components.size() + 1;
-  for (std::string_view component : components) size += component.size();
-  std::string joined;
-  joined.reserve(size);
-  for (std::size_t i = 0; i < components.size(); ++i) {
-    if (i > 0) joined += '\\';
-    joined.append(components[i]);
-  }
-  if (components.size() == 1 && components[0].size() == 2 && HasDrive(components[0])) {
-    joined += '\\';  // a drive alone is its root
-  }
-  return joined;
-}
-
 std::int32_t ResolveInto(const char* name, const char* folder, TSLPath* out) {
   std::string_view name_text;
   std::string_view folder_text;
   if (!PathText(name, &name_text) || name_text.empty()) return kErrArgument;
   if (folder != nullptr && !PathText(folder, &folder_text)) return kErrArgument;
 
-  // A path of 260 bytes rarely has more than a few dozen components: one
-  // allocation each for the lists below, none while they grow.
-  std::vector<std::string_view> components;
-  components.reserve(32);
+  PathJoiner joined;
   if (HasDrive(name_text)) {
-    AppendComponents(name_text, &components);
+    joined.Add(name_text);
   } else if (name_text[0] == '\\') {
     if (!HasDrive(folder_text)) return kErrArgument;
-    AppendComponents(folder_text.substr(0, 2), &components);
-    AppendComponents(name_text, &components);
+    joined.Add(folder_text.substr(0, 2));
+    joined.Add(name_text);
   } else {
-    AppendComponents(folder_text, &components);
-    AppendComponents(name_text, &components);
+    joined.Add(folder_text);
+    joined.Add(name_text);
   }
-
-  // Fold "." and ".." from the end; the first component is never removed.
-  std::vector<std::string_view> kept;
-  kept.reserve(components.size());
-  std::size_t skip = 0;
-  for (std::size_t i = components.size(); i > 1; --i) {
-    std::string_view part = components[i - 1];
-    if (part == ".") continue;
-    if (part == "..") {
-      ++skip;
-      continue;
-    }
-    if (skip > 0) {
-      --skip;
-      continue;
-    }
-    kept.push_back(part);
-  }
-  if (!components.empty()) kept.push_back(components[0]);
-  std::reverse(kept.begin(), kept.end());
-  return out->Assign(JoinComponents(kept)) ? kOk : kErrArgument;
+  // Longer than a path: an error, never cut to another file's name.
+  return out->Assign(joined.Text()) ? kOk : kErrArgument;
 }
 
 }  // namespace
@@ -237,12 +252,7 @@ void RemoveTrailingBackslash(TSLPath* path) {
 }
 
 bool IsTerminated(const char* text, std::size_t size) {
-  if (text == nullptr) return false;
-  for (std::size_t pos = 0; pos < size;) {
-    if (text[pos] == '\0') return true;
-    pos = platform::NextCharIndex(std::string_view(text, size), pos);
-  }
-  return false;
+  return text != nullptr && std::memchr(text, '\0', size) != nullptr;
 }
 
 int CompareNoCase(const char* a, const char* b, std::size_t length) {

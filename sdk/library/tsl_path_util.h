@@ -86,8 +86,8 @@ bool EndsWithBackslash(const char* path);
 // Drops one final single-byte backslash from `*path`.
 void RemoveTrailingBackslash(TSLPath* path);
 
-// True when a NUL occurs within text[0, size), stepping character by
-// character. False for a null `text`.
+// True when a NUL occurs within text[0, size) (no double-byte character
+// holds one: a NUL is never a trail byte). False for a null `text`.
 bool IsTerminated(const char* text, std::size_t size);
 
 // Compares the first `length` bytes of `a` and `b` (stopping at a NUL that
