@@ -141,8 +141,13 @@ bool SplitSystemPath(std::string_view system_path, SystemPathParts* parts) {
 }
 
 bool HostNameToSystem(std::string_view host_name, std::string* name) {
-  std::string back;
-  if (!FromUtf8(host_name, name) || !ToUtf8(*name, &back) || back != host_name) return false;
+  if (CodePage() == kCodePageUtf8) {
+    // The name is its own system form once it is valid UTF-8.
+    if (!FromUtf8(host_name, name)) return false;
+  } else if (std::string back;
+             !FromUtf8(host_name, name) || !ToUtf8(*name, &back) || back != host_name) {
+    return false;
+  }
   for (std::size_t i = 0; i < name->size(); i = NextCharIndex(*name, i)) {
     if ((*name)[i] == '\\' && NextCharIndex(*name, i) == i + 1) return false;
   }
@@ -355,10 +360,16 @@ bool ToSystemPath(std::string_view host_path, std::string* system_path) {
   if (host_path.empty() || host_path.find('\0') != std::string_view::npos) return false;
   std::string absolute;
   if (host_path[0] != '/') {
-    char* cwd = getcwd(nullptr, 0);
-    if (cwd == nullptr) return false;
-    absolute = cwd;
-    free(cwd);
+    internal::LookupCache* cache = internal::ActiveLookupCache();
+    if (const std::string* known = cache ? cache->WorkingFolder() : nullptr) {
+      absolute = *known;
+    } else {
+      char* cwd = getcwd(nullptr, 0);
+      if (cwd == nullptr) return false;
+      absolute = cwd;
+      free(cwd);
+      if (cache != nullptr) cache->RememberWorkingFolder(absolute);
+    }
     absolute += '/';
   }
   absolute.append(host_path);

@@ -74,6 +74,11 @@ class LookupCache {
   // Remembers `text` as the contents of `host_path`; returns what is kept.
   const std::string* RememberFileText(const std::string& host_path, std::string text);
 
+  // The process's working folder as read earlier in the scope, or null
+  // (the program never changes it).
+  const std::string* WorkingFolder() const { return working_folder_ ? &*working_folder_ : nullptr; }
+  void RememberWorkingFolder(std::string folder) { working_folder_ = std::move(folder); }
+
   // The mount table of the process as read earlier in the scope, or null.
   const std::string* MountTable() const { return mount_table_ ? &*mount_table_ : nullptr; }
   const std::string* RememberMountTable(std::string text) { return &mount_table_.emplace(std::move(text)); }
@@ -121,6 +126,7 @@ class LookupCache {
   std::unordered_map<std::string_view, Folder*> by_path_;
   std::map<std::string, std::string> file_texts_;
   std::optional<std::string> mount_table_;
+  std::optional<std::string> working_folder_;
   std::unordered_map<std::string, std::string> resolved_folders_;
   // The last path resolved; `known` false once forgotten.
   struct Recent {

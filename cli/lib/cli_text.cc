@@ -1,5 +1,7 @@
 #include "cli/lib/cli_text.h"
 
+#include <algorithm>
+
 #include "cli/lib/utf8_text.h"
 #include "platform/code_page.h"
 
@@ -35,6 +37,12 @@ std::string CodePageToUtf8(std::string_view text) {
 }
 
 std::string TerminalText(std::string_view text) {
+  // Printable ASCII in a UTF-8 code page, what most texts are, stands as it
+  // is: no conversion, nothing to replace or escape.
+  if (platform::CodePage() == platform::kCodePageUtf8 &&
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+    return std::string(text);
+  }
   return TerminalTextFromUtf8(CodePageToUtf8(text));
 }
 

@@ -301,6 +301,8 @@ const char* YesNo(std::uint8_t flag) { return flag ? "yes" : "no"; }
 void PrintLayoutText(Invocation& inv, const std::string& display_path,
                      const tsl::TSLLayoutHeader& h, const std::vector<ObjectFacts>& objects) {
   TextBuilder out;
+  // A layout's description takes a few hundred bytes and one line per object.
+  out.Reserve(1024 + 256 * objects.size());
   char revision[16];
   std::snprintf(revision, sizeof revision, "%d.%02d", h.revision_major, h.revision_minor);
   out << TerminalTextFromUtf8(display_path) << ": layout, revision " << revision << '\n'
@@ -344,6 +346,7 @@ void DescribeLayout(Invocation& inv, const std::string& system_path) {
     return;
   }
   std::vector<ObjectFacts> objects;
+  objects.reserve(static_cast<std::size_t>(detail.ObjectCount()));
   for (int i = 0; i < detail.ObjectCount(); ++i) objects.push_back(ReadObject(detail, i));
   if (inv.json()) {
     PrintLayoutJson(inv, display_path, header, objects);

@@ -51,6 +51,10 @@ class TextBuilder {
     return *this;
   }
 
+  // Makes room for `size` bytes in all, so that a text of about that size
+  // is composed without growing again.
+  void Reserve(std::size_t size) { text_.reserve(size); }
+
   // What was composed so far.
   const std::string& str() const { return text_; }
 
