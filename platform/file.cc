@@ -11,7 +11,6 @@
 #include <limits>
 #include <string>
 
-#include "platform/code_page.h"
 #include "platform/host_files.h"
 #include "platform/host_names.h"
 #include "platform/host_path.h"
@@ -50,20 +49,6 @@ std::error_code CheckRegular(int fd, struct stat* status) {
   return {};
 }
 
-// Splits `system_path` at its last single-byte separator when a plain name
-// follows (not empty, "." or "..") and the drive letter comes before it.
-bool SplitAtLastName(std::string_view system_path, std::string_view* folder, std::string_view* name) {
-  if (system_path.size() < 4 || system_path[1] != ':') return false;
-  std::size_t last = std::string_view::npos;
-  for (std::size_t i = 2; i < system_path.size(); i = NextCharIndex(system_path, i)) {
-    if ((system_path[i] == '\\' || system_path[i] == '/') && CharLengthAt(system_path, i) == 1) last = i;
-  }
-  if (last == std::string_view::npos) return false;
-  *folder = system_path.substr(0, last == 2 ? 3 : last);
-  *name = system_path.substr(last + 1);
-  return !name->empty() && *name != "." && *name != ".." && name->find('\0') == std::string_view::npos;
-}
-
 }  // namespace
 
 File::~File() { Close(); }
@@ -86,15 +71,11 @@ File& File::operator=(File&& other) noexcept {
 
 std::error_code File::Open(std::string_view system_path, Mode mode) {
   Close();
-  std::string host;
-  std::string_view folder, name;
-  std::string utf8;
-  if (mode == Mode::kRead && SplitAtLastName(system_path, &folder, &name) && ToHostPath(folder, &host) &&
-      ToUtf8(name, &utf8)) {
-    // A file there under its name as written is the one the lookup of the
-    // whole path would find: it is opened without asking the folder first,
-    // and the name is looked up without regard to case only when it is not.
-    std::error_code error = OpenHost(internal::JoinHost(host, utf8), mode);
+  std::string host, name;
+  if (mode == Mode::kRead && internal::SplitForOpening(system_path, &host, &name)) {
+    // A file there under its name as written is opened without the lookup
+    // of the name; the lookup runs only when it is not.
+    std::error_code error = OpenHost(internal::JoinHost(host, name), mode);
     if (error != std::errc::no_such_file_or_directory) return error;
   }
   if (!ToHostPath(system_path, &host)) return Errno(ENOENT);

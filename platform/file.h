@@ -27,6 +27,7 @@ class FilePlace {
 
  private:
   friend class File;
+  friend class FileProbe;  // finds files without opening them
   std::string host_path_;
 };
 

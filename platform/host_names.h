@@ -45,6 +45,15 @@ std::string FoldedHostName(std::string_view name);
 bool ResolveHostPath(std::string_view system_path, std::string* host_path,
                      std::string* written_last);
 
+// For an existing file to be opened or looked at: the host folder that the
+// folder part of `system_path` resolves to and the last component as written
+// (UTF-8). The entry there under that name is the one ResolveHostPath would
+// find whenever it exists, and asking for it directly spares the lookup of
+// the name; only when it is not there does the name need the lookup. False
+// when the path has no plain last name (a drive root, ".", "..") or does not
+// resolve.
+bool SplitForOpening(std::string_view system_path, std::string* host_folder, std::string* name);
+
 // The host path of the entry `name` in host folder `folder`: the two joined
 // by one '/' (none added when `folder` already ends with one).
 std::string JoinHost(const std::string& folder, std::string_view name);

@@ -344,6 +344,21 @@ bool ResolveHostPath(std::string_view system_path, std::string* host_path,
   return true;
 }
 
+bool SplitForOpening(std::string_view system_path, std::string* host_folder, std::string* name) {
+  if (system_path.size() < 4 || system_path[1] != ':') return false;
+  std::size_t last = std::string_view::npos;
+  for (std::size_t i = 2; i < system_path.size(); i = NextCharIndex(system_path, i)) {
+    if (IsSeparatorAt(system_path, i) && NextCharIndex(system_path, i) == i + 1) last = i;
+  }
+  if (last == std::string_view::npos) return false;
+  const std::string_view written = system_path.substr(last + 1);
+  if (written.empty() || written == "." || written == ".." || written.find('\0') != std::string_view::npos) {
+    return false;
+  }
+  return ResolveHostPath(system_path.substr(0, last == 2 ? 3 : last), host_folder, nullptr) &&
+         ToUtf8(written, name);
+}
+
 }  // namespace internal
 
 std::string FoldedName(std::string_view name) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/file.h"
+#include "platform/file_probe.h"
 #include "platform/file_system.h"
 #include "platform/folder_handle.h"
 #include "platform/host_path.h"
@@ -170,7 +171,7 @@ void PTSLPackAnalize::CollectLayout(const std::string& path, std::int32_t missin
     if (value.empty()) return;
     platform::FileIdentity seen;
     platform::FilePlace place;
-    RelatedFileProblem problem = CheckRelatedFile(resolved, path, &seen, &place);
+    RelatedFileProblem problem = JudgeRelatedFile(resolved, path, &seen, &place);
     if (problem == RelatedFileProblem::kUnreadable) Raise(kErrFile);
     if (problem != RelatedFileProblem::kNone) Raise(kErrRelatedFileMissing);
     Add(WithNameOf(resolved, value), group, seen, std::move(place));
@@ -180,6 +181,24 @@ void PTSLPackAnalize::CollectLayout(const std::string& path, std::int32_t missin
   for (const PTSLLayoutFacts::Picture& picture : facts.pictures) {
     related(picture.name, picture.path.c_str(), kPictureGroup);
   }
+}
+
+RelatedFileProblem PTSLPackAnalize::JudgeRelatedFile(std::string_view resolved, std::string_view layout,
+                                                     platform::FileIdentity* identity, platform::FilePlace* place) {
+  if (resolved.empty()) return RelatedFileProblem::kMissing;
+  // The usual related file, a regular file reached through no link at all,
+  // is judged by one look; it is opened once, to be copied. Whether it can
+  // be read is known then (and fails the pack as an unreadable file would
+  // here).
+  const std::error_code error = probe_.Look(resolved, identity, place);
+  if (!error) return RelatedFileProblem::kNone;
+  if (error == std::errc::no_such_file_or_directory) return RelatedFileProblem::kMissing;
+  if (error == std::errc::is_a_directory || error == std::errc::invalid_argument) {
+    return RelatedFileProblem::kNotRegular;
+  }
+  // A link on the way may stay inside the layout's folder: that, and what
+  // the look could not tell, is judged on the open file.
+  return CheckRelatedFile(resolved, layout, identity, place);
 }
 
 // Adds `path` to `group`; false when the same file is already packed.

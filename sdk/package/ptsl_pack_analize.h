@@ -9,7 +9,10 @@
 // compared as the lookup of paths compares them. A related file must be a
 // regular file, reached by no symbolic link that leads out of the layout's
 // folder. What was read of each layout document is kept, so that the writer
-// can tell when one was edited before it was copied.
+// can tell when one was edited before it was copied. A related file reached
+// through no link at all is judged by one look at it, not opened (the
+// writer opens it once, to copy it, and checks it is the file seen here);
+// one that cannot be read then fails the pack as the writer's 6002.
 //
 // Failures are raised as SDK error codes (tsl::Raise); after a failure the
 // lists are empty.
@@ -23,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_probe.h"
 #include "sdk/package/ptsl_package.h"
 
 namespace tsl {
@@ -55,7 +59,8 @@ class PTSLPackAnalize {
   // reached through a link that leads out of the layout's folder, 7015 and
   // 7018 for names that cannot be stored, 6002 for a layout document that
   // cannot be read or is larger than 16 MiB, 6002 for a related file that
-  // cannot be opened, and what parsing a layout raises.
+  // cannot be opened where the analysis opens it (one reached through a
+  // link), and what parsing a layout raises.
   void AnalyzeLayouts(const std::vector<std::string>& layouts, std::string_view output);
 
   // Collects the layout set document at `set_path` with its camera thumbnail
@@ -80,12 +85,17 @@ class PTSLPackAnalize {
   void CollectLayout(const std::string& path, std::int32_t missing);
   bool Add(const std::string& path, int group, const platform::FileIdentity& identity,
            platform::FilePlace place = {});
+  // CheckRelatedFile, answered without opening the file where one look at
+  // it tells.
+  RelatedFileProblem JudgeRelatedFile(std::string_view resolved, std::string_view layout,
+                                      platform::FileIdentity* identity, platform::FilePlace* place);
 
   PTSLPackage::GroupLists groups_;
   PTSLPackage::Analysed analysed_;
   // Folded stored name -> where in groups_ the file packed under it is
   // (group, index).
   std::unordered_map<std::string, std::pair<int, std::size_t>> names_;
+  platform::FileProbe probe_;  // keeps the folder of the related files looked at last
 };
 
 }  // namespace tsl

@@ -21,11 +21,22 @@ PTSLPackage::~PTSLPackage() = default;
 
 namespace {
 
-// FNV-1a, taken block by block: it tells an edited layout from the analysed one.
+// A hash in the manner of FNV-1a, eight bytes a step, taken block by block:
+// it tells an edited layout from the analysed one. Blocks are whole numbers
+// of steps, so hashing a text block by block gives what hashing it whole
+// gives.
 constexpr std::uint64_t kHashStart = 14695981039346656037ull;
+static_assert(fmt::kCopyBlockSize % sizeof(std::uint64_t) == 0);
 
 std::uint64_t HashOn(std::uint64_t hash, const unsigned char* bytes, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+  std::size_t i = 0;
+  for (; i + sizeof(std::uint64_t) <= count; i += sizeof(std::uint64_t)) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+    hash ^= hash >> 29;
+  }
+  for (; i < count; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
   return hash;
 }
 

@@ -245,13 +245,14 @@ TEST(PackageCost, FolderListingsAndStatCallsGrowLinearlyWithTheLayouts) {
   EXPECT_LE(large.pack.stat_calls, 10 * small.pack.stat_calls + 20);
 }
 
-// Packing wrote every file with a write of its own; small files now go out
-// together, a block at a time, and each file is opened once to be checked
-// and once to be copied, however many there are.
-TEST(PackageCost, PackWritesSmallFilesTogetherAndOpensEachFileTwice) {
-  const Cost cost = PackAndUnpack(100);  // 300 files of a few bytes to some hundred
+// Packing wrote every file with a write of its own and opened every related
+// file twice, to check it and to copy it. Small files now go out together,
+// a block at a time; a layout is opened to be read and again to be copied,
+// a related file only to be copied (one look at it checks it).
+TEST(PackageCost, PackWritesSmallFilesTogetherAndOpensARelatedFileOnce) {
+  const Cost cost = PackAndUnpack(100);  // 100 layouts, 200 related files
   EXPECT_LE(cost.pack.file_writes, 4u);
-  EXPECT_LE(cost.pack.file_opens, 2u * 300);
+  EXPECT_LE(cost.pack.file_opens, 2u * 100 + 200);
 }
 
 }  // namespace
