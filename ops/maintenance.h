@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,6 +112,15 @@ class Maintenance {
   Outcome CopyIntoTarget(const std::vector<std::pair<std::string, bool>>& pieces, const std::string& target_folder,
                          const std::vector<std::string>& replaced, std::size_t index, std::size_t count,
                          std::uint32_t estimate);
+  // As CopyIntoTarget for a move, when `pieces` (files and folders beside
+  // each other, none a link or holding one) are on the target folder's
+  // volume: they are renamed into the staging folder and committed from
+  // there, with nothing to copy. Nothing, and nothing changed, when they
+  // cannot be moved so; the caller copies them then.
+  std::optional<Outcome> RenameIntoTarget(const std::vector<std::pair<std::string, bool>>& pieces,
+                                          const std::string& target_folder,
+                                          const std::vector<std::string>& replaced, std::size_t index,
+                                          std::size_t count, std::uint32_t estimate);
   Outcome FromTargetItem(bool move, std::size_t index, std::size_t count, const std::string& source,
                          const std::string& folder, bool space_check, Item* item);
   // The item loop both directions share: `run_item` (index, source, item)
@@ -124,7 +134,8 @@ class Maintenance {
                     const std::function<void(const std::string&, const Item&)>& transferred);
   // Deletes the sources of `moves`, whose copies went to `destination` (no
   // trailing "\"), once its volume is flushed, and only then tells the port
-  // each item is done, adding its relation folder to `*gone` (may be null).
+  // each item is done, adding its relation folder to `*gone` (may be null);
+  // an item whose source went by renaming is done without either.
   // When the flush or a deletion fails the source stays, its item is not
   // done, and the first such item gets "ERR_COPY_FAILED". False then.
   struct PendingMove;

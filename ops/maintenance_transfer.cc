@@ -16,6 +16,7 @@
 #include "platform/file_system.h"
 #include "platform/folder_handle.h"
 #include "platform/lookup_scope.h"
+#include "platform/symbolic_link.h"
 #include "platform/system_path_text.h"
 #include "sdk/library/tsl_error.h"
 #include "sdk/package/package_tsl.h"
@@ -33,6 +34,7 @@ enum class Maintenance::Outcome : int {
 struct Maintenance::Item {
   std::string target;  // the new path of the item
   bool package = false;
+  bool renamed = false;  // a move made by renaming: no source is left to delete
   std::vector<std::string> also_added;  // further layouts of a package, without extension
 };
 
@@ -86,6 +88,13 @@ class ProgressPump : public app::RepaintPump {
   // The list the copies append their files to.
   std::vector<std::string>* copied() { return &copied_; }
 
+  // Counts `bytes` that arrived without a copy (moved by renaming).
+  void Moved(std::uint64_t bytes) {
+    progress_.bytes_done += bytes;
+    progress_.file.clear();
+    PumpRepaints();
+  }
+
   // Counts a file copied outside the helpers.
   void FileCopied(const std::string& path) {
     copied_.push_back(path);
@@ -130,6 +139,46 @@ CopyResult CopyTree(const std::string& from, const std::string& to, ProgressPump
   return result == kCopyDiskFull ? CopyResult::kDiskFull : CopyResult::kFailed;
 }
 
+// True when every piece (see CopyIntoTarget) is a file or a folder itself,
+// not a link, on the volume of `folder`, and a folder among them holds
+// plain files only: renaming them gives what copying them would.
+bool OnVolumeOf(const std::string& folder, const std::vector<std::pair<std::string, bool>>& pieces) {
+  platform::FileIdentity volume;
+  if (platform::IdentifyPath(folder, &volume)) return false;
+  for (const auto& [path, contents] : pieces) {
+    platform::FileIdentity identity;
+    if (contents || platform::IsSymbolicLink(path) || platform::IdentifyPath(path, &identity) ||
+        identity.device != volume.device) {
+      return false;
+    }
+    std::vector<platform::FolderEntry> entries;
+    if (IsFolder(path) && platform::ListFolder(path, &entries)) return false;
+    for (const platform::FolderEntry& entry : entries) {
+      if (entry.is_directory || entry.is_link) return false;
+    }
+  }
+  return true;
+}
+
+// Clears the read-only attribute of the file `path`, or of the folder
+// `path` and its files, as their copies would have lost it, adding the
+// sizes of the files to `*bytes`. True when all are writable.
+bool ClearReadOnlyOfEntry(const std::string& path, std::uint64_t* bytes) {
+  platform::FileInfo info;
+  if (platform::GetFileInfo(path, &info)) return false;
+  if (info.is_directory) {
+    std::vector<platform::FileInfo> entries;
+    if (platform::FindFiles(platform::ChildPath(path, "*"), &entries)) return false;
+    for (const platform::FileInfo& entry : entries) {
+      *bytes += entry.size;
+      if (entry.read_only && !SetNormalAttributes(platform::ChildPath(path, entry.name))) return false;
+    }
+  } else {
+    *bytes += info.size;
+  }
+  return !info.read_only || SetNormalAttributes(path);
+}
+
 // Flushes the volume of `folder` to the disk, so that what was copied there
 // survives a crash of the system before anything relies on it.
 bool FlushVolume(const std::string& folder) {
@@ -160,17 +209,18 @@ struct Maintenance::PendingMove {
   std::string source;
   std::string target;
   std::string gone_folder;  // the relation folder the tree loses with the source ("" for none)
+  bool source_gone = false;  // moved by renaming: nothing to flush or delete
 };
 
 bool Maintenance::FinishMoves(const std::string& destination, const std::vector<PendingMove>& moves,
                               std::vector<std::string>* gone) {
-  if (moves.empty()) return true;
-  bool flushed = FlushVolume(destination);
+  bool copies = std::any_of(moves.begin(), moves.end(), [](const PendingMove& move) { return !move.source_gone; });
+  bool flushed = !copies || FlushVolume(destination);
   bool all = true;
   for (const PendingMove& move : moves) {
     // Each copy is complete and in place: a deletion that stops half way
     // still leaves the layout whole in its new place.
-    if (flushed && DeleteLayout(move.source)) {
+    if (move.source_gone || (flushed && DeleteLayout(move.source))) {
       if (gone != nullptr && !move.gone_folder.empty()) gone->push_back(move.gone_folder);
       port_.ItemEnded(move.source, UserPort::ItemEnd::kDone, move.target);
       continue;
@@ -297,6 +347,38 @@ Maintenance::Outcome Maintenance::CopyIntoTarget(const std::vector<std::pair<std
   staging.Discard();
   // The layout it would have replaced is still in place.
   Say(result == CopyResult::kDiskFull ? "ERR_DISK_SIZE" : "ERR_COPY_FAILED");
+  return Outcome::kFailed;
+}
+
+std::optional<Maintenance::Outcome> Maintenance::RenameIntoTarget(
+    const std::vector<std::pair<std::string, bool>>& pieces, const std::string& target_folder,
+    const std::vector<std::string>& replaced, std::size_t index, std::size_t count, std::uint32_t estimate) {
+  std::string bare_target = target_folder.substr(0, target_folder.size() - 1);
+  Staging& staging = *staging_;
+  if (!OnVolumeOf(bare_target, pieces) || (!staging.is_open() && !staging.Open(bare_target))) return std::nullopt;
+  ProgressPump pump(port_, index + 1, count, estimate);
+  pump.PumpRepaints();
+  std::vector<std::string> sources;
+  for (const auto& piece : pieces) sources.push_back(piece.first);
+  Staging::MoveInResult result = staging.MoveIn(sources);
+  if (result == Staging::MoveInResult::kNotMoved) return std::nullopt;
+  if (result == Staging::MoveInResult::kMoved) {
+    bool writable = true;
+    std::uint64_t bytes = 0;
+    for (const std::string& source : sources) {
+      writable = writable &&
+                 ClearReadOnlyOfEntry(platform::ChildPath(staging.NewFolder(), PathFileName(source, true)), &bytes);
+    }
+    // A failed commit, as a failed attribute change, puts the layout back
+    // in its old place (or, should that fail too, leaves it whole in the
+    // staging folder for the next command's recovery).
+    if (writable && staging.CommitAndReuse(replaced)) {
+      pump.Moved(bytes);
+      return Outcome::kTransferred;
+    }
+    staging.Discard();
+  }
+  Say("ERR_COPY_FAILED");
   return Outcome::kFailed;
 }
 
@@ -458,7 +540,10 @@ Maintenance::Outcome Maintenance::ToTargetItem(bool move, std::size_t index, std
   }
   item->target = target;
   std::vector<std::string> replaced = replacing ? LayoutEntryNames(target) : std::vector<std::string>();
-  Outcome copied = CopyIntoTarget(pieces, t, replaced, index, count, estimate);
+  std::optional<Outcome> renamed =
+      move ? RenameIntoTarget(pieces, t, replaced, index, count, estimate) : std::nullopt;
+  item->renamed = renamed.has_value();
+  Outcome copied = renamed ? *renamed : CopyIntoTarget(pieces, t, replaced, index, count, estimate);
   if (copied == Outcome::kTransferred && replacing) catalog_.ForgetEntry(target);
   return copied;
 }
@@ -600,7 +685,7 @@ int Maintenance::TransferToTarget(bool move, std::vector<std::string>* added, st
       },
       [&](const std::string& source, const Item& item) {
         if (move) {
-          moves.push_back({source, item.target, item.package ? "" : WithoutExtension(source)});
+          moves.push_back({source, item.target, item.package ? "" : WithoutExtension(source), item.renamed});
           // A layout document arrives as it was; a package arrives unpacked.
           if (item.package) {
             catalog_.MoveEntry(source, item.target);

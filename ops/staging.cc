@@ -21,10 +21,16 @@ namespace {
 
 // Journal files: the first line is the kind, every further line a name;
 // "replaced" lines name entries of the folder to be moved out, "new" lines
-// entries of the "new" folder to be moved in.
+// entries of the "new" folder to be moved in. A MoveIn journal ("moved-in")
+// has a "from" line with the system path of each entry it brings in; a
+// note's "elsewhere" file a "staging" line with the staging folder it names,
+// and the "note" file of that staging folder a "note" line naming the note.
 constexpr char kJournalName[] = "journal";
 constexpr char kJournalPendingName[] = "journal-new";
 constexpr char kCommitKind[] = "commit";
+constexpr char kMovedInName[] = "moved-in";
+constexpr char kElsewhereName[] = "elsewhere";
+constexpr char kNoteName[] = "note";
 
 bool Exists(const std::string& path) { return PathExists(path) || platform::IsSymbolicLink(path); }
 
@@ -42,51 +48,89 @@ bool Move(const std::string& from, const std::string& to) {
   return DeleteFolderTree(from);
 }
 
+// Writes `lines` complete under a second name and renames the file to
+// `name` in `staging`, so that a journal under its own name is always whole.
+bool WriteLines(const std::string& staging, const char* name, const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  std::string pending = ChildPath(staging, kJournalPendingName);
+  return WriteFileBlock(pending, text.data(), text.size()) && Move(pending, ChildPath(staging, name));
+}
+
+// The lines of the journal file `path`; false when it is missing, too large
+// or does not end with a line end.
+bool ReadLines(const std::string& path, std::vector<std::string>* lines) {
+  platform::File file;
+  std::uint64_t size = 0;
+  if (file.Open(path, platform::File::Mode::kRead) || file.Size(&size) || size > (1u << 20)) return false;
+  std::string text(static_cast<std::size_t>(size), '\0');
+  std::size_t done = 0;
+  if (file.Read(text.data(), text.size(), &done) || done != text.size()) return false;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) return false;
+    lines->push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return true;
+}
+
+// The values of the lines of `lines` after the first that begin with
+// `key` and a space; false when the first line is not `kind` or another
+// line has a key of its own.
+bool LinesOfKind(const std::vector<std::string>& lines, std::string_view kind,
+                 std::initializer_list<std::pair<std::string_view, std::vector<std::string>*>> keys) {
+  if (lines.empty() || lines[0] != kind) return false;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    bool known = false;
+    for (const auto& [key, values] : keys) {
+      if (lines[i].size() > key.size() && lines[i].compare(0, key.size(), key) == 0 && lines[i][key.size()] == ' ') {
+        values->push_back(lines[i].substr(key.size() + 1));
+        known = true;
+        break;
+      }
+    }
+    if (!known) return false;
+  }
+  return true;
+}
+
 struct Journal {
   std::string kind;
   std::vector<std::string> replaced;
   std::vector<std::string> added;
 };
 
-// Writes the journal complete under a second name and renames it, so that a
-// journal under its own name is always whole.
 bool WriteJournal(const std::string& staging, const Journal& journal) {
-  std::string text = journal.kind + "\n";
-  for (const std::string& name : journal.replaced) text += "replaced " + name + "\n";
-  for (const std::string& name : journal.added) text += "new " + name + "\n";
-  std::string pending = ChildPath(staging, kJournalPendingName);
-  return WriteFileBlock(pending, text.data(), text.size()) && Move(pending, ChildPath(staging, kJournalName));
+  std::vector<std::string> lines{journal.kind};
+  for (const std::string& name : journal.replaced) lines.push_back("replaced " + name);
+  for (const std::string& name : journal.added) lines.push_back("new " + name);
+  return WriteLines(staging, kJournalName, lines);
 }
 
 bool ReadJournal(const std::string& staging, Journal* journal) {
-  platform::File file;
-  std::uint64_t size = 0;
-  if (file.Open(ChildPath(staging, kJournalName), platform::File::Mode::kRead) || file.Size(&size) ||
-      size > (1u << 20)) {
+  std::vector<std::string> lines;
+  journal->kind = kCommitKind;
+  return ReadLines(ChildPath(staging, kJournalName), &lines) &&
+         LinesOfKind(lines, kCommitKind, {{"replaced", &journal->replaced}, {"new", &journal->added}});
+}
+
+// Moves every entry that the MoveIn journal of `staging` names and that is
+// still in its "new" folder back to where it came from. True when none is
+// left there; false when one cannot go back (something holds its old name,
+// the journal cannot be read).
+bool PutBackMovedIn(const std::string& staging) {
+  std::vector<std::string> lines, sources;
+  if (!ReadLines(ChildPath(staging, kMovedInName), &lines) || !LinesOfKind(lines, kMovedInName, {{"from", &sources}})) {
     return false;
   }
-  std::string text(static_cast<std::size_t>(size), '\0');
-  std::size_t done = 0;
-  if (file.Read(text.data(), text.size(), &done) || done != text.size()) return false;
-  std::size_t start = 0;
-  bool first = true;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) return false;  // a journal always ends with a line end
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
-    if (first) {
-      journal->kind = line;
-      first = false;
-    } else if (line.rfind("replaced ", 0) == 0) {
-      journal->replaced.push_back(line.substr(9));
-    } else if (line.rfind("new ", 0) == 0) {
-      journal->added.push_back(line.substr(4));
-    } else {
-      return false;
-    }
+  bool all = true;
+  for (const std::string& source : sources) {
+    std::string in = ChildPath(ChildPath(staging, "new"), PathFileName(source, true));
+    if (!Exists(in)) continue;
+    if (Exists(source) || platform::MoveFile(in, source)) all = false;
   }
-  return journal->kind == kCommitKind;
+  return all;
 }
 
 std::vector<std::string> Entries(const std::string& folder) {
@@ -121,6 +165,39 @@ bool FinishCommit(const std::string& folder, const std::string& staging, const J
     ok = Move(ChildPath(new_folder, name), ChildPath(folder, name)) && ok;
   }
   return ok;
+}
+
+// Finishes the staging folder `staging` of `base` left by a killed run:
+// true when nothing in it is needed any more. A commit journal is completed;
+// without one, what MoveIn brought in goes back; what else "new" holds was
+// never complete. Brought-in entries are the only ones there are: when a
+// journal says they came but cannot be read, everything stays.
+bool FinishStaging(const std::string& base, const std::string& staging) {
+  bool moved_in = Exists(ChildPath(staging, kMovedInName));
+  if (Exists(ChildPath(staging, kJournalName))) {
+    Journal journal;
+    if (ReadJournal(staging, &journal)) return FinishCommit(base, staging, journal);
+    if (moved_in) return false;
+  } else if (moved_in) {
+    return PutBackMovedIn(staging);
+  }
+  return true;
+}
+
+// The value of the single `key` line of the journal-like file `path` of
+// kind `kind`; "" when there is not just one.
+std::string SingleValue(const std::string& path, const char* kind, const char* key) {
+  std::vector<std::string> lines, values;
+  if (!ReadLines(path, &lines) || !LinesOfKind(lines, kind, {{key, &values}}) || values.size() != 1) return "";
+  return values.front();
+}
+
+// Removes the staging folder `staging` that `lock` holds, and its note.
+void RemoveStaging(const std::string& staging, platform::OwnerLock* lock) {
+  std::string note = SingleValue(ChildPath(staging, kNoteName), kNoteName, "note");
+  if (!note.empty() && Exists(note) && platform::IsOwnPlainFolder(note)) DeleteFolderTree(note);
+  lock->Release();  // see Staging::Discard
+  DeleteFolderTree(staging);
 }
 
 }  // namespace
@@ -160,13 +237,20 @@ bool Staging::CommitAndReuse(const std::vector<std::string>& replaced) {
   if (!FinishCommit(folder_, path_, journal)) {
     // Undo in the other order: new entries back out, old ones back in.
     std::string old_folder = ChildPath(path_, "old");
+    bool undone = true;
     for (const std::string& name : journal.added) {
       if (!Exists(ChildPath(NewFolder(), name)) && Exists(ChildPath(folder_, name))) {
-        Move(ChildPath(folder_, name), ChildPath(NewFolder(), name));
+        undone = Move(ChildPath(folder_, name), ChildPath(NewFolder(), name)) && undone;
       }
     }
     for (const std::string& name : Entries(old_folder)) {
-      if (!Exists(ChildPath(folder_, name))) Move(ChildPath(old_folder, name), ChildPath(folder_, name));
+      undone = !Exists(ChildPath(folder_, name)) && Move(ChildPath(old_folder, name), ChildPath(folder_, name)) && undone;
+    }
+    // A commit that cannot be undone is finished by the next recovery, from
+    // its journal, rather than lose what "old" holds.
+    if (!undone) {
+      Abandon();
+      return false;
     }
     // Without its journal the folder is an uncommitted one, whatever is
     // left in it.
@@ -174,17 +258,50 @@ bool Staging::CommitAndReuse(const std::vector<std::string>& replaced) {
     Discard();
     return false;
   }
-  // The replaced entries go first, then the journal: a commit found again
-  // with its journal is completed once more, which changes nothing when
-  // every entry is in place; without one, what "new" holds next is dropped.
+  // What was brought in is in place: it needs no way back. The replaced
+  // entries go next, then the journal: a commit found again with its journal
+  // is completed once more, which changes nothing when every entry is in
+  // place; without one, what "new" holds next is dropped.
+  bool forgotten = moved_in_.empty() || !platform::DeleteFile(ChildPath(path_, kMovedInName));
+  moved_in_.clear();
   std::string old_folder = ChildPath(path_, "old");
   bool emptied = Entries(old_folder).empty() ||
                  (DeleteFolderTree(old_folder) && !platform::CreateFolder(old_folder));
-  if (!emptied || platform::DeleteFile(ChildPath(path_, kJournalName))) Discard();
+  if (!forgotten || !emptied || platform::DeleteFile(ChildPath(path_, kJournalName))) Discard();
+  return true;
+}
+
+Staging::MoveInResult Staging::MoveIn(const std::vector<std::string>& sources) {
+  if (path_.empty() || sources.empty() || !moved_in_.empty()) return MoveInResult::kNotMoved;
+  if (!WriteNote(PathFolder(sources.front()))) return MoveInResult::kNotMoved;
+  std::vector<std::string> lines{kMovedInName};
+  for (const std::string& source : sources) lines.push_back("from " + source);
+  if (!WriteLines(path_, kMovedInName, lines)) return MoveInResult::kNotMoved;
+  moved_in_ = sources;
+  for (const std::string& source : sources) {
+    if (platform::MoveFile(source, ChildPath(NewFolder(), PathFileName(source, true)))) {
+      return PutBack() ? MoveInResult::kNotMoved : MoveInResult::kStuck;
+    }
+  }
+  return MoveInResult::kMoved;
+}
+
+bool Staging::PutBack() {
+  if (moved_in_.empty()) return true;
+  if (!PutBackMovedIn(path_)) {
+    Abandon();
+    return false;
+  }
+  moved_in_.clear();
+  // A journal left here names nothing that is in "new" any more; the next
+  // MoveIn cannot write its own and moves nothing.
+  platform::DeleteFile(ChildPath(path_, kMovedInName));
   return true;
 }
 
 void Staging::Discard() {
+  if (!PutBack()) return;  // abandoned: kept for the next recovery
+  DropNote();
   if (path_.empty()) return;
   // The lock goes first: FUSE card drivers keep a deleted file that is still
   // open under a hidden name, which would keep the folder from going.
@@ -194,6 +311,43 @@ void Staging::Discard() {
   folder_.clear();
 }
 
+bool Staging::WriteNote(const std::string& folder) {
+  if (!note_.empty() && note_folder_ == folder) return true;
+  DropNote();
+  // The note has this folder's name, and this folder names it before it is
+  // made: a recovery of either finds the other, even a note killed half made.
+  std::string note = ChildPath(folder, PathFileName(path_, true));
+  if (!WriteLines(path_, kNoteName, {kNoteName, "note " + note})) return false;
+  if (platform::CreateFolder(note)) {
+    platform::DeleteFile(ChildPath(path_, kNoteName));
+    return false;
+  }
+  note_folder_ = folder;
+  note_ = note;
+  if (!WriteLines(note, kElsewhereName, {kElsewhereName, "staging " + path_})) {
+    DropNote();
+    return false;
+  }
+  return true;
+}
+
+void Staging::DropNote() {
+  if (note_.empty()) return;
+  DeleteFolderTree(note_);
+  if (!path_.empty()) platform::DeleteFile(ChildPath(path_, kNoteName));
+  note_.clear();
+  note_folder_.clear();
+}
+
+void Staging::Abandon() {
+  lock_.Release();
+  path_.clear();
+  folder_.clear();
+  moved_in_.clear();
+  note_.clear();
+  note_folder_.clear();
+}
+
 void RecoverStagings(std::string_view folder) {
   std::string base(folder);
   if (platform::EndsWithBackslash(base)) base.pop_back();
@@ -201,16 +355,21 @@ void RecoverStagings(std::string_view folder) {
   if (platform::FindFiles(ChildPath(base, std::string(kStagingPrefix) + "*"), &entries)) return;
   for (const platform::FileInfo& entry : entries) {
     std::string staging = ChildPath(base, entry.name);
+    if (!entry.is_directory || !platform::IsOwnPlainFolder(staging)) continue;
+    std::string other = SingleValue(ChildPath(staging, kElsewhereName), kElsewhereName, "staging");
     platform::OwnerLock lock;
-    if (!entry.is_directory || !platform::IsOwnPlainFolder(staging) || !IsAbandonedFolder(staging, &lock)) {
-      continue;
-    }
-    Journal journal;
-    if (ReadJournal(staging, &journal)) {
-      if (!FinishCommit(base, staging, journal)) continue;  // keep everything for the next attempt
-    }
-    lock.Release();  // see Discard
-    DeleteFolderTree(staging);
+    if (!other.empty() && PathFileName(other, true) == entry.name) {
+      // A note lives as long as the staging folder it names: that one goes
+      // first (unless its owner still works in it), taking the note along.
+      if (!Exists(other)) {
+        DeleteFolderTree(staging);
+      } else if (platform::IsOwnPlainFolder(other) && IsAbandonedFolder(other, &lock) &&
+                 FinishStaging(PathFolder(other), other)) {
+        RemoveStaging(other, &lock);
+      }
+    } else if (IsAbandonedFolder(staging, &lock) && FinishStaging(base, staging)) {
+      RemoveStaging(staging, &lock);
+    }  // else everything stays for the next attempt
   }
 }
 

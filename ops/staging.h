@@ -16,6 +16,16 @@
 // entries were not complete and are dropped (the old layout never moved);
 // with one, the moves are completed, so every layout is whole in its old
 // place or its new one. Names are file names inside the staged folder.
+//
+// A layout moved from a folder of the same volume is not copied: MoveIn()
+// renames its entries into "new", after a second journal naming where each
+// came from, and the commit puts them in place as it would copies. A run
+// killed before the commit has them put back where they came from (they are
+// the only ones there are, never dropped). So that a command on the folder
+// they came from finds them too, that folder holds a note: a folder of the
+// staging folder's name whose "elsewhere" file names it; RecoverStagings()
+// of that folder recovers the staging folder named, and the note goes with
+// it.
 #ifndef LAYOUTDESK_OPS_STAGING_H_
 #define LAYOUTDESK_OPS_STAGING_H_
 
@@ -32,8 +42,7 @@ inline constexpr char kStagingPrefix[] = ".ldstage-";
 class Staging {
  public:
   Staging() = default;
-  // Discards what was not committed: drops the new entries, leaves the
-  // folder's entries as they are.
+  // Discards what was not committed (see Discard).
   ~Staging();
   Staging(const Staging&) = delete;
   Staging& operator=(const Staging&) = delete;
@@ -59,20 +68,53 @@ class Staging {
   // emptied it is gone as after Commit, and is_open() says so.)
   bool CommitAndReuse(const std::vector<std::string>& replaced);
 
+  // How MoveIn() ended.
+  enum class MoveInResult {
+    kMoved,     // every entry is in NewFolder()
+    kNotMoved,  // none is: all are where they were (another volume, a
+                // driver that cannot rename a folder, a name in the way)
+    kStuck,     // some could not be put back: they wait, with this staging
+                // folder (closed now), for the next recovery
+  };
+
+  // Moves the files and folders `sources` (system paths in one folder of
+  // the staged folder's volume) into NewFolder() under their own names by
+  // renaming them, for the next commit to put in place. Nothing may be built
+  // in NewFolder() beside them.
+  MoveInResult MoveIn(const std::vector<std::string>& sources);
+
+  // Puts what the last MoveIn() brought in back where it came from. True
+  // when all is back; false when some stays, and then this staging folder is
+  // closed and kept for the next recovery to finish.
+  bool PutBack();
+
   // True from a successful Open until the staging folder is gone.
   bool is_open() const { return !path_.empty(); }
 
-  // Drops the staging folder and whatever it holds.
+  // Drops the staging folder and what was built in it; entries brought in
+  // by MoveIn() and not committed go back first (PutBack), and when they
+  // cannot, the folder stays for the next recovery.
   void Discard();
 
  private:
+  // Makes the note in `folder` (see the top); true when it is there.
+  bool WriteNote(const std::string& folder);
+  // Removes the note.
+  void DropNote();
+  // Closes the staging folder and its note, leaving both as they are on
+  // the disk for the next recovery.
+  void Abandon();
+
   std::string folder_;
   std::string path_;
   platform::OwnerLock lock_;
+  std::vector<std::string> moved_in_;  // the sources of the last MoveIn, until committed
+  std::string note_folder_;            // where the note is ("" for none)
+  std::string note_;
 };
 
 // Finishes or drops every staging folder in `folder` that no running copy
-// owns, as described above.
+// owns, as described above; for a note, the staging folder it names first.
 void RecoverStagings(std::string_view folder);
 
 // The names of the entries of `folder` that belong to the layout, set or

@@ -61,9 +61,14 @@ bool TakeFolderOwnership(const std::string& folder, platform::OwnerLock* lock) {
 }
 
 bool IsAbandonedFolder(const std::string& folder, platform::OwnerLock* lock) {
-  std::string name = folder + "\\" + kOwnerLockName;
+  // A maker killed while it took the lock leaves it under its pending name;
+  // a live one holds it under either name.
   bool held = false;
-  return IsFile(name) && !lock->TryAcquire(name, &held) && held;
+  for (const char* name : {kOwnerLockName, kOwnerLockPendingName}) {
+    std::string path = folder + "\\" + name;
+    if (IsFile(path)) return !lock->TryAcquire(path, &held) && held;
+  }
+  return false;
 }
 
 }  // namespace ops

@@ -61,8 +61,8 @@ inline constexpr char kOwnerLockPendingName[] = ".owner-new";
 // when it cannot be made.
 bool TakeFolderOwnership(const std::string& folder, platform::OwnerLock* lock);
 
-// True when `folder` has an owner lock file that no running process holds
-// (taking it into `lock` then, so that no other copy removes the folder at
+// True when `folder` has an owner lock file (under its final name, else
+// under its pending one) that no running process holds (taking it into `lock` then, so that no other copy removes the folder at
 // the same time).
 bool IsAbandonedFolder(const std::string& folder, platform::OwnerLock* lock);
 

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "platform/drive_settings.h"
 #include "tests/cli/cli_test_support.h"
 #include "tests/ops/maintenance_fixture.h"
+#include "tests/support/capability.h"
+#include "tests/support/scoped_mount.h"
 #include "tests/support/scoped_settings.h"
 #include "tests/support/temp_dir.h"
 
@@ -311,17 +314,29 @@ void ExpectNoStaging(const fs::path& folder) {
   }
 }
 
-TEST_F(MaintenanceCommandsTest, KillDuringATransferLosesNothing) {
+// On the local folder's volume Add renames the layout's entries; on a card
+// of its own it copies them, flushes, then deletes the source.
+class KillDuringAddTest : public MaintenanceCommandsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KillDuringAddTest, KillDuringATransferLosesNothing) {
+  fs::path root = card_.host();
+  std::optional<testing_support::ScopedMount> mount;
+  if (GetParam()) {
+    root /= "card";
+    mount.emplace(testing_support::ScopedMount::Kind::kTmpfs, root, 256 << 20);
+    if (!mount->ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(mount->why_not());
+  }
+  fs::path card_folder = root / "KDUDL";
   WriteBigLayout(Local(), "BIG");
-  fs::create_directories(Card());
+  fs::create_directories(card_folder);
   auto whole = Tree(Local());
-  ASSERT_TRUE(KillAtFirstProgress({"add", "--card", CardRoot(), (Local() / "BIG.usd").string()}));
+  ASSERT_TRUE(KillAtFirstProgress({"add", "--card", root.string(), (Local() / "BIG.usd").string()}));
 
   // The next command on the card folder puts things right first.
   WriteLayout(Local() / "other", "SMALL");
-  ToolRun next = Tool({"add", "--card", CardRoot(), (Local() / "other/SMALL.usd").string()});
+  ToolRun next = Tool({"add", "--card", root.string(), (Local() / "other/SMALL.usd").string()});
   EXPECT_EQ(next.status, 0) << next.out;
-  auto card = Tree(Card());
+  auto card = Tree(card_folder);
   card.erase("SMALL.usd");
   card.erase("SMALL/");
   card.erase("SMALL/THUMB.JPG");
@@ -335,8 +350,11 @@ TEST_F(MaintenanceCommandsTest, KillDuringATransferLosesNothing) {
   bool in_both = card == whole && local == whole;  // killed after the copy, before the source went
   EXPECT_TRUE(in_old_place || in_new_place || in_both)
       << "card holds " << card.size() << " entries, the local folder " << local.size();
-  ExpectNoStaging(Card());
+  ExpectNoStaging(card_folder);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cards, KillDuringAddTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "OwnVolume" : "SameVolume"; });
 
 TEST_F(MaintenanceCommandsTest, KillDuringAMoveBackLosesNothing) {
   WriteBigLayout(Card(), "BIG");

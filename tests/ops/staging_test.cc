@@ -166,6 +166,85 @@ TEST_F(StagingTest, RecoveryFinishesAJournalledCommitAndDropsAnUnfinishedBuild) 
   }
 }
 
+// A layout moved in by renaming is the only copy there is: whatever state a
+// killed run left, the next command on either folder puts it whole in its
+// old place, or completes a journalled commit, and never drops it.
+TEST(StagingMoveInTest, RecoveryFromEitherFolderPutsAMovedInLayoutBackOrCompletesItsCommit) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> moved;                          // entries already in "new"
+    std::vector<std::pair<std::string, std::string>> files;  // more below the staging folder
+    std::vector<std::string> local, card;                    // entries afterwards
+    std::string picture;  // where the layout's picture is then, below the local or card folder
+  };
+  const std::vector<std::string> layout{"SPRING", "SPRING.usd"};
+  const std::string commit = "commit\nnew SPRING\nnew SPRING.usd\n";
+  const Case cases[] = {
+      {"journal written, nothing moved", {}, {}, layout, {"OTHER.usd"}, "local/SPRING/a.jpg"},
+      {"the document moved, not its folder", {"SPRING.usd"}, {}, layout, {"OTHER.usd"}, "local/SPRING/a.jpg"},
+      {"both moved, no commit yet", layout, {}, layout, {"OTHER.usd"}, "local/SPRING/a.jpg"},
+      {"commit journal written", layout, {{"journal", commit}}, {}, {"OTHER.usd", "SPRING", "SPRING.usd"},
+       "card/SPRING/a.jpg"},
+      {"killed part way through the commit", layout, {{"journal", commit}}, {},
+       {"OTHER.usd", "SPRING", "SPRING.usd"}, "card/SPRING/a.jpg"},
+      {"the journal cut short", layout, {{"moved-in", "moved-in\nfrom "}}, {".ldstage-Ab12Cd"},
+       {".ldstage-Ab12Cd", "OTHER.usd"}, "card/.ldstage-Ab12Cd/new/SPRING/a.jpg"},
+  };
+  for (bool from_local : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (from_local ? ", recovered from the local folder" : ""));
+      TempDir local, card;
+      local.Write("SPRING.usd", "doc");
+      local.Write("SPRING/a.jpg", "a");
+      card.Write("OTHER.usd", "other");
+      const std::string staging = ".ldstage-Ab12Cd";
+      const std::string staging_system = card.system() + "\\" + staging;
+      card.Write(staging + "/.owner", "");
+      fs::create_directories(card.host() / staging / "old");
+      fs::create_directories(card.host() / staging / "new");
+      card.Write(staging + "/moved-in", "moved-in\nfrom " + local.system() + "\\SPRING.usd\nfrom " +
+                                            local.system() + "\\SPRING\n");
+      card.Write(staging + "/note", "note\nnote " + local.system() + "\\" + staging + "\n");
+      local.Write(staging + "/elsewhere", "elsewhere\nstaging " + staging_system + "\n");
+      for (const auto& [name, text] : c.files) card.Write(staging + "/" + name, text);
+      for (const std::string& name : c.moved) fs::rename(local.host() / name, card.host() / staging / "new" / name);
+      if (std::string(c.what) == "killed part way through the commit") {
+        fs::rename(card.host() / staging / "new/SPRING", card.host() / "SPRING");
+      }
+      RecoverStagings(from_local ? local.system() : card.system());
+      EXPECT_EQ(Names(local.host()), c.local);
+      EXPECT_EQ(Names(card.host()), c.card);
+      bool in_local = c.picture.rfind("local/", 0) == 0;
+      EXPECT_EQ((in_local ? local : card).Read(c.picture.substr(c.picture.find('/') + 1)), "a");
+    }
+  }
+}
+
+// MoveIn either brings every entry in or none: one that cannot come puts
+// back those before it. Its owner's staging folder and the note are left
+// alone by another command's recovery, and discarding it puts the layout
+// back.
+TEST(StagingMoveInTest, AMoveInThatCannotFinishPutsBackAndAnOwnedOneIsLeftAlone) {
+  TempDir local, card;
+  local.Write("SPRING.usd", "doc");
+  local.Write("SPRING/a.jpg", "a");
+  Staging staging;
+  ASSERT_TRUE(staging.Open(card.system()));
+  EXPECT_EQ(staging.MoveIn({local.system() + "\\SPRING.usd", local.system() + "\\SPRING",
+                            local.system() + "\\MISSING"}),
+            Staging::MoveInResult::kNotMoved);
+  EXPECT_EQ(Names(local.host()).size(), 3u);  // SPRING, SPRING.usd and the note
+  ASSERT_EQ(staging.MoveIn({local.system() + "\\SPRING.usd", local.system() + "\\SPRING"}),
+            Staging::MoveInResult::kMoved);
+  RecoverStagings(local.system());
+  RecoverStagings(card.system());
+  EXPECT_EQ(Names(local.host()).size(), 1u);  // the note only
+  staging.Discard();
+  EXPECT_EQ(Names(local.host()), (std::vector<std::string>{"SPRING", "SPRING.usd"}));
+  EXPECT_EQ(local.Read("SPRING/a.jpg"), "a");
+  EXPECT_TRUE(fs::is_empty(card.host()));
+}
+
 TEST_F(StagingTest, RecoveryLeavesAStagingFolderItsOwnerStillUses) {
   Staging staging;
   ASSERT_TRUE(staging.Open(Sys()));

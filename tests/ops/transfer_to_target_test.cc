@@ -1,3 +1,7 @@
+#include <sys/stat.h>
+
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "sdk/package/package_tsl.h"
@@ -10,18 +14,47 @@ namespace {
 
 using Keys = std::vector<std::string>;
 
-TEST_F(MaintenanceTest, AddMovesTheLayoutWithItsRelationFolder) {
+// Add gives the same result whether the card shares the local folder's
+// volume (the layout's entries are renamed, nothing copied) or is a volume
+// of its own (copied, flushed, then the source deleted): the pictures arrive
+// writable either way.
+class AddVolumeTest : public MaintenanceTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AddVolumeTest, AddMovesTheLayoutWithItsRelationFolder) {
+  bool own_volume = GetParam();
+  testing_support::TempDir mount_parent;
+  std::optional<testing_support::ScopedMount> mount;
+  std::optional<testing_support::ScopedDrive> drive;
+  fs::path card = Card();
+  std::string letter = "R";
+  if (own_volume) {
+    mount.emplace(testing_support::ScopedMount::Kind::kTmpfs, mount_parent.host() / "card", 1 << 20);
+    if (!mount->ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(mount->why_not());
+    drive.emplace('S', mount_parent.host() / "card");
+    app_.SetCardDrive("S:\\");
+    SetTargetKind(app::kTargetMemoryCard);
+    card = mount_parent.host() / "card/KDUDL";
+    letter = "S";
+  }
   WriteLayout(Local(), "SPRING");
+  fs::permissions(Local() / "SPRING/PIC.JPG", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  struct stat picture {};
+  ASSERT_EQ(::stat((Local() / "SPRING/PIC.JPG").c_str(), &picture), 0);
   Select(local_, {"SPRING.usd"});
   ops_->Add();
   EXPECT_EQ(port_.keys, Keys{});
   EXPECT_EQ(Tree(Local()), (std::map<std::string, std::string>{}));
-  auto card = Tree(Card());
-  EXPECT_EQ(card.count("SPRING.usd"), 1u);
-  EXPECT_EQ(card["SPRING/THUMB.JPG"], std::string(10, 't'));
-  EXPECT_EQ(card.size(), 4u);  // the document, its folder and two pictures: no staging left
+  auto moved = Tree(card);
+  EXPECT_EQ(moved.count("SPRING.usd"), 1u);
+  EXPECT_EQ(moved["SPRING/THUMB.JPG"], std::string(10, 't'));
+  EXPECT_EQ(moved.size(), 4u);  // the document, its folder and two pictures: no staging left
+  struct stat arrived {};
+  ASSERT_EQ(::stat((card / "SPRING/PIC.JPG").c_str(), &arrived), 0);
+  EXPECT_NE(arrived.st_mode & S_IWUSR, 0u);
+  EXPECT_EQ(arrived.st_ino == picture.st_ino && arrived.st_dev == picture.st_dev, !own_volume);
   EXPECT_EQ(port_.done, Keys{"SPRING.usd"});
-  EXPECT_EQ(port_.tree, (Keys{"add R:\\KDUDL", "add R:\\KDUDL\\SPRING",
+  EXPECT_EQ(port_.tree, (Keys{"add " + letter + ":\\KDUDL", "add " + letter + ":\\KDUDL\\SPRING",
                               "remove " + local_dir_.system() + "\\SPRING"}));
   ASSERT_EQ(target_.row_count(), 1);  // both lists refilled
   EXPECT_EQ(local_.row_count(), 0);
@@ -29,6 +62,9 @@ TEST_F(MaintenanceTest, AddMovesTheLayoutWithItsRelationFolder) {
   EXPECT_EQ(port_.last_progress.items, 1u);
   EXPECT_GE(port_.last_progress.bytes_done, 20u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cards, AddVolumeTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "OwnVolume" : "SameVolume"; });
 
 // Each refusal leaves source and target as they were.
 TEST_F(MaintenanceTest, AddRefusesWhatTheTargetCannotHold) {
