@@ -228,12 +228,15 @@ void PTSLPackage::CopySources(platform::File* out) const {
     std::uint64_t left = source.size;
     // A large file goes from file to file inside the host where it can; a
     // layout document passes through here to be checked on the way.
-    if (source.digest == nullptr) {
+    // A block per call: the file is read in the steps the copy through the
+    // buffer takes, whichever way it goes.
+    while (source.digest == nullptr && left > 0) {
+      const std::uint64_t count = std::min<std::uint64_t>(left, fmt::kCopyBlockSize);
       std::uint64_t copied = 0;
-      std::error_code error = in.CopyTo(out, left, &copied);
-      if (error && error != std::errc::not_supported) Raise(kErrFile);
-      if (!error && copied != left) Raise(kErrFile);
+      const std::error_code error = in.CopyTo(out, count, &copied);
       left -= copied;
+      if (error == std::errc::not_supported) break;  // the rest is read and written
+      if (error || copied != count) Raise(kErrFile);
     }
     std::uint64_t hash = kHashStart;
     while (left > 0) {
