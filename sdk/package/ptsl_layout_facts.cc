@@ -50,10 +50,14 @@ PTSLLayoutFacts ReadLayoutFacts(std::string_view path) {
 }
 
 PTSLLayoutFacts ReadLayoutFactsFromMemory(std::string_view text, std::string_view as_path) {
+  TSL_SDK_PACK sdk;
+  return ReadLayoutFactsWith(&sdk, text, as_path);
+}
+
+PTSLLayoutFacts ReadLayoutFactsWith(TSL_SDK_PACK* sdk, std::string_view text, std::string_view as_path) {
   if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) Raise(kErrFormat);
   TSLPath name;
   if (!name.Assign(as_path)) Raise(kErrArgument);
-  auto sdk = std::make_unique<TSL_SDK_PACK>();
   Check(sdk->OpenLayoutFromMemory(name.c_str(), static_cast<std::int32_t>(text.size()), text.data()));
   return CollectFacts(*sdk);
 }

@@ -39,6 +39,13 @@ PTSLLayoutFacts ReadLayoutFacts(std::string_view path);
 // a file without a folder when that is empty. Raises 6001, 6000, 5000.
 PTSLLayoutFacts ReadLayoutFactsFromMemory(std::string_view text, std::string_view as_path = {});
 
+class TSL_SDK_PACK;
+
+// Reads as ReadLayoutFactsFromMemory does, through the layout document
+// interface `sdk` (not owned; the layout stays open in it afterwards), so
+// that the facts of thousands of layouts take one interface, not one each.
+PTSLLayoutFacts ReadLayoutFactsWith(TSL_SDK_PACK* sdk, std::string_view text, std::string_view as_path);
+
 }  // namespace tsl
 
 #endif  // LAYOUTDESK_SDK_PACKAGE_PTSL_LAYOUT_FACTS_H_

@@ -17,6 +17,7 @@
 #include "sdk/package/ptsl_layout_facts.h"
 #include "sdk/package/ptsl_names.h"
 #include "sdk/package/ptsl_records.h"
+#include "sdk/package/tsl_sdk_pack.h"
 
 namespace tsl {
 
@@ -165,7 +166,8 @@ void PTSLPackAnalize::CollectLayout(const std::string& path, std::int32_t missin
     if (file.Read(text.data(), text.size(), &done) || done != text.size()) Raise(kErrFile);
     place = file.Place();
   }
-  PTSLLayoutFacts facts = ReadLayoutFactsFromMemory(text, path);
+  if (!sdk_) sdk_ = std::make_unique<TSL_SDK_PACK>();
+  PTSLLayoutFacts facts = ReadLayoutFactsWith(sdk_.get(), text, path);
   if (Add(path, kLayoutGroup, identity, std::move(place))) analysed_.layout_digests.push_back(PTSLPackage::DigestOf(text));
   auto related = [&](const std::string& value, const char* resolved, int group) {
     if (value.empty()) return;

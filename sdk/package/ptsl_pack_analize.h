@@ -20,6 +20,7 @@
 #define LAYOUTDESK_SDK_PACKAGE_PTSL_PACK_ANALIZE_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,6 +31,8 @@
 #include "sdk/package/ptsl_package.h"
 
 namespace tsl {
+
+class TSL_SDK_PACK;
 
 // Why a layout's related file at the resolved system path `resolved` cannot
 // be packed, for the layout document at `layout`.
@@ -96,6 +99,7 @@ class PTSLPackAnalize {
   // (group, index).
   std::unordered_map<std::string, std::pair<int, std::size_t>> names_;
   platform::FileProbe probe_;  // keeps the folder of the related files looked at last
+  std::unique_ptr<TSL_SDK_PACK> sdk_;  // reads every layout, made at the first
 };
 
 }  // namespace tsl
