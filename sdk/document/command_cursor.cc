@@ -17,7 +17,7 @@ bool CommandCursor::SkipPast(char c) {
   return false;
 }
 
-bool CommandCursor::ReadQuoted(std::string* out, std::size_t keep, bool percent_escapes) {
+bool CommandCursor::ReadQuoted(std::string_view* out, std::size_t keep, bool percent_escapes) {
   // The characters kept are the first ones, all in a row: taken at the end.
   const std::size_t start = pos_;
   std::size_t kept = 0;
@@ -25,7 +25,7 @@ bool CommandCursor::ReadQuoted(std::string* out, std::size_t keep, bool percent_
   while (pos_ < length_) {
     std::size_t step = CharLengthAt(text_, length_, pos_);
     if (step == 1 && text_[pos_] == '"') {
-      out->assign(text_ + start, kept);
+      *out = std::string_view(text_ + start, kept);
       ++pos_;
       return true;
     }
@@ -40,7 +40,7 @@ bool CommandCursor::ReadQuoted(std::string* out, std::size_t keep, bool percent_
     }
     pos_ += step;
   }
-  out->assign(text_ + start, kept);
+  *out = std::string_view(text_ + start, kept);
   return false;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace tsl {
 
@@ -25,11 +26,12 @@ class CommandCursor {
   bool SkipPast(char c);
 
   // Just after an opening quote: takes the characters up to the next
-  // single-byte '"' into `*out`, keeping the first `keep` bytes, and moves
-  // past that quote. With `percent_escapes` a single-byte '%' and the
-  // character after it are taken together, so %" does not end the text.
-  // False when there is no closing quote.
-  bool ReadQuoted(std::string* out, std::size_t keep, bool percent_escapes);
+  // single-byte '"', keeping the first `keep` bytes, and moves past that
+  // quote; `*out` views the kept bytes in the cursor's text. With
+  // `percent_escapes` a single-byte '%' and the character after it are
+  // taken together, so %" does not end the text. False when there is no
+  // closing quote.
+  bool ReadQuoted(std::string_view* out, std::size_t keep, bool percent_escapes);
 
   // Takes the characters up to the next single-byte ',' (or also ')' with
   // `paren_ends`), dropping spaces, into `*out`, and moves past that

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 
 #include "sdk/document/current_layout_folder.h"
 #include "sdk/document/layout_values.h"
@@ -97,6 +96,7 @@ void TSLLayoutDetail::BuildObjects(const TSLParser& parser) {
   const TSL_Section* page = parser.FindSection(kPage);
   if (page == nullptr) return;
   char command[kMaxLineLength + 1];
+  objects_.reserve(static_cast<std::size_t>(page->CommandCount()));
   // Walking the keys once gives the commands in page order, as asking for
   // the n-th command would, without a quadratic scan.
   for (int i = 0; i < page->KeyCount(); ++i) {
@@ -152,7 +152,7 @@ void TSLLayoutDetail::ReadHeader(const TSLParser& parser) {
 
 void TSLLayoutDetail::CountObjects() {
   TSLLayoutHeader& h = header_;
-  std::map<std::int32_t, int> photo_numbers;
+  std::vector<std::int32_t> photo_numbers;
   h.object_count = ObjectCount();
   for (const auto& object : objects_) {
     switch (object->type()) {
@@ -162,7 +162,7 @@ void TSLLayoutDetail::CountObjects() {
           ++h.fixed_picture_count;
         } else {
           ++h.photo_picture_count;
-          if (++photo_numbers[picture.number()] == 2) h.repeated_slot = 1;
+          photo_numbers.push_back(picture.number());
         }
         if (picture.effect()) h.effect = 1;
         if (picture.auto_height()) h.auto_height = 1;
@@ -176,7 +176,11 @@ void TSLLayoutDetail::CountObjects() {
         break;
     }
   }
-  h.photo_slot_count = static_cast<std::int32_t>(photo_numbers.size());
+  // Sorted, a number written twice lies next to itself.
+  std::sort(photo_numbers.begin(), photo_numbers.end());
+  const auto distinct_end = std::unique(photo_numbers.begin(), photo_numbers.end());
+  if (distinct_end != photo_numbers.end()) h.repeated_slot = 1;
+  h.photo_slot_count = static_cast<std::int32_t>(distinct_end - photo_numbers.begin());
 }
 
 void TSLLayoutDetail::NumberPhotoPictures() {

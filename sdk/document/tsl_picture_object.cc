@@ -28,7 +28,7 @@ std::uint8_t TSLPictureObject::type() const { return kObjectPicture; }
 std::int32_t TSLPictureObject::Parse(const char* text, std::size_t length) {
   return ReturnCode([&] {
     CommandCursor cursor(text, length);
-    std::string name;
+    std::string_view name;
     FailUnless(cursor.SkipPast('(') && cursor.SkipPast('"'));
     FailUnless(cursor.ReadQuoted(&name, kMaxQuotedFileName, /*percent_escapes=*/false));
     if (!name.empty()) {

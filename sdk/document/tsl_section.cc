@@ -21,11 +21,16 @@ bool TSL_Section::NameIs(const char* name) const {
 
 namespace {
 
-// Makes room for one more element, growing geometrically.
+// Makes room for one more element, growing geometrically from `first`.
 template <typename T>
-void ReserveOneMore(std::vector<T>* items) {
-  if (items->size() == items->capacity()) items->reserve(items->size() < 4 ? 4 : items->size() * 2);
+void ReserveOneMore(std::vector<T>* items, std::size_t first = 4) {
+  if (items->size() == items->capacity()) {
+    items->reserve(items->size() < first ? first : items->size() * 2);
+  }
 }
+
+// Room for the keys of a layout's sections at once.
+constexpr std::size_t kFirstKeys = 16;
 
 }  // namespace
 
@@ -35,8 +40,8 @@ std::int32_t TSL_Section::AddKey(std::uint8_t kind, std::string_view name,
     const TSL_Key key(name, value, kind);
     const bool command = key.kind() == kKeyCommand;
     const std::size_t index = keys_.size();
-    ReserveOneMore(&keys_);
-    if (command) ReserveOneMore(&commands_);
+    ReserveOneMore(&keys_, kFirstKeys);
+    if (command) ReserveOneMore(&commands_, kFirstKeys);
     if (index + 1 == kIndexedFrom) {
       // Long enough for lookups by name to go through an index: index the
       // keys so far, then each new one as it comes.

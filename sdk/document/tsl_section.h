@@ -59,6 +59,9 @@ class TSL_Section {
   // All keys, assignments and commands.
   int KeyCount() const { return static_cast<int>(keys_.size()); }
 
+  // The command keys alone.
+  int CommandCount() const { return static_cast<int>(commands_.size()); }
+
   // The index-th key in file order; `index` must be below KeyCount().
   const TSL_Key& KeyAt(int index) const { return keys_[static_cast<std::size_t>(index)]; }
 

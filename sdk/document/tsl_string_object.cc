@@ -25,7 +25,7 @@ std::int32_t CommaNumber(CommandCursor* cursor) {
   return DecimalValue(arg.c_str());
 }
 
-void CopyInto(const std::string& text, char* field) { std::memcpy(field, text.data(), text.size()); }
+void CopyInto(std::string_view text, char* field) { std::memcpy(field, text.data(), text.size()); }
 
 }  // namespace
 
@@ -38,11 +38,13 @@ std::uint8_t TSLStringObject::type() const { return kObjectString; }
 std::int32_t TSLStringObject::Parse(const char* text, std::size_t length) {
   return ReturnCode([&] {
     CommandCursor cursor(text, length);
-    std::string quoted;
+    std::string_view quoted;
     FailUnless(cursor.SkipPast('(') && cursor.SkipPast('"'));
     FailUnless(cursor.ReadQuoted(&quoted, kMaxQuotedFileName, /*percent_escapes=*/false));
-    if (!quoted.empty() && ResolveRelatedName(quoted.c_str(), &record_.path) != kOk) {
-      record_.path.Clear();
+    if (!quoted.empty()) {
+      char file[kMaxQuotedFileName + 1] = {};
+      quoted.copy(file, quoted.size());
+      if (ResolveRelatedName(file, &record_.path) != kOk) record_.path.Clear();
     }
     FailUnless(cursor.SkipPast(','));
 
