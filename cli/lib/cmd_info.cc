@@ -335,11 +335,16 @@ void PrintLayoutText(Invocation& inv, const std::string& display_path,
 
 void DescribeLayout(Invocation& inv, const std::string& system_path) {
   tsl::TSLLayoutDetail detail;
-  const std::string display_path = DisplayPath(system_path);
+  // The load opens regular files only, so the look at the file that every
+  // command takes first is needed only when the load fails: it then says
+  // what the file is instead, as it would have before the load.
   if (std::int32_t code = detail.LoadFile(system_path.c_str()); code != tsl::kOk) {
-    inv.FileError(display_path, code, DocumentErrorMessage(system_path, code));
+    if (CheckInputFile(inv, system_path, tsl::kErrNoLayoutFile)) {
+      inv.FileError(DisplayPath(system_path), code, DocumentErrorMessage(system_path, code));
+    }
     return;
   }
+  const std::string display_path = DisplayPath(system_path);
   tsl::TSLLayoutHeader header;
   if (std::int32_t code = detail.GetInfo(&header); code != tsl::kOk) {
     inv.FileError(display_path, code);
@@ -378,15 +383,18 @@ int RunInfo(Invocation& inv) {
     std::string system_path;
     if (!OperandToSystemPath(inv, operand, &system_path)) continue;
     const bool package = tsl::HasExtension(".fdp", system_path.c_str());
+    const bool set = tsl::HasExtension(".usm", system_path.c_str());
+    if (!package && !set) {
+      DescribeLayout(inv, system_path);  // looks at the file itself
+      continue;
+    }
     if (!CheckInputFile(inv, system_path, package ? tsl::kErrNoPackageFile : tsl::kErrNoLayoutFile)) {
       continue;
     }
-    if (tsl::HasExtension(".usm", system_path.c_str())) {
+    if (set) {
       DescribeSet(inv, system_path);
-    } else if (package) {
-      DescribePackage(inv, system_path);
     } else {
-      DescribeLayout(inv, system_path);
+      DescribePackage(inv, system_path);
     }
   }
   return inv.ExitStatus();
