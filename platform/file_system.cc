@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -195,11 +196,14 @@ std::error_code CopyToTemp(int in, const struct stat& source, const std::string&
   if (out < 0) return Errno(errno);
   int error = 0;
   // The kernel copies without bringing the bytes through this process where
-  // the file systems allow it; where they do not (across volumes on older
-  // kernels, FUSE drivers), the loop below copies the rest.
+  // the file systems allow it: copy_file_range within a file system (and
+  // between two of one type), else sendfile, which copies between any two
+  // (from a card to the local disk, say). Where neither goes (FUSE drivers),
+  // the loop below copies the rest.
   bool copied_in_kernel = false;
-  for (;;) {
-    ssize_t got = copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
+  for (bool same_kind = true;;) {
+    ssize_t got = same_kind ? copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0)
+                            : sendfile(out, in, nullptr, std::size_t{1} << 30);
     if (got > 0) {
       copied_in_kernel = true;
       continue;
@@ -212,6 +216,9 @@ std::error_code CopyToTemp(int in, const struct stat& source, const std::string&
       continue;
     } else if (errno == ENOSPC || errno == EDQUOT || errno == EIO || errno == EFBIG) {
       error = errno;
+    } else if (same_kind && errno == EXDEV) {
+      same_kind = false;
+      continue;
     }
     break;
   }
