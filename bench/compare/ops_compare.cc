@@ -3,14 +3,24 @@
 //
 // Add: 100 layouts, each with three pictures of 1 MiB (3 MiB a layout) in
 // its relation folder, moved into a card folder with "layoutdesk-cli add"
-// beside "cp -r" of the same documents and folders followed by "sync" (the
-// commands' copies are flushed file by file, so the anchor flushes too).
+// beside "cp -r" of the same documents and folders followed by "sync" (a
+// move flushes what it copied before it deletes a source, so the anchor
+// flushes too). Two rows: the card folder on the local folder's file system,
+// where Add moves by renaming and copies nothing, and (as root) a card on a
+// volume of its own, a tmpfs mounted for the run, where it copies, flushes
+// and deletes the sources; that row is skipped, saying why, where nothing
+// can be mounted.
 // Move: the same layouts taken back from the card with "layoutdesk-cli
 // move", one package each, beside one "tar -cf" per layout followed by
 // "sync". The card is a folder handed to --card. Untimed preparation puts
 // the fixture back before every run and writes it to the disk. Peak memory
 // of each side is printed.
+#include <sys/mount.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -58,6 +68,29 @@ void Restore(const std::string& pristine, const std::string& folder) {
   fs::copy(pristine, folder, fs::copy_options::recursive);
 }
 
+// A tmpfs mounted at a folder for as long as the object lives.
+class ScratchVolume {
+ public:
+  explicit ScratchVolume(const std::string& point) : point_(point) {
+    fs::create_directories(point);
+    if (::mount("tmpfs", point.c_str(), "tmpfs", 0, "size=1g,mode=0755") != 0) {
+      why_not_ = std::string("cannot mount a tmpfs (needs root): ") + std::strerror(errno);
+    }
+  }
+  ~ScratchVolume() {
+    if (why_not_.empty()) ::umount2(point_.c_str(), MNT_DETACH);
+  }
+  ScratchVolume(const ScratchVolume&) = delete;
+  ScratchVolume& operator=(const ScratchVolume&) = delete;
+
+  // Why the volume is not there; empty when it is.
+  const std::string& why_not() const { return why_not_; }
+
+ private:
+  std::string point_;
+  std::string why_not_;
+};
+
 // Every preparation ends with the disk written: a run's own flush must not
 // pay for the bytes the preparation left in the page cache.
 void Settle() { ::sync(); }
@@ -76,23 +109,30 @@ int main(int argc, char** argv) {
   setenv("XDG_CONFIG_HOME", (work + "/config").c_str(), 1);
   setenv("XDG_DATA_HOME", (work + "/data").c_str(), 1);
 
-  Command add{{bench::CliPath(), "add", "--card", card}, local, [&] {
-                Restore(pristine, local);
-                fs::remove_all(card);
-                fs::create_directories(card);
-                Settle();
-              }};
-  std::string copy_script = "cp -r";
-  for (int i = 1; i <= kLayouts; ++i) {
-    add.argv.push_back(local + "/" + Name(i) + ".usd");
-    copy_script += " " + Name(i) + ".usd " + Name(i);
-  }
-  copy_script += " '" + card_layouts + "' && sync";
-  Command cp{{"sh", "-c", copy_script}, pristine, [&] {
-               fs::remove_all(card);
-               fs::create_directories(card_layouts);
-               Settle();
-             }};
+  // Add into the card `root`, and the copy a user would make instead.
+  auto add_into = [&](const std::string& root) {
+    Command add{{bench::CliPath(), "add", "--card", root}, local, [&, root] {
+                  Restore(pristine, local);
+                  fs::remove_all(root + "/KDUDL");
+                  Settle();
+                }};
+    std::string copy_script = "cp -r";
+    for (int i = 1; i <= kLayouts; ++i) {
+      add.argv.push_back(local + "/" + Name(i) + ".usd");
+      copy_script += " " + Name(i) + ".usd " + Name(i);
+    }
+    copy_script += " '" + root + "/KDUDL' && sync";
+    Command cp{{"sh", "-c", copy_script}, pristine, [&, root] {
+                 fs::remove_all(root + "/KDUDL");
+                 fs::create_directories(root + "/KDUDL");
+                 Settle();
+               }};
+    return std::make_pair(add, cp);
+  };
+  fs::create_directories(card);
+  auto [add, cp] = add_into(card);
+  ScratchVolume own_card(work + "/own-card");
+  auto [add_own, cp_own] = add_into(work + "/own-card");
 
   Command move{{bench::CliPath(), "move", "--card", card, "--into", local}, "", [&] {
                  Restore(pristine, card_layouts);
@@ -113,7 +153,13 @@ int main(int argc, char** argv) {
               }};
 
   for (bench::Cache cache : settings.caches) {
-    bench::Compare("add", "100 layouts of 3 MiB", cache, add, cp, settings);
+    bench::Compare("add, card on the same fs", "100 layouts of 3 MiB", cache, add, cp, settings);
+    if (own_card.why_not().empty()) {
+      bench::Compare("add, card of its own", "100 layouts of 3 MiB", cache, add_own, cp_own, settings);
+    } else {
+      std::printf("add, card of its own: skipped, %s\n", own_card.why_not().c_str());
+      std::fflush(stdout);
+    }
     bench::Compare("move back", "100 layouts of 3 MiB", cache, move, tar, settings);
   }
   return 0;
