@@ -7,8 +7,9 @@
 namespace tsl {
 namespace {
 
+// One per thread: packed layouts are parsed on several threads at once.
 TSLPath& Folder() {
-  static TSLPath folder;
+  thread_local TSLPath folder;
   return folder;
 }
 

@@ -1,5 +1,10 @@
 #include "sdk/package/ptsl_unpack_analize.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
+
 #include "sdk/document/tsl_parser.h"
 #include "sdk/document/usm_parser.h"
 #include "sdk/library/tsl_error.h"
@@ -39,13 +44,7 @@ void PTSLUnpackAnalize::Open(std::string_view path, const LayoutSink& sink) {
   try {
     reader_.Open(path);
     OpenSetDocument();
-    for (std::uint32_t i = 0; i < reader_.FileCount(kLayoutGroup); ++i) {
-      if (sink) {
-        sink(ReadLayout(i));
-      } else {
-        layouts_.push_back(ReadLayout(i));
-      }
-    }
+    ReadLayouts(sink);
   } catch (...) {
     Clear();
     throw;
@@ -93,16 +92,102 @@ void PTSLUnpackAnalize::OpenSetDocument() {
   }
 }
 
-PTSLLayoutFileInfo PTSLUnpackAnalize::ReadLayout(std::uint32_t index) const {
-  PTSLLayoutFileInfo info{};
-  std::string name = reader_.EntryName(kLayoutGroup, index);
-  info.layout = Entry("", name);
-  CheckDocumentSize(info.layout);
-  PTSLLayoutFacts facts;
-  {
-    std::string text = reader_.ReadWholeEntry(name);
-    facts = ReadLayoutFactsFromMemory(text);
+// The reader is used by this thread only, as it reads through its windows;
+// the parsing threads only look names up in its tables. While the layouts
+// of one round are handed on, those of the next are being parsed.
+void PTSLUnpackAnalize::ReadLayouts(const LayoutSink& sink) {
+  // Layouts read and parsed per round: bounds what is held at once.
+  constexpr std::uint32_t kRound = 256;
+  // Below this many layouts starting threads costs more than it saves.
+  constexpr std::uint32_t kOnThreadsFrom = 64;
+  constexpr unsigned kMostThreads = 3;
+  auto take = [&](PTSLLayoutFileInfo info) {
+    if (sink) {
+      sink(info);
+    } else {
+      layouts_.push_back(std::move(info));
+    }
+  };
+  const std::uint32_t count = reader_.FileCount(kLayoutGroup);
+  const unsigned threads =
+      count < kOnThreadsFrom ? 0 : std::clamp(std::thread::hardware_concurrency() - 1, 1u, kMostThreads);
+  if (threads == 0) {
+    for (std::uint32_t i = 0; i < count; ++i) take(ParseLayout(ReadLayoutText(i)));
+    return;
   }
+  struct Round {
+    std::vector<LayoutText> texts;
+    std::vector<PTSLLayoutFileInfo> infos;
+    std::vector<std::exception_ptr> failures;
+    // A layout that cannot be read ends its round there: those before it
+    // still come first, as they would one by one.
+    std::exception_ptr unread;
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> parsers;
+  };
+  Round rounds[2];
+  auto start = [&](Round& round, std::uint32_t first) {
+    round.texts.clear();
+    round.unread = nullptr;
+    try {
+      for (std::uint32_t i = first; i < std::min(count, first + kRound); ++i) round.texts.push_back(ReadLayoutText(i));
+    } catch (...) {
+      round.unread = std::current_exception();
+    }
+    round.infos.assign(round.texts.size(), PTSLLayoutFileInfo{});
+    round.failures.assign(round.texts.size(), nullptr);
+    round.next = 0;
+    for (unsigned t = 0; t < threads && t < round.texts.size(); ++t) {
+      round.parsers.emplace_back([this, &round] {
+        for (std::size_t i; (i = round.next.fetch_add(1)) < round.texts.size();) {
+          try {
+            round.infos[i] = ParseLayout(round.texts[i]);
+          } catch (...) {
+            round.failures[i] = std::current_exception();
+          }
+        }
+      });
+    }
+  };
+  auto finish = [](Round& round) {
+    for (std::thread& parser : round.parsers) parser.join();
+    round.parsers.clear();
+  };
+  // Parsers must not outlive what they work on, whatever is raised here.
+  struct Joiner {
+    Round* rounds;
+    ~Joiner() {
+      for (int r = 0; r < 2; ++r) {
+        for (std::thread& parser : rounds[r].parsers) parser.join();
+      }
+    }
+  } joiner{rounds};
+  start(rounds[0], 0);
+  for (std::uint32_t first = 0, r = 0; first < count; first += kRound, r ^= 1) {
+    Round& round = rounds[r];
+    finish(round);
+    if (!round.unread && first + kRound < count) start(rounds[r ^ 1], first + kRound);
+    for (std::size_t i = 0; i < round.texts.size(); ++i) {
+      if (round.failures[i]) std::rethrow_exception(round.failures[i]);
+      take(std::move(round.infos[i]));
+    }
+    if (round.unread) std::rethrow_exception(round.unread);
+  }
+}
+
+PTSLUnpackAnalize::LayoutText PTSLUnpackAnalize::ReadLayoutText(std::uint32_t index) const {
+  LayoutText layout;
+  std::string name = reader_.EntryName(kLayoutGroup, index);
+  layout.entry = Entry("", name);
+  CheckDocumentSize(layout.entry);
+  layout.text = reader_.ReadWholeEntry(name);
+  return layout;
+}
+
+PTSLLayoutFileInfo PTSLUnpackAnalize::ParseLayout(const LayoutText& layout) const {
+  PTSLLayoutFileInfo info{};
+  info.layout = layout.entry;
+  PTSLLayoutFacts facts = ReadLayoutFactsFromMemory(layout.text);
   info.header = facts.header;
   info.thumbnail = EntryOfValue(facts.thumbnail_value);
   info.sound = EntryOfValue(facts.sound_value);

@@ -6,6 +6,11 @@
 // layout text writes it) each belongs. The reader operations of PackageTSL
 // and the unpacker take their entry records from here.
 //
+// Parsing the layouts is most of the work for a package of thousands of
+// small layouts: they are read in turn and parsed on a few threads at once,
+// then handed on in package order, and a failure is the one the first
+// failing layout would give when parsed alone.
+//
 // Failures are raised as SDK error codes (tsl::Raise).
 #ifndef LAYOUTDESK_SDK_PACKAGE_PTSL_UNPACK_ANALIZE_H_
 #define LAYOUTDESK_SDK_PACKAGE_PTSL_UNPACK_ANALIZE_H_
@@ -77,8 +82,16 @@ class PTSLUnpackAnalize {
   const PTSLLayoutFileInfo& layout(int index) const;
 
  private:
+  // A packed layout read, not yet parsed.
+  struct LayoutText {
+    PTSLEntryRecord entry;
+    std::string text;
+  };
+
   void OpenSetDocument();
-  PTSLLayoutFileInfo ReadLayout(std::uint32_t index) const;
+  void ReadLayouts(const LayoutSink& sink);
+  LayoutText ReadLayoutText(std::uint32_t index) const;
+  PTSLLayoutFileInfo ParseLayout(const LayoutText& layout) const;
   PTSLEntryRecord Entry(std::string_view folder, std::string_view name) const;
   PTSLEntryRecord EntryOfValue(std::string_view value) const;
 

@@ -40,6 +40,7 @@ struct PTSLUnpackage::Target {
   std::uint32_t offset;
   std::uint32_t size;
   std::string name;
+  std::string folded;  // platform::FoldedName(name)
 };
 
 // What this unpack knows of one folder below (or at) the destination.
@@ -121,20 +122,42 @@ void PTSLUnpackage::PlanAll(std::string_view package, PTSLUnpackAnalize* analyse
   std::vector<Target> related;
   std::unordered_map<std::string, std::uint32_t> chain_index;
   std::vector<const std::string*> chain_keys;
+  std::vector<std::size_t> chain_lengths;  // of the system path of each chain's folder
+  // A layout's related files are mostly in one folder: its text is split and
+  // looked up once for all of them.
+  std::string last_folder;
+  std::uint32_t last_chain = 0;
+  bool folder_known = false;
   auto plan = [&](const PTSLEntryRecord& entry, std::vector<Target>* into) {
     // Absent entries are skipped; present empty files are written.
     if (IsAbsentEntry(entry)) return;
-    std::vector<std::string> folders;
-    Target target = Plan(entry, &folders);
-    std::string key;
-    for (const std::string& folder : folders) key = JoinKey(key, platform::FoldedName(folder));
-    auto [it, added] = chain_index.try_emplace(std::move(key), static_cast<std::uint32_t>(chains_.size()));
-    if (added) {
-      chains_.push_back(std::move(folders));
-      chain_keys.push_back(&it->first);
+    std::string_view name = Text(entry.name);
+    if (name.empty() || name == "." || name == ".." || HasPathSyntax(name) ||
+        platform::FolderHandle::IsTemporaryName(name)) {
+      Raise(kErrFormat);
     }
-    target.chain = it->second;
-    into->push_back(std::move(target));
+    std::string_view folder = Text(entry.folder);
+    if (!folder_known || folder != last_folder) {
+      std::vector<std::string> folders;
+      PlanFolder(folder, &folders);
+      std::string key;
+      for (const std::string& part : folders) key = JoinKey(key, platform::FoldedName(part));
+      auto [it, added] = chain_index.try_emplace(std::move(key), static_cast<std::uint32_t>(chains_.size()));
+      if (added) {
+        std::size_t length = destination_.size();
+        if (length > 0 && package_names::LastBackslash(destination_) == length - 1) --length;
+        for (const std::string& part : folders) length += 1 + part.size();
+        chain_lengths.push_back(length);
+        chains_.push_back(std::move(folders));
+        chain_keys.push_back(&it->first);
+      }
+      last_folder.assign(folder);
+      last_chain = it->second;
+      folder_known = true;
+    }
+    // The system path of every file must fit a path record.
+    if (chain_lengths[last_chain] + 1 + name.size() > kMaxPathLength) Raise(kErrFile);
+    into->push_back(Target{last_chain, entry.offset, entry.size, std::string(name), platform::FoldedName(name)});
   };
   // The layout set document and camera thumbnail go first; they are known
   // before the first layout is read.
@@ -159,54 +182,53 @@ void PTSLUnpackage::PlanAll(std::string_view package, PTSLUnpackAnalize* analyse
 
   // Two layouts sharing a file name it twice: it is written once. Two
   // different files that the file system would take for one name cannot both
-  // be unpacked, and neither may pass for a file that existed before.
-  std::unordered_map<std::string, std::pair<std::uint32_t, std::uint32_t>> planned;
+  // be unpacked, and neither may pass for a file that existed before. A
+  // package finds its files by name alone, so a name is nearly always in one
+  // folder only: files are told apart by name first, by folder and name
+  // where one name goes into several folders.
+  struct Seen {
+    std::uint32_t chain, offset, size;
+  };
+  std::unordered_map<std::string, Seen> by_name;
+  std::unordered_map<std::string, std::pair<std::uint32_t, std::uint32_t>> in_other_folders;
+  by_name.reserve(targets_.size());
   std::size_t kept = 0;
   for (Target& target : targets_) {
-    std::string key = JoinKey(*chain_keys[target.chain], platform::FoldedName(target.name));
-    auto [it, added] = planned.try_emplace(std::move(key), target.offset, target.size);
-    if (added) {
-      if (&targets_[kept] != &target) targets_[kept] = std::move(target);
-      ++kept;
-    } else if (it->second != std::make_pair(target.offset, target.size)) {
-      Raise(kErrNameClash);
+    const std::pair<std::uint32_t, std::uint32_t> where(target.offset, target.size);
+    auto [seen, added] = by_name.try_emplace(target.folded, Seen{target.chain, target.offset, target.size});
+    if (!added && seen->second.chain == target.chain) {
+      if (where != std::make_pair(seen->second.offset, seen->second.size)) Raise(kErrNameClash);
+      continue;
     }
+    if (!added) {
+      auto [other, new_there] = in_other_folders.try_emplace(JoinKey(*chain_keys[target.chain], target.folded), where);
+      if (!new_there && other->second != where) Raise(kErrNameClash);
+      if (!new_there) continue;
+    }
+    if (&targets_[kept] != &target) targets_[kept] = std::move(target);
+    ++kept;
   }
   targets_.resize(kept);
   stored_chains_.resize(chains_.size());
 }
 
-// Applies "." and ".." to the entry's folder as folder resolution does, but
+// Applies "." and ".." to an entry's folder as folder resolution does, but
 // refuses, instead of resolving, everything that leaves the destination: a
 // drive, a leading backslash, or a ".." with nothing left to climb out of.
-PTSLUnpackage::Target PTSLUnpackage::Plan(const PTSLEntryRecord& entry, std::vector<std::string>* folders) const {
-  std::string_view name = Text(entry.name);
-  if (name.empty() || name == "." || name == ".." || HasPathSyntax(name) ||
-      platform::FolderHandle::IsTemporaryName(name)) {
-    Raise(kErrFormat);
-  }
-  Target target{0, entry.offset, entry.size, std::string(name)};
+void PTSLUnpackage::PlanFolder(std::string_view folder, std::vector<std::string>* folders) const {
   folders->clear();
-  std::string_view folder = Text(entry.folder);
   if (!folder.empty() && folder.front() == '\\') Raise(kErrFormat);
-  if (!folder.empty()) {
-    for (std::string_view part : package_names::SplitAtBackslashes(folder)) {
-      if (part.empty() || part == ".") continue;
-      if (part == "..") {
-        if (folders->empty()) Raise(kErrFormat);
-        folders->pop_back();
-        continue;
-      }
-      if (HasPathSyntax(part) || platform::FolderHandle::IsTemporaryName(part)) Raise(kErrFormat);
-      folders->emplace_back(part);
+  if (folder.empty()) return;
+  for (std::string_view part : package_names::SplitAtBackslashes(folder)) {
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (folders->empty()) Raise(kErrFormat);
+      folders->pop_back();
+      continue;
     }
+    if (HasPathSyntax(part) || platform::FolderHandle::IsTemporaryName(part)) Raise(kErrFormat);
+    folders->emplace_back(part);
   }
-  // The system path of every file must fit a path record.
-  std::size_t length = destination_.size();
-  if (length > 0 && package_names::LastBackslash(destination_) == length - 1) --length;
-  for (const std::string& part : *folders) length += 1 + part.size();
-  if (length + 1 + target.name.size() > kMaxPathLength) Raise(kErrFile);
-  return target;
 }
 
 PTSLUnpackage::Folder& PTSLUnpackage::Node(const std::string& key) {
@@ -311,8 +333,7 @@ void PTSLUnpackage::WriteAll(const PTSLPackageInfo& reader, std::int32_t* warnin
       Listed(*node, node->handle);
       last_chain = target.chain;
     }
-    const std::string folded = platform::FoldedName(target.name);
-    auto found = node->entries.find(folded);
+    auto found = node->entries.find(target.folded);
     if (found != node->entries.end()) {
       // A folder in the file's place is no kept file: the unpacked layout
       // would go without it while the warning told the user it was there.

@@ -73,7 +73,7 @@ class PTSLUnpackage {
   struct Pending;
 
   void PlanAll(std::string_view package, PTSLUnpackAnalize* analyser);
-  Target Plan(const PTSLEntryRecord& entry, std::vector<std::string>* folders) const;
+  void PlanFolder(std::string_view folder, std::vector<std::string>* folders) const;
   Folder& Node(const std::string& key);
   Folder& Listed(Folder& node, platform::FolderHandle& handle);
   Folder& Reach(const std::vector<std::string>& chain, bool create, std::vector<std::string>* stored);
