@@ -199,6 +199,37 @@ TEST(PackageReaderState, OpenFailsWhenANamedFileIsMissingOrALayoutIsMalformed) {
   }
 }
 
+// Packages of many layouts are parsed on several threads, in rounds: a
+// failure is still the one the first failing layout gives, wherever in which
+// round the others fail, and an unpack then writes nothing.
+TEST(PackageReaderState, ManyLayoutsFailWithTheCodeOfTheFirstThatFails) {
+  const std::string missing_picture = LayoutText({}, {Picture("p.jpg")});
+  const std::string malformed = "[HEADER]\r\nHdRevision=2.00\r\n";
+  const std::string newer = "[HEADER]\r\nHdRevision=3.00\r\n";
+  struct Case {
+    std::vector<std::pair<int, std::string>> bad;  // layout number, text
+    std::int32_t code;
+  } cases[] = {
+      {{}, tsl::kOk},
+      {{{599, malformed}}, tsl::kErrFormat},
+      {{{300, missing_picture}, {301, newer}, {500, malformed}}, tsl::kErrPackageEntryMissing},
+      {{{257, newer}, {258, missing_picture}, {3, malformed}}, tsl::kErrFormat},
+      {{{255, newer}, {256, malformed}}, tsl::kErrRevision},
+  };
+  for (const Case& c : cases) {
+    std::vector<package_test::PackedFile> files;
+    for (int i = 0; i < 600; ++i) files.push_back({0, "l" + std::to_string(i) + ".usd", LayoutText({})});
+    for (const auto& [number, text] : c.bad) files[static_cast<std::size_t>(number)].bytes = text;
+    TempDir dir;
+    dir.Write("p.fdp", PackageBytes(files));
+    tsl::PackageTSL package;
+    EXPECT_EQ(package.Open(Rec(Sys(dir, "p.fdp"))), c.code) << c.bad.size();
+    fs::create_directory(dir.host() / "out");
+    EXPECT_EQ(package_test::Unpack(dir, "p.fdp", "out", nullptr), c.code) << c.bad.size();
+    EXPECT_EQ(package_test::Tree(dir.host() / "out").size(), c.code == tsl::kOk ? 600u : 0u);
+  }
+}
+
 TEST(PackageReaderState, SetThatListsNoLayoutsOpensButHasNoLayoutIndex) {
   TempDir dir;
   dir.Write("p.fdp", PackageBytes({{1, "x.usm", SetText("00.01", 0)}}));
