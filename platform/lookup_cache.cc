@@ -24,16 +24,17 @@ constexpr int kProbesBeforeListing = 8;
 
 thread_local LookupCache* active_cache = nullptr;
 
-std::string DirName(const std::string& host_path) {
+// Both view `host_path`: a note of each file an unpack makes asks for them.
+std::string_view DirName(std::string_view host_path) {
   std::size_t slash = host_path.rfind('/');
-  if (slash == std::string::npos) return ".";
+  if (slash == std::string_view::npos) return ".";
   if (slash == 0) return "/";
   return host_path.substr(0, slash);
 }
 
-std::string BaseName(const std::string& host_path) {
+std::string_view BaseName(std::string_view host_path) {
   std::size_t slash = host_path.rfind('/');
-  return slash == std::string::npos ? host_path : host_path.substr(slash + 1);
+  return slash == std::string_view::npos ? host_path : host_path.substr(slash + 1);
 }
 
 struct DirCloser {
@@ -208,10 +209,11 @@ void LookupCache::ForgetFileTexts(const std::string& host_path) {
     file_texts_.clear();
     return;
   }
-  file_texts_.erase(host_path);
-  const std::string below = host_path + "/";
-  for (auto it = file_texts_.lower_bound(below); it != file_texts_.end() && it->first.starts_with(below);) {
-    it = file_texts_.erase(it);
+  // The path itself and what lies below it come among the texts that start
+  // with it, in order.
+  for (auto it = file_texts_.lower_bound(host_path); it != file_texts_.end() && it->first.starts_with(host_path);) {
+    const bool below = it->first.size() == host_path.size() || it->first[host_path.size()] == '/';
+    it = below ? file_texts_.erase(it) : std::next(it);
   }
 }
 
@@ -227,18 +229,18 @@ void LookupCache::NoteCreated(const std::string& host_path) {
     return;
   }
   // A new folder holds nothing yet.
-  if (auto made = folders_.find(host_path); made != folders_.end()) EraseFolder(made);
-  auto found = folders_.find(DirName(host_path));
-  if (found == folders_.end()) return;
-  const std::string name = BaseName(host_path);
-  Forget(found->second, name);
-  if (Listing* listing = found->second.listing.get()) {
+  if (by_path_.count(host_path) != 0) EraseFolder(folders_.find(host_path));
+  auto found = by_path_.find(DirName(host_path));
+  if (found == by_path_.end()) return;
+  const std::string name(BaseName(host_path));
+  Forget(*found->second, name);
+  if (Listing* listing = found->second->listing.get()) {
     if (listing->names.count(name) == 0 &&
         listing->by_fold.count(FoldedHostName(name)) != 0) {
       // On a file system that ignores case, "creating" a case variant of an
       // entry opens that entry, under its stored name: whether a new entry
       // was made only a fresh listing tells.
-      EraseFolder(found);
+      EraseFolder(folders_.find(std::string(DirName(host_path))));
       return;
     }
     if (listing->names.insert(name).second) AddFolded(listing, name);
@@ -254,11 +256,11 @@ void LookupCache::NoteRemoved(const std::string& host_path) {
     saw_link_ = false;
     return;
   }
-  auto found = folders_.find(DirName(host_path));
-  if (found != folders_.end()) {
-    const std::string name = BaseName(host_path);
-    Forget(found->second, name);
-    if (Listing* listing = found->second.listing.get()) {
+  auto found = by_path_.find(DirName(host_path));
+  if (found != by_path_.end()) {
+    const std::string name(BaseName(host_path));
+    Forget(*found->second, name);
+    if (Listing* listing = found->second->listing.get()) {
       if (listing->names.erase(name) != 0) {
         const std::string fold = FoldedHostName(name);
         auto entry = listing->by_fold.find(fold);
@@ -285,15 +287,22 @@ void LookupCache::NoteRemoved(const std::string& host_path) {
 
 namespace {
 
+bool HasTrailingSlash(const std::string& path) { return path.size() > 1 && path.back() == '/'; }
+
 std::string WithoutTrailingSlashes(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  while (HasTrailingSlash(path)) path.pop_back();
   return path;
 }
 
 }  // namespace
 
 void NoteCreated(const std::string& host_path) {
-  if (active_cache != nullptr) active_cache->NoteCreated(WithoutTrailingSlashes(host_path));
+  if (active_cache == nullptr) return;
+  if (HasTrailingSlash(host_path)) {
+    active_cache->NoteCreated(WithoutTrailingSlashes(host_path));
+  } else {
+    active_cache->NoteCreated(host_path);
+  }
 }
 
 void NoteRemoved(const std::string& host_path) {
