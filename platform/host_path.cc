@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <wctype.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
@@ -158,8 +159,13 @@ std::string FoldedHostName(std::string_view name) {
   // The folded characters in UTF-8, short enough to stay inside a small
   // string and free of '/' but where the name has one; a byte that is no
   // character becomes 0xFF and that byte, which no UTF-8 text holds.
-  std::string key;
-  key.reserve(name.size());
+  std::string key(name);
+  // Most names are plain ASCII, each byte a character of its own.
+  if (std::all_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    for (char& c : key) c = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
+    return key;
+  }
+  key.clear();
   std::size_t i = 0;
   while (i < name.size()) {
     const char32_t c = FoldCase(DecodeUtf8(name, &i));
