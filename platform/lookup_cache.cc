@@ -136,6 +136,7 @@ LookupCache::Found LookupCache::Lookup(const std::string& folder, std::string_vi
   CountStat();
   if (lstat(JoinHost(folder, name).c_str(), &st) == 0) {
     if (S_ISLNK(st.st_mode)) saw_link_ = true;
+    if (entry.confirmed.empty()) entry.confirmed.reserve(kProbesBeforeListing);
     entry.confirmed.emplace_back(name);
     return Found::kAsWritten;
   }

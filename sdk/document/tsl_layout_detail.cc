@@ -115,8 +115,18 @@ void TSLLayoutDetail::BuildObjects(const TSLParser& parser) {
       default:
         continue;  // assignments and other commands
     }
-    key.CopyCommandText(command, sizeof(command));
-    if (std::int32_t code = object->Parse(command, std::strlen(command))) Raise(code);
+    // A command's name and arguments usually lie together in the text as
+    // written, short enough to need no cut: parsed there, without a copy.
+    const std::string_view name = key.name();
+    const std::string_view value = key.value();
+    std::int32_t code = kOk;
+    if (name.data() + name.size() == value.data() && name.size() + value.size() <= kMaxLineLength) {
+      code = object->Parse(name.data(), name.size() + value.size());
+    } else {
+      key.CopyCommandText(command, sizeof(command));
+      code = object->Parse(command, std::strlen(command));
+    }
+    if (code != kOk) Raise(code);
     objects_.push_back(std::move(object));
   }
 }
