@@ -197,8 +197,15 @@ void PTSLPackageInfo::CopyEntry(std::uint32_t offset, std::uint32_t size, platfo
     if (out->Write(Windowed(offset, size), size, &written) || written != size) Raise(kErrFile);
     return;
   }
-  std::uint64_t at = offset;
-  std::uint64_t left = size;
+  // A large entry is copied inside the host where it can, without passing
+  // through the block; what it cannot copy is read and written.
+  std::uint64_t copied = 0;
+  if (file_.Seek(offset)) Raise(kErrFile);
+  std::error_code error = file_.CopyTo(out, size, &copied);
+  if (error && error != std::errc::not_supported) Raise(kErrFile);
+  if (!error && copied != size) Raise(kErrFile);  // the package ended early
+  std::uint64_t at = offset + copied;
+  std::uint64_t left = size - copied;
   while (left > 0) {
     std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(left, block_size));
     ReadStraight(at, block, count);

@@ -81,9 +81,10 @@ class PTSLPackageInfo {
   std::string ReadWholeEntry(std::string_view name) const;
 
   // Copies the whole entry of `size` bytes at `offset` (as Find gives them)
-  // to `out` through `block` (of `block_size` bytes, which bounds the memory
-  // used). Raises 6002 when the entry lies past the end of the package or a
-  // read or write fails.
+  // to `out`: a small one from the windows, a large one inside the host where
+  // the two files allow, else through `block` (of `block_size` bytes, which
+  // bounds the memory used). Raises 6002 when the entry lies past the end of
+  // the package or a read or write fails.
   void CopyEntry(std::uint32_t offset, std::uint32_t size, platform::File* out, unsigned char* block,
                  std::size_t block_size) const;
 
