@@ -204,12 +204,22 @@ void PTSLPackageInfo::CopyEntry(std::uint32_t offset, std::uint32_t size, platfo
   std::error_code error = file_.CopyTo(out, size, &copied);
   if (error && error != std::errc::not_supported) Raise(kErrFile);
   if (!error && copied != size) Raise(kErrFile);  // the package ended early
-  std::uint64_t at = offset + copied;
-  std::uint64_t left = size - copied;
+  CopyThrough(offset + copied, size - copied, out, block, block_size);
+}
+
+void PTSLPackageInfo::CopyEntryDirect(std::uint32_t offset, std::uint32_t size, platform::File* out,
+                                      unsigned char* block, std::size_t block_size) const {
+  if (std::uint64_t{offset} + size > file_size_) Raise(kErrFile);
+  CopyThrough(offset, size, out, block, block_size);
+}
+
+void PTSLPackageInfo::CopyThrough(std::uint64_t at, std::uint64_t left, platform::File* out, unsigned char* block,
+                                  std::size_t block_size) const {
   while (left > 0) {
     std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(left, block_size));
     ReadStraight(at, block, count);
     at += count;
+    std::size_t written = 0;
     if (out->Write(block, count, &written) || written != count) Raise(kErrFile);
     left -= count;
   }

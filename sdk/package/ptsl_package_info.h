@@ -88,6 +88,11 @@ class PTSLPackageInfo {
   void CopyEntry(std::uint32_t offset, std::uint32_t size, platform::File* out, unsigned char* block,
                  std::size_t block_size) const;
 
+  // CopyEntry always through `block`, reading at offsets: several threads
+  // may copy entries at once, each with its own block.
+  void CopyEntryDirect(std::uint32_t offset, std::uint32_t size, platform::File* out, unsigned char* block,
+                       std::size_t block_size) const;
+
  private:
   struct Group {
     std::vector<std::uint32_t> offsets;
@@ -106,6 +111,8 @@ class PTSLPackageInfo {
   void ReadGroups(platform::File* file);
   void ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const;
   void ReadStraight(std::uint64_t offset, void* buffer, std::size_t count) const;
+  void CopyThrough(std::uint64_t at, std::uint64_t left, platform::File* out, unsigned char* block,
+                   std::size_t block_size) const;
   // The `count` bytes at `offset`, for a count of at most kWindowSize; valid
   // until the next read.
   const unsigned char* Windowed(std::uint64_t offset, std::size_t count) const;

@@ -1,6 +1,9 @@
 #include "sdk/package/ptsl_unpackage.h"
 
 #include <cstring>
+#include <exception>
+#include <thread>
+#include <utility>
 
 #include "platform/file.h"
 #include "platform/host_path.h"
@@ -30,6 +33,66 @@ std::string_view Text(const char (&field)[kEntryTextSize]) { return {field, strn
 std::string JoinKey(const std::string& key, std::string_view part) {
   return key.empty() ? std::string(part) : key + '/' + std::string(part);
 }
+
+// Large files are copied on threads of their own, a few at once: copying is
+// most of what an unpack of large pictures does, and one thread copies no
+// faster than one core moves memory. Small files stay with the caller: the
+// host serves a process of one thread faster where it opens and closes
+// thousands of files.
+class LargeCopies {
+ public:
+  static constexpr std::uint32_t kLargeFrom = 4u << 20;
+
+  explicit LargeCopies(const PTSLPackageInfo& reader) : reader_(reader) {}
+  LargeCopies(const LargeCopies&) = delete;
+  LargeCopies& operator=(const LargeCopies&) = delete;
+  ~LargeCopies() {
+    for (std::unique_ptr<Copy>& copy : running_) copy->thread.join();
+  }
+
+  // Starts copying the entry of `size` bytes at `offset` to `out`, which
+  // must stay put until Finish; waits first for the oldest copy when as many
+  // as may run at once are running.
+  void Start(std::uint32_t offset, std::uint32_t size, platform::File* out) {
+    if (running_.size() == kMostAtOnce) Join();
+    auto copy = std::make_unique<Copy>();
+    Copy* raw = copy.get();
+    running_.push_back(std::move(copy));
+    raw->thread = std::thread([this, raw, offset, size, out] {
+      try {
+        std::unique_ptr<unsigned char[]> block(new unsigned char[package_format::kCopyBlockSize]);
+        reader_.CopyEntryDirect(offset, size, out, block.get(), package_format::kCopyBlockSize);
+      } catch (...) {
+        raw->failure = std::current_exception();
+      }
+    });
+  }
+
+  // Waits for every copy; raises what the first to fail raised.
+  void Finish() {
+    while (!running_.empty()) Join();
+    if (std::exception_ptr failure = std::exchange(failure_, nullptr)) std::rethrow_exception(failure);
+  }
+
+ private:
+  static constexpr std::size_t kMostAtOnce = 3;
+
+  struct Copy {
+    std::thread thread;
+    std::exception_ptr failure;
+  };
+
+  // Oldest first, so that the failure kept is the first in starting order.
+  void Join() {
+    running_.front()->thread.join();
+    if (!failure_) failure_ = running_.front()->failure;
+    running_.erase(running_.begin());
+  }
+
+  const PTSLPackageInfo& reader_;
+  std::vector<std::unique_ptr<Copy>> running_;
+  std::exception_ptr failure_;
+};
 
 }  // namespace
 
@@ -313,7 +376,9 @@ PTSLUnpackage::Folder& PTSLUnpackage::Reach(const std::vector<std::string>& chai
 
 void PTSLUnpackage::WriteAll(const PTSLPackageInfo& reader, std::int32_t* warning) {
   std::unique_ptr<unsigned char[]> block(new unsigned char[package_format::kCopyBlockSize]);
+  // Never grows while the copies write into its files.
   pending_.reserve(targets_.size());
+  LargeCopies large(reader);
   const std::size_t budget = platform::FolderHandle::OpenBudget();
   // Files of one folder come one after the other (a layout's related files,
   // every layout document): the folder reached last is used again as it is.
@@ -325,6 +390,7 @@ void PTSLUnpackage::WriteAll(const PTSLPackageInfo& reader, std::int32_t* warnin
     // linked in: when no more may be opened, those written so far are put
     // in place first.
     if (held_ + chains_[target.chain].size() + 1 > budget) {
+      large.Finish();
       Place(reader, warning);
       node = nullptr;
     }
@@ -350,9 +416,14 @@ void PTSLUnpackage::WriteAll(const PTSLPackageInfo& reader, std::int32_t* warnin
     platform::File out;
     if (anonymous_ && node->handle.CreateAnonymous(&out)) anonymous_ = false;  // not on this file system
     if (anonymous_) {
-      copy(&out);  // failing, it vanishes as it closes
       pending_.push_back(Pending{static_cast<std::uint32_t>(t), 0, node, std::move(out)});
       ++held_;
+      // Failing, it vanishes as the roll-back closes it.
+      if (target.size >= LargeCopies::kLargeFrom) {
+        large.Start(target.offset, target.size, &pending_.back().file);
+      } else {
+        copy(&pending_.back().file);
+      }
       continue;
     }
     std::uint32_t temporary = 0;
@@ -361,6 +432,7 @@ void PTSLUnpackage::WriteAll(const PTSLPackageInfo& reader, std::int32_t* warnin
     copy(&out);
     if (out.Close()) Raise(kErrFile);
   }
+  large.Finish();
 }
 
 // Puts every file written since the last call in place, once the package is

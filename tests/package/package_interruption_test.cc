@@ -355,6 +355,25 @@ TEST(PackageInterruption, FailedCleanUpNamesWhatItLeftBehind) {
   EXPECT_FALSE(fs::exists(out / "a.usd"));
 }
 
+// Large pictures are copied on threads of their own, several at once: one
+// that runs out of room fails the unpack like any other write, and nothing
+// the unpack made is left.
+TEST(PackageInterruption, LargeCopyThatRunsOutOfRoomFailsTheUnpackAndLeavesNothing) {
+  TempDir dir;
+  ScopedMount small(ScopedMount::Kind::kTmpfs, dir.host() / "small", 12u << 20);
+  if (!small.ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(small.why_not());
+  std::vector<std::string> page;
+  std::vector<package_test::PackedFile> files;
+  for (const char* name : {"p.jpg", "q.jpg", "r.jpg", "s.jpg"}) {
+    page.push_back(Picture(std::string("R\\") + name));
+    files.push_back({3, name, std::string(5u << 20, name[0])});
+  }
+  files.push_back({0, "a.usd", LayoutText({}, page)});
+  dir.Write("p.fdp", package_test::PackageBytes(files));
+  EXPECT_EQ(package_test::Unpack(dir, "p.fdp", "small", nullptr), tsl::kErrFile);
+  EXPECT_TRUE(Tree(dir.host() / "small").empty());
+}
+
 // Memory cards run FUSE drivers without files that have no name, without
 // RENAME_NOREPLACE and (FAT) without hard links: pack and unpack fall back to
 // temporaries and renames there, and still leave whole files only.
