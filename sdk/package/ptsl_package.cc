@@ -226,18 +226,6 @@ void PTSLPackage::CopySources(platform::File* out) const {
     }
     flush();
     std::uint64_t left = source.size;
-    // A large file goes from file to file inside the host where it can; a
-    // layout document passes through here to be checked on the way.
-    // A block per call: the file is read in the steps the copy through the
-    // buffer takes, whichever way it goes.
-    while (source.digest == nullptr && left > 0) {
-      const std::uint64_t count = std::min<std::uint64_t>(left, fmt::kCopyBlockSize);
-      std::uint64_t copied = 0;
-      const std::error_code error = in.CopyTo(out, count, &copied);
-      left -= copied;
-      if (error == std::errc::not_supported) break;  // the rest is read and written
-      if (error || copied != count) Raise(kErrFile);
-    }
     std::uint64_t hash = kHashStart;
     while (left > 0) {
       std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(left, fmt::kCopyBlockSize));

@@ -152,8 +152,8 @@ TEST(PackageWriter, ExistingOutputIsRefusedAndLeftUntouched) {
 }
 
 TEST(PackageWriter, SourceThatChangesLengthAfterSizingLeavesNoPackage) {
-  // A file larger than the copy block is copied another way (inside the
-  // host where it can), and is checked as well.
+  // A file smaller than the copy block is read whole with a byte to spare,
+  // a larger one block by block: both ways must tell a changed length.
   const std::string big(3u << 20, 'x');
   const struct {
     std::string before, after;
