@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <string>
@@ -200,6 +201,26 @@ std::error_code File::ReadAtLeast(void* buffer, std::size_t least, std::size_t m
     }
     if (got == 0) break;
     *done += static_cast<std::size_t>(got);
+  }
+  return {};
+}
+
+std::error_code File::CopyTo(File* target, std::uint64_t count, std::uint64_t* done) {
+  *done = 0;
+  if (fd_ < 0 || target->fd_ < 0) return Errno(EBADF);
+  while (*done < count) {
+    // Large steps, within what one call may copy.
+    const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(count - *done, std::uint64_t{1} << 30));
+    ssize_t copied = copy_file_range(fd_, nullptr, target->fd_, nullptr, step, 0);
+    if (copied < 0) {
+      if (errno == EINTR) continue;
+      if (errno == ENOSYS || errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF) {
+        return std::make_error_code(std::errc::not_supported);
+      }
+      return Errno(errno);
+    }
+    if (copied == 0) break;
+    *done += static_cast<std::uint64_t>(copied);
   }
   return {};
 }

@@ -83,6 +83,15 @@ class File {
   // the count written (less than `count` only with an error).
   std::error_code Write(const void* buffer, std::size_t count, std::size_t* done);
 
+  // Copies `count` bytes from the current position of this file to the
+  // current position of `target` inside the host, without passing them
+  // through this process, and moves both positions on; `*done` gets the
+  // count copied. Stops early at end of file. Fails with
+  // std::errc::not_supported where the host cannot copy between these two
+  // files (after copying `*done` bytes, maybe none): the caller then reads
+  // and writes the rest.
+  std::error_code CopyTo(File* target, std::uint64_t count, std::uint64_t* done);
+
   // Flushes the file's contents to the disk.
   std::error_code Sync();
 
