@@ -1,6 +1,10 @@
 #include "sdk/package/ptsl_pack_analize.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
 #include <memory>
+#include <thread>
 
 #include "platform/file.h"
 #include "platform/file_probe.h"
@@ -95,7 +99,7 @@ void PTSLPackAnalize::AnalyzeLayouts(const std::vector<std::string>& layouts, st
   }
   analysed_.layout_digests.reserve(layouts.size());
   try {
-    for (const std::string& layout : layouts) CollectLayout(layout, kErrPackageRequest);
+    CollectLayouts(layouts, kErrPackageRequest);
   } catch (...) {
     Clear();
     throw;
@@ -138,42 +142,145 @@ void PTSLPackAnalize::AnalyzeLayoutSet(std::string_view set_path, std::string_vi
 
     std::int32_t count = 0;
     if (std::int32_t code = parser.GetCount(&count)) Raise(code);
-    for (std::int32_t i = 0; i < count; ++i) {
+    // The layouts named before one whose name cannot be read are collected
+    // (and fail) first, as they would one by one.
+    std::vector<std::string> layouts;
+    std::int32_t unnamed = kOk;
+    for (std::int32_t i = 0; i < count && unnamed == kOk; ++i) {
       char name[kEntryTextSize] = {};
-      if (std::int32_t code = parser.GetFilename(i, name, sizeof name)) Raise(code);
-      CollectLayout(BesidePath(set, name), kErrSetMemberMissing);
+      unnamed = parser.GetFilename(i, name, sizeof name);
+      if (unnamed == kOk) layouts.push_back(BesidePath(set, name));
     }
+    CollectLayouts(layouts, kErrSetMemberMissing);
+    if (unnamed != kOk) Raise(unnamed);
   } catch (...) {
     Clear();
     throw;
   }
 }
 
-void PTSLPackAnalize::CollectLayout(const std::string& path, std::int32_t missing) {
+PTSLPackAnalize::LayoutRead PTSLPackAnalize::ReadLayout(const std::string& path, std::int32_t missing) {
   // The document is read here, once, and parsed from memory: the writer
   // checks the bytes it copies against these.
-  std::string text;
-  platform::FileIdentity identity;
-  platform::FilePlace place;
-  {
-    platform::File file;
-    if (std::error_code error = file.Open(path, platform::File::Mode::kRead)) {
-      Raise(error == std::errc::no_such_file_or_directory ? missing : kErrFile);
-    }
-    if (platform::IdentifyAtOpen(file, &identity) || identity.size > kMaxDocumentSize) Raise(kErrFile);
-    text.resize(static_cast<std::size_t>(identity.size));
-    std::size_t done = 0;
-    if (file.Read(text.data(), text.size(), &done) || done != text.size()) Raise(kErrFile);
-    place = file.Place();
+  LayoutRead layout;
+  layout.path = path;
+  platform::File file;
+  if (std::error_code error = file.Open(path, platform::File::Mode::kRead)) {
+    Raise(error == std::errc::no_such_file_or_directory ? missing : kErrFile);
   }
-  if (!sdk_) sdk_ = std::make_unique<TSL_SDK_PACK>();
-  PTSLLayoutFacts facts = ReadLayoutFactsWith(sdk_.get(), text, path);
-  if (Add(path, kLayoutGroup, identity, std::move(place))) analysed_.layout_digests.push_back(PTSLPackage::DigestOf(text));
+  if (platform::IdentifyAtOpen(file, &layout.identity) || layout.identity.size > kMaxDocumentSize) Raise(kErrFile);
+  layout.text.resize(static_cast<std::size_t>(layout.identity.size));
+  std::size_t done = 0;
+  if (file.Read(layout.text.data(), layout.text.size(), &done) || done != layout.text.size()) Raise(kErrFile);
+  layout.place = file.Place();
+  return layout;
+}
+
+// Reading the layouts, looking at their related files and collecting them
+// stay on this thread, in order (the lookups of a scope belong to the thread
+// that opened it); only parsing, which touches nothing but the text, goes to
+// helper threads, a round of layouts at a time, the next round parsed while
+// this one is collected. Whatever fails first one by one fails first here.
+void PTSLPackAnalize::CollectLayouts(const std::vector<std::string>& paths, std::int32_t missing) {
+  // Below this many layouts starting threads costs more than it saves.
+  constexpr std::size_t kOnThreadsFrom = 64;
+  constexpr unsigned kMostThreads = 3;
+  // What one round holds at most: bounds the texts held at once.
+  constexpr std::size_t kRoundLayouts = 256;
+  constexpr std::size_t kRoundBytes = std::size_t{16} << 20;
+  const unsigned threads = paths.size() < kOnThreadsFrom
+                               ? 0
+                               : std::clamp(std::thread::hardware_concurrency(), 2u, kMostThreads + 1) - 1;
+  if (threads == 0) {
+    if (!sdk_) sdk_ = std::make_unique<TSL_SDK_PACK>();
+    for (const std::string& path : paths) {
+      LayoutRead layout = ReadLayout(path, missing);
+      CollectRead(&layout, ReadLayoutFactsWith(sdk_.get(), layout.text, layout.path));
+    }
+    return;
+  }
+  struct Round {
+    std::vector<LayoutRead> layouts;
+    std::vector<PTSLLayoutFacts> facts;
+    std::vector<std::exception_ptr> failures;
+    // A layout that cannot be read ends its round there, and the reading:
+    // those before it still come first.
+    std::exception_ptr unread;
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> parsers;
+  };
+  Round rounds[2];
+  std::size_t next_path = 0;
+  auto start = [&](Round& round) {
+    round.layouts.clear();
+    round.unread = nullptr;
+    std::size_t bytes = 0;
+    try {
+      while (next_path < paths.size() && round.layouts.size() < kRoundLayouts && bytes < kRoundBytes) {
+        round.layouts.push_back(ReadLayout(paths[next_path], missing));
+        ++next_path;
+        bytes += round.layouts.back().text.size();
+      }
+    } catch (...) {
+      round.unread = std::current_exception();
+      next_path = paths.size();
+    }
+    round.facts.assign(round.layouts.size(), PTSLLayoutFacts{});
+    round.failures.assign(round.layouts.size(), nullptr);
+    round.next = 0;
+    for (unsigned t = 0; t < threads && t < round.layouts.size(); ++t) {
+      round.parsers.emplace_back([&round] {
+        std::unique_ptr<TSL_SDK_PACK> sdk;
+        for (std::size_t i; (i = round.next.fetch_add(1)) < round.layouts.size();) {
+          try {
+            if (!sdk) sdk = std::make_unique<TSL_SDK_PACK>();
+            round.facts[i] = ReadLayoutFactsWith(sdk.get(), round.layouts[i].text, round.layouts[i].path);
+          } catch (...) {
+            round.failures[i] = std::current_exception();
+          }
+        }
+      });
+    }
+  };
+  auto finish = [](Round& round) {
+    for (std::thread& parser : round.parsers) parser.join();
+    round.parsers.clear();
+  };
+  // Parsers must not outlive what they work on, whatever is raised here.
+  struct Joiner {
+    Round* rounds;
+    ~Joiner() {
+      for (int r = 0; r < 2; ++r) {
+        for (std::thread& parser : rounds[r].parsers) parser.join();
+      }
+    }
+  } joiner{rounds};
+  start(rounds[0]);
+  for (int r = 0;; r ^= 1) {
+    Round& round = rounds[r];
+    finish(round);
+    const bool more = !round.unread && next_path < paths.size();
+    if (more) start(rounds[r ^ 1]);
+    for (std::size_t i = 0; i < round.layouts.size(); ++i) {
+      if (round.failures[i]) std::rethrow_exception(round.failures[i]);
+      CollectRead(&round.layouts[i], round.facts[i]);
+    }
+    if (round.unread) std::rethrow_exception(round.unread);
+    if (!more) return;
+  }
+}
+
+void PTSLPackAnalize::CollectRead(LayoutRead* read, const PTSLLayoutFacts& facts) {
+  LayoutRead& layout = *read;
+  if (Add(layout.path, kLayoutGroup, layout.identity, std::move(layout.place))) {
+    analysed_.layout_digests.push_back(PTSLPackage::DigestOf(layout.text));
+  }
+  std::string().swap(layout.text);  // digested: the text is not needed again
   auto related = [&](const std::string& value, const char* resolved, int group) {
     if (value.empty()) return;
     platform::FileIdentity seen;
     platform::FilePlace place;
-    RelatedFileProblem problem = JudgeRelatedFile(resolved, path, &seen, &place);
+    RelatedFileProblem problem = JudgeRelatedFile(resolved, layout.path, &seen, &place);
     if (problem == RelatedFileProblem::kUnreadable) Raise(kErrFile);
     if (problem != RelatedFileProblem::kNone) Raise(kErrRelatedFileMissing);
     Add(WithNameOf(resolved, value), group, seen, std::move(place));

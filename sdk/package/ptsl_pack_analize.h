@@ -12,7 +12,10 @@
 // can tell when one was edited before it was copied. A related file reached
 // through no link at all is judged by one look at it, not opened (the
 // writer opens it once, to copy it, and checks it is the file seen here);
-// one that cannot be read then fails the pack as the writer's 6002.
+// one that cannot be read then fails the pack as the writer's 6002. Many
+// layouts are parsed on a few helper threads while this one reads and
+// collects them; the failure raised is the one taking them one by one
+// would raise.
 //
 // Failures are raised as SDK error codes (tsl::Raise); after a failure the
 // lists are empty.
@@ -28,6 +31,7 @@
 #include <vector>
 
 #include "platform/file_probe.h"
+#include "sdk/package/ptsl_layout_facts.h"
 #include "sdk/package/ptsl_package.h"
 
 namespace tsl {
@@ -84,8 +88,22 @@ class PTSLPackAnalize {
   void Clear();
 
  private:
-  // Collects the layout at `path`; raises `missing` when nothing is there.
-  void CollectLayout(const std::string& path, std::int32_t missing);
+  // A layout document as read, before it is parsed.
+  struct LayoutRead {
+    std::string path;
+    std::string text;
+    platform::FileIdentity identity;
+    platform::FilePlace place;
+  };
+
+  // Reads the layout at `path`; raises `missing` when nothing is there.
+  LayoutRead ReadLayout(const std::string& path, std::int32_t missing);
+  // Collects the layouts at `paths`, in order: reads each, parses it (on
+  // helper threads for many layouts) and collects it with its related files.
+  void CollectLayouts(const std::vector<std::string>& paths, std::int32_t missing);
+  // Collects the layout `*read` with the facts parsed from it; its text is
+  // dropped once digested.
+  void CollectRead(LayoutRead* read, const PTSLLayoutFacts& facts);
   bool Add(const std::string& path, int group, const platform::FileIdentity& identity,
            platform::FilePlace place = {});
   // CheckRelatedFile, answered without opening the file where one look at

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "sdk/library/tsl_error.h"
 #include "sdk/package/package_tsl.h"
@@ -39,6 +40,48 @@ TEST(PackLayouts, RefusalsLeaveNoPackage) {
     dir.Write("ABCDEFGHI.JPG", "P");
     EXPECT_EQ(Pack(dir, "out.fdp", {"a.usd"}), c.code) << c.what;
     EXPECT_FALSE(fs::exists(dir.host() / "out.fdp")) << c.what;
+  }
+}
+
+// Many layouts are parsed on helper threads, a round at a time, while the
+// ones before are collected: the pack must still fail as it would taking
+// them one by one, with the fault of the first layout that has one, however
+// the faults fall across the rounds.
+TEST(PackLayouts, ManyLayoutsFailWithTheFaultOfTheFirstFaultyOne) {
+  const std::string malformed = "[HEADER]\r\nHdRevision=2.00\r\n";
+  const std::string no_picture = LayoutText({}, {Picture("none.jpg")});
+  struct Fault {
+    int at;
+    std::string text;  // empty: the layout is missing
+  };
+  const struct {
+    std::vector<Fault> faults;
+    std::int32_t code;
+  } cases[] = {
+      {{{150, malformed}, {151, ""}, {170, no_picture}}, tsl::kErrFormat},
+      {{{150, no_picture}, {151, malformed}}, tsl::kErrRelatedFileMissing},
+      {{{299, ""}, {300, malformed}}, tsl::kErrPackageRequest},  // the last of a round, then the next
+      {{{3, malformed}, {280, ""}}, tsl::kErrFormat},
+      {{{280, no_picture}, {520, ""}}, tsl::kErrRelatedFileMissing},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    dir.Write("p.jpg", "P");
+    std::vector<std::string> layouts;
+    for (int i = 0; i < 600; ++i) {
+      const std::string name = "L" + std::to_string(i) + ".usd";
+      layouts.push_back(name);
+      std::string text = LayoutText({}, {Picture("p.jpg")});
+      bool missing = false;
+      for (const Fault& fault : c.faults) {
+        if (fault.at != i) continue;
+        text = fault.text;
+        missing = text.empty();
+      }
+      if (!missing) dir.Write(name, text);
+    }
+    EXPECT_EQ(Pack(dir, "out.fdp", layouts), c.code) << c.faults.front().at;
+    EXPECT_FALSE(fs::exists(dir.host() / "out.fdp"));
   }
 }
 
