@@ -35,10 +35,13 @@ class RepaintPump {
 };
 
 // Installs `pump` (not owned; it must outlive its installation) as the one
-// the helpers run; nullptr removes it. Returns the one installed before.
+// the helpers run on the calling thread (the user-interface thread); nullptr
+// removes it. Returns the one installed before.
 RepaintPump* SetRepaintPump(RepaintPump* pump);
 
-// Runs the installed pump, if any.
+// Runs the installed pump, if any, when called on the thread that installed
+// it; a helper running on another thread (one that deletes files while the
+// next ones copy) runs none.
 void RunRepaintPump();
 
 }  // namespace app

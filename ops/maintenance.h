@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -132,14 +133,12 @@ class Maintenance {
   int TransferItems(const std::vector<std::string>& items,
                     const std::function<Outcome(std::size_t, const std::string&, Item*)>& run_item,
                     const std::function<void(const std::string&, const Item&)>& transferred);
-  // Deletes the sources of `moves`, whose copies went to `destination` (no
-  // trailing "\"), once its volume is flushed, and only then tells the port
-  // each item is done, adding its relation folder to `*gone` (may be null);
-  // an item whose source went by renaming is done without either.
-  // When the flush or a deletion fails the source stays, its item is not
-  // done, and the first such item gets "ERR_COPY_FAILED". False then.
+  // Tells the port each item of `moves` done whose source is gone (its
+  // index in `deleted`, or moved by renaming), adding its relation folder to
+  // `*gone` (may be null). An item whose source stays is not done, and the
+  // first such item gets "ERR_COPY_FAILED"; false then.
   struct PendingMove;
-  bool FinishMoves(const std::string& destination, const std::vector<PendingMove>& moves,
+  bool FinishMoves(const std::vector<PendingMove>& moves, const std::set<std::size_t>& deleted,
                    std::vector<std::string>* gone);
 
   // Change name (maintenance_rename.cc). Each asks for the new name of the

@@ -1,7 +1,12 @@
 // The transfers: into the target (Add, Copy from the local list) and back
 // from it (Move, Copy from the target list).
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <set>
+#include <thread>
 
 #include "app/repaint_pump.h"
 #include "app/wait_cursor.h"
@@ -199,12 +204,89 @@ std::vector<std::string> PackedLayoutNames(tsl::PackageTSL* package) {
   return names;
 }
 
+// Deletes the sources of a move's items whose copies are in place, on a
+// thread of its own, while the next items copy: deleting is the slow part of
+// a move where the disk discards freed blocks at once. A source goes only
+// once its copy is on the disk: each batch first flushes the volume the
+// copies went to, a flush begun after every copy of the batch was in place.
+// The thread shows nothing and tells the port nothing (the repaint pump does
+// not run off the user-interface thread); Finish() hands the results over.
+class SourceRemover {
+ public:
+  // `destination`: the folder (no trailing "\") the copies went to.
+  explicit SourceRemover(std::string destination) : destination_(std::move(destination)) {}
+  ~SourceRemover() { Finish(); }
+  SourceRemover(const SourceRemover&) = delete;
+  SourceRemover& operator=(const SourceRemover&) = delete;
+
+  // Hands over the source of item `index`, whose copy is in place.
+  void Remove(std::size_t index, std::string source) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      pending_.emplace_back(index, std::move(source));
+    }
+    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    wake_.notify_one();
+  }
+
+  // Waits, running the repaint pump meanwhile, until every source handed
+  // over is dealt with; then the indexes of the sources that are gone.
+  std::set<std::size_t> Finish() {
+    if (thread_.joinable()) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      finishing_ = true;
+      wake_.notify_one();
+      while (!ended_) {
+        done_.wait_for(lock, std::chrono::milliseconds(50));
+        lock.unlock();
+        app::RunRepaintPump();
+        lock.lock();
+      }
+      lock.unlock();
+      thread_.join();
+    }
+    return gone_;
+  }
+
+ private:
+  void Run() {
+    for (;;) {
+      std::vector<std::pair<std::size_t, std::string>> batch;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [this] { return !pending_.empty() || finishing_; });
+        if (pending_.empty()) {
+          ended_ = true;
+          done_.notify_one();
+          return;
+        }
+        batch.swap(pending_);
+      }
+      bool flushed = FlushVolume(destination_);
+      for (const auto& [index, source] : batch) {
+        // A deletion that stops half way still leaves the layout whole in
+        // its new place.
+        bool deleted = flushed && DeleteLayout(source);
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (deleted) gone_.insert(index);
+      }
+    }
+  }
+
+  const std::string destination_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::vector<std::pair<std::size_t, std::string>> pending_;
+  std::set<std::size_t> gone_;
+  bool finishing_ = false;
+  bool ended_ = false;
+  std::thread thread_;
+};
+
 }  // namespace
 
-// The items of a move whose copies are in place while their sources still
-// are too. A source goes only after the volume its copy went to is flushed
-// to the disk, once for the whole command; so an item is told moved only
-// then, when it is true.
+// The items of a move whose copies are in place, in order; an item is told
+// moved only once its source is gone, when it is true.
 struct Maintenance::PendingMove {
   std::string source;
   std::string target;
@@ -212,15 +294,12 @@ struct Maintenance::PendingMove {
   bool source_gone = false;  // moved by renaming: nothing to flush or delete
 };
 
-bool Maintenance::FinishMoves(const std::string& destination, const std::vector<PendingMove>& moves,
+bool Maintenance::FinishMoves(const std::vector<PendingMove>& moves, const std::set<std::size_t>& deleted,
                               std::vector<std::string>* gone) {
-  bool copies = std::any_of(moves.begin(), moves.end(), [](const PendingMove& move) { return !move.source_gone; });
-  bool flushed = !copies || FlushVolume(destination);
   bool all = true;
-  for (const PendingMove& move : moves) {
-    // Each copy is complete and in place: a deletion that stops half way
-    // still leaves the layout whole in its new place.
-    if (move.source_gone || (flushed && DeleteLayout(move.source))) {
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    const PendingMove& move = moves[i];
+    if (move.source_gone || deleted.count(i) != 0) {
       if (gone != nullptr && !move.gone_folder.empty()) gone->push_back(move.gone_folder);
       port_.ItemEnded(move.source, UserPort::ItemEnd::kDone, move.target);
       continue;
@@ -676,6 +755,7 @@ int Maintenance::TransferToTarget(bool move, std::vector<std::string>* added, st
   RecoverStagings(local_.FolderWithoutBackslash());
   bool space_check = target_folder[0] != '\\';
   std::vector<PendingMove> moves;
+  SourceRemover remover(bare_target);
   Staging staging;
   staging_ = &staging;
   int result = TransferItems(
@@ -685,6 +765,7 @@ int Maintenance::TransferToTarget(bool move, std::vector<std::string>* added, st
       },
       [&](const std::string& source, const Item& item) {
         if (move) {
+          if (!item.renamed) remover.Remove(moves.size(), source);
           moves.push_back({source, item.target, item.package ? "" : WithoutExtension(source), item.renamed});
           // A layout document arrives as it was; a package arrives unpacked.
           if (item.package) {
@@ -700,7 +781,7 @@ int Maintenance::TransferToTarget(bool move, std::vector<std::string>* added, st
         added->insert(added->end(), item.also_added.begin(), item.also_added.end());
       });
   staging_ = nullptr;
-  if (!FinishMoves(bare_target, moves, removed)) result = -1;
+  if (!FinishMoves(moves, remover.Finish(), removed)) result = -1;
   return result;
 }
 
@@ -745,6 +826,7 @@ int Maintenance::TransferFromTarget(bool move, std::vector<std::string>* moved_a
   bool space_check = folder[0] != '\\';
   removed_ = removed;
   std::vector<PendingMove> moves;
+  SourceRemover remover(folder.substr(0, folder.size() - 1));
   Staging staging;
   staging_ = &staging;
   int result = TransferItems(
@@ -754,6 +836,7 @@ int Maintenance::TransferFromTarget(bool move, std::vector<std::string>* moved_a
       },
       [&](const std::string& source, const Item& item) {
         if (move) {
+          remover.Remove(moves.size(), source);
           moves.push_back({source, item.target, WithoutExtension(source)});
           catalog_.MoveEntry(source, item.target);
         } else {
@@ -762,7 +845,7 @@ int Maintenance::TransferFromTarget(bool move, std::vector<std::string>* moved_a
         }
       });
   staging_ = nullptr;
-  if (!FinishMoves(folder.substr(0, folder.size() - 1), moves, moved_away)) result = -1;
+  if (!FinishMoves(moves, remover.Finish(), moved_away)) result = -1;
   return result;
 }
 

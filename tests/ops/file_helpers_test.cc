@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,22 @@ TEST(FileHelpersTest, CopyFolderTreeReportsAReadOnlyAttributeItCouldNotSet) {
   EXPECT_EQ(CopyFolderTree(temp.system() + "\\src", System(temp.host() / "card" / "KDUDL"), false), kCopyFailed);
   EXPECT_EQ(CopyFolderTree(temp.system() + "\\src", System(temp.host() / "card" / "KDUDL2"), true), kCopyDone);
   chmod((temp.host() / "src").c_str(), 0755);
+}
+
+// A move deletes its sources on a thread of its own while the next item
+// copies: the helpers there must not paint the windows, which belong to the
+// thread that installed the pump.
+TEST(FileHelpersTest, HelpersOnAnotherThreadRunNoRepaintPump) {
+  TempDir temp;
+  temp.Write("A/x.jpg", "x");
+  temp.Write("A/y.jpg", "y");
+  CountingPump pump;
+  std::thread([&] { EXPECT_TRUE(DeletePath(temp.system() + "\\A")); }).join();
+  EXPECT_EQ(pump.runs(), 0);
+  EXPECT_FALSE(fs::exists(temp.host() / "A"));
+  temp.Write("B/x.jpg", "x");
+  EXPECT_TRUE(DeletePath(temp.system() + "\\B"));
+  EXPECT_EQ(pump.runs(), 1);  // after the file, on this thread
 }
 
 TEST(FileHelpersTest, DeletePathRemovesTreesButNeverFollowsLinks) {

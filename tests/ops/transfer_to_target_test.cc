@@ -16,8 +16,8 @@ using Keys = std::vector<std::string>;
 
 // Add gives the same result whether the card shares the local folder's
 // volume (the layout's entries are renamed, nothing copied) or is a volume
-// of its own (copied, flushed, then the source deleted): the pictures arrive
-// writable either way.
+// of its own (copied, flushed, then the source deleted while the next one
+// copies): the pictures arrive writable either way, the items end in order.
 class AddVolumeTest : public MaintenanceTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(AddVolumeTest, AddMovesTheLayoutWithItsRelationFolder) {
@@ -36,30 +36,33 @@ TEST_P(AddVolumeTest, AddMovesTheLayoutWithItsRelationFolder) {
     card = mount_parent.host() / "card/KDUDL";
     letter = "S";
   }
-  WriteLayout(Local(), "SPRING");
+  const Keys names{"AUTUMN.usd", "SPRING.usd", "SUMMER.usd"};
+  for (const std::string& name : names) WriteLayout(Local(), name.substr(0, name.size() - 4));
   fs::permissions(Local() / "SPRING/PIC.JPG", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
   struct stat picture {};
   ASSERT_EQ(::stat((Local() / "SPRING/PIC.JPG").c_str(), &picture), 0);
-  Select(local_, {"SPRING.usd"});
+  Select(local_, names);
   ops_->Add();
   EXPECT_EQ(port_.keys, Keys{});
   EXPECT_EQ(Tree(Local()), (std::map<std::string, std::string>{}));
   auto moved = Tree(card);
   EXPECT_EQ(moved.count("SPRING.usd"), 1u);
-  EXPECT_EQ(moved["SPRING/THUMB.JPG"], std::string(10, 't'));
-  EXPECT_EQ(moved.size(), 4u);  // the document, its folder and two pictures: no staging left
+  EXPECT_EQ(moved["SUMMER/THUMB.JPG"], std::string(10, 't'));
+  EXPECT_EQ(moved.size(), 12u);  // documents, their folders and two pictures each: no staging left
   struct stat arrived {};
   ASSERT_EQ(::stat((card / "SPRING/PIC.JPG").c_str(), &arrived), 0);
   EXPECT_NE(arrived.st_mode & S_IWUSR, 0u);
   EXPECT_EQ(arrived.st_ino == picture.st_ino && arrived.st_dev == picture.st_dev, !own_volume);
-  EXPECT_EQ(port_.done, Keys{"SPRING.usd"});
-  EXPECT_EQ(port_.tree, (Keys{"add " + letter + ":\\KDUDL", "add " + letter + ":\\KDUDL\\SPRING",
-                              "remove " + local_dir_.system() + "\\SPRING"}));
-  ASSERT_EQ(target_.row_count(), 1);  // both lists refilled
+  EXPECT_EQ(port_.done, names);
+  Keys tree{"add " + letter + ":\\KDUDL"};
+  for (const char* base : {"AUTUMN", "SPRING", "SUMMER"}) tree.push_back("add " + letter + ":\\KDUDL\\" + base);
+  for (const char* base : {"AUTUMN", "SPRING", "SUMMER"}) tree.push_back("remove " + local_dir_.system() + "\\" + base);
+  EXPECT_EQ(port_.tree, tree);
+  ASSERT_EQ(target_.row_count(), 3);  // both lists refilled
   EXPECT_EQ(local_.row_count(), 0);
   EXPECT_GT(port_.progress_calls, 0);
-  EXPECT_EQ(port_.last_progress.items, 1u);
+  EXPECT_EQ(port_.last_progress.items, 3u);
   EXPECT_GE(port_.last_progress.bytes_done, 20u);
 }
 
