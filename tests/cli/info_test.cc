@@ -99,16 +99,20 @@ TEST(InfoErrors, UnreadableFilesAreReportedWithTheirCodesAndTheRestStillDescribe
   old_text.replace(old_text.find("2.00"), 4, "1.00");
   const std::string old = dir.Write("old.usd", old_text).string();
   const std::string missing = (dir.host() / "missing.usd").string();
+  const std::string folder = (dir.host() / "folder.usd").string();
+  std::filesystem::create_directory(folder);
   const std::string good = kSamples + "/SPRING.usd";
 
-  auto json = RunCli({"info", "--json", bad, missing, good, old});
+  auto json = RunCli({"info", "--json", bad, missing, good, old, folder});
   EXPECT_EQ(json.status, 1);
   auto lines = Lines(json.out);
-  ASSERT_EQ(lines.size(), 4u) << json.out;
+  ASSERT_EQ(lines.size(), 5u) << json.out;
   EXPECT_THAT(lines[0], StartsWith("{\"path\":\"" + bad + "\",\"error\":6001,\"message\":\""));
   EXPECT_THAT(lines[1], StartsWith("{\"path\":\"" + missing + "\",\"error\":6105,\"message\":\""));
   EXPECT_THAT(lines[2], StartsWith("{\"kind\":\"layout\",\"path\":\"" + good + "\""));
   EXPECT_THAT(lines[3], StartsWith("{\"path\":\"" + old + "\",\"error\":6000,\"message\":\""));
+  // Opened by the load, a folder is still called one.
+  EXPECT_EQ(lines[4], "{\"path\":\"" + folder + "\",\"error\":6105,\"message\":\"a folder, not a file\"}");
 
   auto words = RunCli({"info", bad, good});
   EXPECT_EQ(words.status, 1);
@@ -216,9 +220,10 @@ TEST(InfoCost, EachLayoutCostsAFewStatCallsAndNoFolderListing) {
   const platform::IoCounts few = CostOfInfo(5);
   const platform::IoCounts many = CostOfInfo(45);
   EXPECT_LE(many.folder_listings - few.folder_listings, 1u);
-  // The layout, its relation folder and its two files, and one look at
-  // the layout before it is read.
-  EXPECT_LE(many.stat_calls - few.stat_calls, 40u * 5);
+  // A look at each of its two files: the layout and its relation folder
+  // are found in their folder's listing, and the layout is not looked at
+  // before it is read.
+  EXPECT_LE(many.stat_calls - few.stat_calls, 40u * 2 + 4);
 }
 
 }  // namespace
