@@ -160,12 +160,13 @@ void FolderHandle::Close() {
   host_path_.clear();
 }
 
+// Without a scope open there is nobody to tell, and no path to build.
 void FolderHandle::NoteCreated(const std::string& host_name) const {
-  internal::NoteCreated(internal::JoinHost(host_path_, host_name));
+  if (internal::ActiveLookupCache() != nullptr) internal::NoteCreated(internal::JoinHost(host_path_, host_name));
 }
 
 void FolderHandle::NoteRemoved(const std::string& host_name) const {
-  internal::NoteRemoved(internal::JoinHost(host_path_, host_name));
+  if (internal::ActiveLookupCache() != nullptr) internal::NoteRemoved(internal::JoinHost(host_path_, host_name));
 }
 
 std::error_code FolderHandle::Open(std::string_view system_path) {

@@ -75,7 +75,9 @@ struct DirCloser {
 }  // namespace
 
 std::string JoinHost(const std::string& folder, std::string_view name) {
-  std::string path = folder;
+  std::string path;
+  path.reserve(folder.size() + 1 + name.size());
+  path = folder;
   if (path.empty() || path.back() != '/') path += '/';
   path += name;
   return path;
