@@ -149,7 +149,9 @@ void PTSLUnpackage::Unpack(std::string_view package, std::string_view destinatio
   placed_ = 0;
   held_ = 0;
   anonymous_ = true;
+  opened_.clear();
   created_folders_.clear();
+  closed_folders_.clear();
   left_behind_.clear();
   if (warning != nullptr) *warning = kOk;
   root_ = &Node("");
@@ -172,6 +174,8 @@ void PTSLUnpackage::Unpack(std::string_view package, std::string_view destinatio
   }
   pending_.clear();
   created_folders_.clear();
+  closed_folders_.clear();
+  opened_.clear();
   folders_.clear();
   root_ = nullptr;
 }
@@ -228,6 +232,12 @@ void PTSLUnpackage::PlanAll(std::string_view package, PTSLUnpackAnalize* analyse
   auto plan_set = [&] {
     if (set_planned) return;
     set_planned = true;
+    // About one file to write per packed file: room for them at once.
+    const PTSLPackageInfo& reader = analyser->reader();
+    std::size_t files = 0;
+    for (int group = 0; group < package_format::kGroupCount; ++group) files += reader.FileCount(group);
+    targets_.reserve(files + 2);
+    related.reserve(files);
     if (analyser->HasSetDocument()) plan(analyser->set_document_entry(), &targets_);
     if (analyser->HasCameraThumbnail()) plan(analyser->camera_thumbnail_entry(), &targets_);
   };
@@ -344,6 +354,7 @@ PTSLUnpackage::Folder& PTSLUnpackage::Reach(const std::vector<std::string>& chai
       parent.entries.emplace(folded, Folder::Known{part, Kind::kFolder, true});
       names.push_back(part);
       created_folders_.push_back(names);
+      if ((identity.mode & 0700) != 0700) closed_folders_.push_back(created_folders_.size() - 1);
       key = JoinKey(key, part);
       Folder& child = Node(key);
       child.listed = true;  // new, so empty
@@ -351,6 +362,7 @@ PTSLUnpackage::Folder& PTSLUnpackage::Reach(const std::vector<std::string>& chai
       child.identity = identity;
       child.identified = true;
       child.handle = std::move(made);
+      opened_.push_back(&child);
       ++held_;
       current = &child;
       continue;
@@ -361,6 +373,7 @@ PTSLUnpackage::Folder& PTSLUnpackage::Reach(const std::vector<std::string>& chai
     Folder& child = Node(key);
     if (!child.handle.IsOpen()) {
       if (current->handle.OpenChild(names.back(), &child.handle)) Raise(kErrFile);
+      opened_.push_back(&child);
       ++held_;
       platform::FileIdentity identity;
       if (child.handle.Identify(&identity)) Raise(kErrFile);
@@ -479,19 +492,18 @@ void PTSLUnpackage::Place(const PTSLPackageInfo& reader, std::int32_t* warning) 
     }
     if (error) Raise(kErrFile);
   }
-  for (auto& [key, folder] : folders_) {
-    if (folder.get() != root_) folder->handle = platform::FolderHandle();
-  }
+  for (Folder* folder : opened_) folder->handle = platform::FolderHandle();
+  opened_.clear();
   held_ = 0;
 }
 
 // Folders the umask made closed to their owner were opened up to be filled.
 void PTSLUnpackage::RestoreModes() {
-  for (const std::vector<std::string>& made : created_folders_) {
+  for (std::size_t index : closed_folders_) {
+    const std::vector<std::string>& made = created_folders_[index];
     std::string key;
     for (const std::string& name : made) key = JoinKey(key, name);
     const std::uint32_t mode = Node(key).final_mode;
-    if ((mode & 0700) == 0700) continue;
     std::vector<std::string> parent(made.begin(), made.end() - 1);
     if (Reach(parent, false, nullptr).handle.SetMode(made.back(), mode)) Raise(kErrFile);
   }
@@ -532,6 +544,8 @@ void PTSLUnpackage::RollBack() {
   }
   pending_.clear();
   created_folders_.clear();
+  closed_folders_.clear();
+  opened_.clear();
   folders_.clear();
   root_ = nullptr;
 }

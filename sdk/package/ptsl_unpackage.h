@@ -97,7 +97,9 @@ class PTSLUnpackage {
   std::size_t placed_ = 0;        // pending_ before this have been put in place
   std::size_t held_ = 0;          // files and folders kept open
   bool anonymous_ = true;         // files are made without a name
+  std::vector<Folder*> opened_;   // folders below the destination open now
   std::vector<std::vector<std::string>> created_folders_;  // in creation order
+  std::vector<std::size_t> closed_folders_;  // of those, the ones closed to their owner
   std::vector<std::string> left_behind_;
 };
 
