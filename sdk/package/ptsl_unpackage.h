@@ -25,6 +25,10 @@
 // Each folder is read once per unpack; an index of its entries, kept up to
 // date as the unpack creates entries, answers every later question.
 //
+// Large files are copied on threads of their own, a few at once; everything
+// else, small files included, stays on the calling thread (the host opens
+// and closes files for a process of one thread faster).
+//
 // Failures are raised as SDK error codes (tsl::Raise).
 #ifndef LAYOUTDESK_SDK_PACKAGE_PTSL_UNPACKAGE_H_
 #define LAYOUTDESK_SDK_PACKAGE_PTSL_UNPACKAGE_H_
