@@ -370,6 +370,8 @@ bool SplitForOpening(std::string_view system_path, std::string* host_folder, std
 }  // namespace internal
 
 std::string FoldedName(std::string_view name) {
+  // In the UTF-8 code page the name is its own host form, valid or not.
+  if (CodePage() == kCodePageUtf8) return internal::FoldedHostName(name);
   std::string utf8;
   if (!ToUtf8(name, &utf8)) utf8.assign(name);
   return internal::FoldedHostName(utf8);
