@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "platform/file.h"
 #include "platform/file_system.h"
@@ -39,6 +42,95 @@ std::uint64_t HashOn(std::uint64_t hash, const unsigned char* bytes, std::size_t
   for (; i < count; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
   return hash;
 }
+
+// Reads a file of known size block by block on a thread of its own, one
+// block ahead of the block taken, so that the next block is read while the
+// last is written. After the last block it reads once more, to tell a file
+// that grew.
+class BlockReader {
+ public:
+  // Reads `size` bytes of `in` into `first` and `second` (each a copy
+  // block), in turn; `in` and both buffers must outlive the reader.
+  BlockReader(platform::File* in, std::uint64_t size, unsigned char* first, unsigned char* second)
+      : in_(in), left_(size), buffers_{first, second}, thread_([this] { Run(); }) {}
+
+  ~BlockReader() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+
+  BlockReader(const BlockReader&) = delete;
+  BlockReader& operator=(const BlockReader&) = delete;
+
+  // Gives back the block taken before and waits for the next: `*block` and
+  // `*count` get it, or null after the last. False when a read failed, the
+  // file ended early or it holds more than its size said.
+  bool Next(const unsigned char** block, std::size_t* count) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (taken_ >= 0) {
+      full_[taken_] = false;
+      taken_ = -1;
+      changed_.notify_all();
+    }
+    changed_.wait(lock, [&] { return full_[next_] || failed_ || ended_; });
+    *block = nullptr;
+    *count = 0;
+    if (!full_[next_]) return !failed_;
+    taken_ = next_;
+    next_ ^= 1;
+    *block = buffers_[taken_];
+    *count = sizes_[taken_];
+    return true;
+  }
+
+ private:
+  void Run() {
+    for (int slot = 0;; slot ^= 1) {
+      std::uint64_t left = 0;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return stop_ || !full_[slot]; });
+        if (stop_) return;
+        left = left_;
+      }
+      const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(left, fmt::kCopyBlockSize));
+      std::size_t got = 0;
+      unsigned char extra;
+      const bool ok = count > 0 ? !in_->Read(buffers_[slot], count, &got) && got == count
+                                : !in_->Read(&extra, 1, &got) && got == 0;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!ok) {
+          failed_ = true;
+        } else if (count == 0) {
+          ended_ = true;
+        } else {
+          sizes_[slot] = count;
+          full_[slot] = true;
+          left_ -= count;
+        }
+      }
+      changed_.notify_all();
+      if (!ok || count == 0) return;
+    }
+  }
+
+  platform::File* const in_;
+  std::uint64_t left_;  // bytes still to be read
+  unsigned char* const buffers_[2];
+  std::size_t sizes_[2] = {0, 0};
+  bool full_[2] = {false, false};
+  int taken_ = -1;  // the buffer the caller holds
+  int next_ = 0;    // the buffer it takes next
+  bool failed_ = false, ended_ = false, stop_ = false;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::thread thread_;  // last: it starts once the rest is set
+};
 
 }  // namespace
 
@@ -190,6 +282,7 @@ void PTSLPackage::CopySources(platform::File* out) const {
   // package of thousands of small files costs one write per block, not one
   // per file.
   std::unique_ptr<unsigned char[]> block(new unsigned char[fmt::kCopyBlockSize]);
+  std::unique_ptr<unsigned char[]> second;  // for large files, made at the first
   std::size_t filled = 0;
   auto flush = [&] {
     std::size_t done = 0;
@@ -224,20 +317,21 @@ void PTSLPackage::CopySources(platform::File* out) const {
       filled += source.size;
       continue;
     }
+    // A larger file is read a block ahead of the block written, into the
+    // gathering block (empty now) and a second one.
     flush();
-    std::uint64_t left = source.size;
+    if (!second) second.reset(new unsigned char[fmt::kCopyBlockSize]);
+    BlockReader reader(&in, source.size, block.get(), second.get());
     std::uint64_t hash = kHashStart;
-    while (left > 0) {
-      std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(left, fmt::kCopyBlockSize));
+    while (true) {
+      const unsigned char* bytes = nullptr;
+      std::size_t count = 0;
+      if (!reader.Next(&bytes, &count)) Raise(kErrFile);
+      if (bytes == nullptr) break;
+      if (source.digest != nullptr) hash = HashOn(hash, bytes, count);
       std::size_t done = 0;
-      if (in.Read(block.get(), count, &done) || done != count) Raise(kErrFile);
-      if (source.digest != nullptr) hash = HashOn(hash, block.get(), count);
-      if (out->Write(block.get(), count, &done) || done != count) Raise(kErrFile);
-      left -= count;
+      if (out->Write(bytes, count, &done) || done != count) Raise(kErrFile);
     }
-    unsigned char extra;
-    std::size_t done = 0;
-    if (in.Read(&extra, 1, &done) || done != 0) Raise(kErrFile);
     if (source.digest != nullptr && (hash != source.digest->hash || source.size != source.digest->size)) {
       Raise(kErrFile);  // edited since it was analysed: the package could not be opened
     }
