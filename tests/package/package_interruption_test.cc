@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <poll.h>
+#include <sys/fanotify.h>
 #include <sys/inotify.h>
 #include <sys/syscall.h>
 #include <sys/stat.h>
@@ -185,21 +186,74 @@ TEST(PackageInterruption, KilledUnpackLeavesOnlyWholeFilesAndTheNextRunCompletes
   }
 }
 
+// Holds a child process inside one of its reads of some files, so that a
+// kill lands exactly there however fast the child is: the kernel asks for
+// permission before each read of a marked file (plain reads and copies inside
+// the kernel alike) and the child waits for the answer. Needs CAP_SYS_ADMIN.
+class ReadGate {
+ public:
+  // Marks `files`; ok() tells whether the kernel granted it.
+  explicit ReadGate(const std::vector<fs::path>& files)
+      : fd_(fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_LARGEFILE)) {
+    ok_ = fd_ >= 0;
+    for (const fs::path& file : files) {
+      ok_ = ok_ && fanotify_mark(fd_, FAN_MARK_ADD, FAN_ACCESS_PERM, AT_FDCWD, file.c_str()) == 0;
+    }
+  }
+  ~ReadGate() {
+    if (fd_ >= 0) close(fd_);  // every read still waiting is let through
+  }
+  bool ok() const { return ok_; }
+
+  // Lets the first `count - 1` reads of process `child` pass and kills it
+  // while its `count`-th read waits. False when the child ended first.
+  bool KillAtRead(int count, pid_t child) {
+    int exited = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    alignas(fanotify_event_metadata) char buffer[4096];
+    bool killed = false;
+    for (int seen = 0; !killed;) {
+      pollfd fds[2] = {{fd_, POLLIN, 0}, {exited, POLLIN, 0}};
+      if (poll(fds, 2, -1) < 0 || (!(fds[0].revents & POLLIN) && (fds[1].revents & POLLIN))) break;
+      ssize_t got = read(fd_, buffer, sizeof buffer);
+      if (got <= 0) break;
+      for (auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer); FAN_EVENT_OK(event, got);
+           event = FAN_EVENT_NEXT(event, got)) {
+        if (!killed && event->pid == child && ++seen == count) {
+          kill(child, SIGKILL);
+          killed = true;
+        }
+        fanotify_response answer{event->fd, FAN_ALLOW};
+        if (write(fd_, &answer, sizeof answer) < 0) ADD_FAILURE() << "fanotify answer";
+        close(event->fd);
+      }
+    }
+    close(exited);
+    return killed;
+  }
+
+ private:
+  int fd_;
+  bool ok_ = false;
+};
+
 // Killed at any moment, a pack leaves no package under its name; the next
 // pack into that folder succeeds and removes what the killed one left.
 TEST(PackageInterruption, KilledPackLeavesNoPackageAndTheNextRunSucceeds) {
   Scratch scratch(1200u << 20);
   fs::create_directory(scratch.root / "src");
-  WriteBigLayout(scratch.root / "src");
+  std::map<std::string, std::string> files = WriteBigLayout(scratch.root / "src");
+  std::vector<fs::path> sources;
+  for (const auto& [name, bytes] : files) sources.push_back(scratch.root / "src" / name);
   fs::create_directory(scratch.root / "out");
   const std::string package = (scratch.root / "out" / "big.fdp").string();
   const std::string layout = (scratch.root / "src" / "big.usd").string();
-  for (int reads : {2, 4, 6}) {
-    // Reads of the sources: the layout's, then those of the copy.
-    FolderEvents events(scratch.root / "src", IN_ACCESS);
+  // Reads of the sources: the layout's first, then those of the copies (at
+  // least one a picture).
+  for (int reads : {1, 2, 4, 6}) {
+    ReadGate gate(sources);
+    if (!gate.ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY("holding reads needs fanotify (root)");
     pid_t child = StartCli({"pack", package, layout});
-    events.WaitFor(reads, child);
-    kill(child, SIGKILL);
+    EXPECT_TRUE(gate.KillAtRead(reads, child)) << "the pack ended before read " << reads;
     Wait(child);
     EXPECT_FALSE(fs::exists(package)) << reads;
   }
