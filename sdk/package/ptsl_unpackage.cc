@@ -131,9 +131,8 @@ struct PTSLUnpackage::Folder {
 struct PTSLUnpackage::Pending {
   enum class State : std::uint8_t { kWritten, kPlaced, kGone };
   std::uint32_t target;     // index into targets_
-  std::uint32_t temporary;  // its number (FolderHandle::TemporaryName) when named
+  std::uint32_t temporary;  // named: its number (FolderHandle::TemporaryName); else index into open_files_
   Folder* folder;           // where a nameless file goes; null for a named one
-  platform::File file;      // the nameless file, open until placed
   State state = State::kWritten;
 };
 
@@ -146,6 +145,7 @@ void PTSLUnpackage::Unpack(std::string_view package, std::string_view destinatio
   stored_chains_.clear();
   folders_.clear();
   pending_.clear();
+  open_files_.clear();
   placed_ = 0;
   held_ = 0;
   anonymous_ = true;
@@ -173,6 +173,7 @@ void PTSLUnpackage::Unpack(std::string_view package, std::string_view destinatio
     throw;
   }
   pending_.clear();
+  open_files_.clear();
   created_folders_.clear();
   closed_folders_.clear();
   opened_.clear();
@@ -389,10 +390,12 @@ PTSLUnpackage::Folder& PTSLUnpackage::Reach(const std::vector<std::string>& chai
 
 void PTSLUnpackage::WriteAll(const PTSLPackageInfo& reader, std::int32_t* warning) {
   std::unique_ptr<unsigned char[]> block(new unsigned char[package_format::kCopyBlockSize]);
-  // Never grows while the copies write into its files.
   pending_.reserve(targets_.size());
-  LargeCopies large(reader);
   const std::size_t budget = platform::FolderHandle::OpenBudget();
+  // Never grows while the copies write into its files: no more are open at
+  // once than the budget allows.
+  open_files_.reserve(std::min(targets_.size(), budget));
+  LargeCopies large(reader);
   // Files of one folder come one after the other (a layout's related files,
   // every layout document): the folder reached last is used again as it is.
   std::uint32_t last_chain = 0;
@@ -429,19 +432,20 @@ void PTSLUnpackage::WriteAll(const PTSLPackageInfo& reader, std::int32_t* warnin
     platform::File out;
     if (anonymous_ && node->handle.CreateAnonymous(&out)) anonymous_ = false;  // not on this file system
     if (anonymous_) {
-      pending_.push_back(Pending{static_cast<std::uint32_t>(t), 0, node, std::move(out)});
+      pending_.push_back(Pending{static_cast<std::uint32_t>(t), static_cast<std::uint32_t>(open_files_.size()), node});
+      open_files_.push_back(std::move(out));
       ++held_;
       // Failing, it vanishes as the roll-back closes it.
       if (target.size >= LargeCopies::kLargeFrom) {
-        large.Start(target.offset, target.size, &pending_.back().file);
+        large.Start(target.offset, target.size, &open_files_.back());
       } else {
-        copy(&pending_.back().file);
+        copy(&open_files_.back());
       }
       continue;
     }
     std::uint32_t temporary = 0;
     if (node->handle.CreateTemporary(&out, &temporary)) Raise(kErrFile);
-    pending_.push_back(Pending{static_cast<std::uint32_t>(t), temporary, nullptr, platform::File()});
+    pending_.push_back(Pending{static_cast<std::uint32_t>(t), temporary, nullptr});
     copy(&out);
     if (out.Close()) Raise(kErrFile);
   }
@@ -465,10 +469,11 @@ void PTSLUnpackage::Place(const PTSLPackageInfo& reader, std::int32_t* warning) 
     const Target& target = targets_[pending.target];
     std::error_code error;
     if (pending.folder != nullptr) {
-      error = pending.folder->handle.LinkAnonymous(pending.file, target.name);
+      platform::File& file = open_files_[pending.temporary];
+      error = pending.folder->handle.LinkAnonymous(file, target.name);
       if (!error) pending.state = Pending::State::kPlaced;
       // A nameless file that is closed is gone.
-      std::error_code closed = pending.file.Close();
+      std::error_code closed = file.Close();
       if (error == std::errc::file_exists) pending.state = Pending::State::kGone;
       if (!error && closed) Raise(kErrFile);
     } else {
@@ -492,6 +497,7 @@ void PTSLUnpackage::Place(const PTSLPackageInfo& reader, std::int32_t* warning) 
     }
     if (error) Raise(kErrFile);
   }
+  open_files_.clear();
   for (Folder* folder : opened_) folder->handle = platform::FolderHandle();
   opened_.clear();
   held_ = 0;
@@ -527,14 +533,13 @@ void PTSLUnpackage::RollBack() {
                 }) == kOk;
     if (!gone) left_behind_.push_back(Display(chain, name));
   };
+  open_files_.clear();  // files without a name are gone once closed
   for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
     const Target& target = targets_[it->target];
     const std::vector<std::string>& chain = stored_chains_[target.chain];
     if (it->state == Pending::State::kPlaced) {
       remove(chain, target.name, false);
-    } else if (it->folder != nullptr) {
-      it->file.Close();  // nameless: closing it is all
-    } else if (it->state == Pending::State::kWritten) {
+    } else if (it->folder == nullptr && it->state == Pending::State::kWritten) {
       remove(chain, platform::FolderHandle::TemporaryName(it->temporary), false);
     }
   }
@@ -543,6 +548,7 @@ void PTSLUnpackage::RollBack() {
     remove(parent, it->back(), true);
   }
   pending_.clear();
+  open_files_.clear();
   created_folders_.clear();
   closed_folders_.clear();
   opened_.clear();

@@ -40,6 +40,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/file.h"
 #include "platform/folder_handle.h"
 #include "sdk/package/ptsl_records.h"
 
@@ -98,6 +99,7 @@ class PTSLUnpackage {
   // Folder (actual names below the destination, joined by '/') -> its index.
   std::unordered_map<std::string, std::unique_ptr<Folder>> folders_;
   std::vector<Pending> pending_;  // written files, in writing order
+  std::vector<platform::File> open_files_;  // those without a name yet, open
   std::size_t placed_ = 0;        // pending_ before this have been put in place
   std::size_t held_ = 0;          // files and folders kept open
   bool anonymous_ = true;         // files are made without a name
