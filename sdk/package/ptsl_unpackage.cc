@@ -311,11 +311,12 @@ PTSLUnpackage::Folder& PTSLUnpackage::Node(const std::string& key) {
   return *node;
 }
 
-// The index of the folder `node`, open as `handle`; read the first time it is
+// The index of the folder `node`, which is open; read the first time it is
 // asked for. Temporaries left by an unpack that was killed are removed on the
 // way; those of a running one are kept (and stand in no file's way).
-PTSLUnpackage::Folder& PTSLUnpackage::Listed(Folder& node, platform::FolderHandle& handle) {
+PTSLUnpackage::Folder& PTSLUnpackage::Listed(Folder& node) {
   if (node.listed) return node;
+  platform::FolderHandle& handle = node.handle;
   std::vector<platform::FolderHandle::Entry> entries;
   if (handle.List(&entries)) Raise(kErrFile);
   for (platform::FolderHandle::Entry& entry : entries) {
@@ -344,7 +345,7 @@ PTSLUnpackage::Folder& PTSLUnpackage::Reach(const std::vector<std::string>& chai
   std::vector<std::string> names;
   names.reserve(chain.size());
   for (const std::string& part : chain) {
-    Folder& parent = Listed(*current, current->handle);
+    Folder& parent = Listed(*current);
     const std::string folded = platform::FoldedName(part);
     auto it = parent.entries.find(folded);
     if (it == parent.entries.end()) {
@@ -412,7 +413,7 @@ void PTSLUnpackage::WriteAll(const PTSLPackageInfo& reader, std::int32_t* warnin
     }
     if (node == nullptr || target.chain != last_chain) {
       node = &Reach(chains_[target.chain], true, &stored_chains_[target.chain]);
-      Listed(*node, node->handle);
+      Listed(*node);
       last_chain = target.chain;
     }
     auto found = node->entries.find(target.folded);

@@ -80,7 +80,7 @@ class PTSLUnpackage {
   void PlanAll(std::string_view package, PTSLUnpackAnalize* analyser);
   void PlanFolder(std::string_view folder, std::vector<std::string>* folders) const;
   Folder& Node(const std::string& key);
-  Folder& Listed(Folder& node, platform::FolderHandle& handle);
+  Folder& Listed(Folder& node);
   Folder& Reach(const std::vector<std::string>& chain, bool create, std::vector<std::string>* stored);
   void WriteAll(const PTSLPackageInfo& reader, std::int32_t* warning);
   void Place(const PTSLPackageInfo& reader, std::int32_t* warning);
