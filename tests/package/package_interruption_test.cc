@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <sys/fanotify.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -56,13 +57,16 @@ std::map<std::string, std::string> WriteBigLayout(const fs::path& root) {
   return files;
 }
 
-// Runs layoutdesk-cli with `args` in a child process.
-pid_t StartCli(const std::vector<std::string>& args) {
+// Runs layoutdesk-cli with `args` in a child process; with `open_files`,
+// the child may have no more files open at once.
+pid_t StartCli(const std::vector<std::string>& args, rlim_t open_files = 0) {
   pid_t child = fork();
   if (child == 0) {
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
     dup2(null, 2);
+    const struct rlimit limit = {open_files, open_files};
+    if (open_files != 0 && setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
     std::vector<char*> argv{const_cast<char*>(LAYOUTDESK_CLI_PATH)};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -407,6 +411,33 @@ TEST(PackageInterruption, FailedCleanUpNamesWhatItLeftBehind) {
   EXPECT_NE(words.find("could not remove what it created: " + (out / "new").string()), std::string::npos) << words;
   EXPECT_TRUE(fs::exists(out / "new" / "foreign.txt"));
   EXPECT_FALSE(fs::exists(out / "a.usd"));
+}
+
+// Files wait open, without a name, until they are flushed and named: an
+// unpack of more files than the process may open at once does that in
+// batches, and every file arrives.
+TEST(PackageInterruption, UnpackOfMoreFilesThanMayBeOpenAtOnceGoesInBatches) {
+  TempDir dir;
+  std::vector<package_test::PackedFile> files;
+  std::map<std::string, std::string> expected;
+  for (int i = 0; i < 100; ++i) {
+    const std::string n = std::to_string(i), folder = "F" + n;
+    const std::string layout =
+        LayoutText({"HdThumbnail=" + folder + "\\t" + n + ".jpg"}, {Picture(folder + "\\p" + n + ".jpg")});
+    files.push_back({0, "l" + n + ".usd", layout});
+    files.push_back({2, "t" + n + ".jpg", "thumbnail " + n});
+    files.push_back({3, "p" + n + ".jpg", "picture " + n});
+    expected["l" + n + ".usd"] = layout;
+    expected[folder] = "<dir>";
+    expected[folder + "/t" + n + ".jpg"] = "thumbnail " + n;
+    expected[folder + "/p" + n + ".jpg"] = "picture " + n;
+  }
+  dir.Write("p.fdp", package_test::PackageBytes(files));
+  fs::create_directory(dir.host() / "out");
+  const rlim_t open_files = 160;  // of which the unpack keeps half at most: 300 files and 100 folders
+  EXPECT_EQ(Wait(StartCli({"unpack", (dir.host() / "p.fdp").string(), (dir.host() / "out").string()}, open_files)),
+            0);
+  EXPECT_EQ(Tree(dir.host() / "out"), expected);
 }
 
 // Large pictures are copied on threads of their own, several at once: one
