@@ -1,8 +1,14 @@
 // layoutdesk-cli info: describes layout documents and layout set documents.
+#include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <exception>
+#include <mutex>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -375,26 +381,150 @@ void DescribeSet(Invocation& inv, const std::string& system_path) {
   }
 }
 
+// Describes the file `system_path` when it is a package or a layout set.
+void DescribeOther(Invocation& inv, const std::string& system_path, bool package) {
+  if (!CheckInputFile(inv, system_path, package ? tsl::kErrNoPackageFile : tsl::kErrNoLayoutFile)) {
+    return;
+  }
+  if (package) {
+    DescribePackage(inv, system_path);
+  } else {
+    DescribeSet(inv, system_path);
+  }
+}
+
+// What became of one operand described on a helper thread: the text it
+// printed, or the package or layout set left for the main thread.
+struct Described {
+  std::string out, err;
+  bool failed = false;
+  std::string other_path;  // a package or layout set, described when printed
+  bool package = false;
+  std::exception_ptr failure;
+  bool done = false;
+};
+
+// Layouts are read and described on helper threads, each into text of its
+// own, and printed here in the order given, a bounded number ahead of the
+// printing. A helper's path lookups go through a scope of its own (a scope
+// belongs to its thread); nothing info does changes the files, so their
+// answers agree. Packages and layout sets are described on this thread.
+void DescribeOnThreads(Invocation& inv, unsigned threads) {
+  // Operands described ahead of the one printed: bounds the text held.
+  constexpr std::size_t kAhead = 512;
+  const std::vector<std::string>& operands = inv.operands();
+  std::vector<Described> described(operands.size());
+  std::mutex mutex;
+  std::condition_variable work_wanted, work_done;
+  std::size_t next = 0;     // the next operand to describe
+  std::size_t printed = 0;  // operands printed so far
+  bool stop = false;
+  auto describe = [&] {
+    platform::LookupScope lookups;
+    std::ostringstream out, err;
+    for (;;) {
+      std::size_t i;
+      {
+        std::unique_lock lock(mutex);
+        work_wanted.wait(lock, [&] { return stop || next == operands.size() || next < printed + kAhead; });
+        if (stop || next == operands.size()) return;
+        i = next++;
+      }
+      Described& item = described[i];
+      try {
+        Invocation stand_in(inv, out, err);
+        std::string system_path;
+        if (OperandToSystemPath(stand_in, operands[i], &system_path)) {
+          const bool package = tsl::HasExtension(".fdp", system_path.c_str());
+          if (package || tsl::HasExtension(".usm", system_path.c_str())) {
+            item.other_path = std::move(system_path);
+            item.package = package;
+          } else {
+            DescribeLayout(stand_in, system_path);
+          }
+        }
+        item.out = std::move(out).str();
+        item.err = std::move(err).str();
+        item.failed = stand_in.ExitStatus() != kExitOk;
+      } catch (...) {
+        item.failure = std::current_exception();
+      }
+      out.str({});
+      err.str({});
+      {
+        std::lock_guard lock(mutex);
+        item.done = true;
+      }
+      work_done.notify_all();
+    }
+  };
+  std::vector<std::thread> helpers;
+  // Helpers must not outlive what they work on, whatever is raised here.
+  struct Joiner {
+    std::vector<std::thread>& helpers;
+    std::mutex& mutex;
+    std::condition_variable& work_wanted;
+    bool& stop;
+    ~Joiner() {
+      {
+        std::lock_guard lock(mutex);
+        stop = true;
+      }
+      work_wanted.notify_all();
+      for (std::thread& helper : helpers) helper.join();
+    }
+  } joiner{helpers, mutex, work_wanted, stop};
+  for (unsigned t = 0; t < threads; ++t) helpers.emplace_back(describe);
+  for (std::size_t i = 0; i < operands.size(); ++i) {
+    Described& item = described[i];
+    {
+      std::unique_lock lock(mutex);
+      work_done.wait(lock, [&] { return item.done; });
+    }
+    if (item.failure) std::rethrow_exception(item.failure);
+    // As the stand-in printed it: an error flushes both streams after it.
+    inv.out() << item.out;
+    inv.err() << item.err;
+    if (item.failed) {
+      inv.NoteFileError();
+      inv.out().flush();
+      inv.err().flush();
+    }
+    if (!item.other_path.empty()) DescribeOther(inv, item.other_path, item.package);
+    // Printed: the text is not needed again (assigning an empty string
+    // would keep its room).
+    std::string().swap(item.out);
+    std::string().swap(item.err);
+    {
+      std::lock_guard lock(mutex);
+      printed = i + 1;
+    }
+    work_wanted.notify_all();
+  }
+}
+
 int RunInfo(Invocation& inv) {
+  // Below this many files starting threads costs more than it saves.
+  constexpr std::size_t kOnThreadsFrom = 64;
+  // As many helpers as cores, up to this: this thread mostly waits and
+  // writes, and more helpers measured no faster.
+  constexpr unsigned kMostThreads = 3;
+  const unsigned cores = std::thread::hardware_concurrency();
   // One command is one operation: every path it looks up resolves through
-  // one memory of the folders it has read.
+  // one memory of the folders it has read (one per thread).
   platform::LookupScope lookups;
+  if (inv.operands().size() >= kOnThreadsFrom && cores > 1) {
+    DescribeOnThreads(inv, std::min(cores, kMostThreads));
+    return inv.ExitStatus();
+  }
   for (const std::string& operand : inv.operands()) {
     std::string system_path;
     if (!OperandToSystemPath(inv, operand, &system_path)) continue;
     const bool package = tsl::HasExtension(".fdp", system_path.c_str());
-    const bool set = tsl::HasExtension(".usm", system_path.c_str());
-    if (!package && !set) {
-      DescribeLayout(inv, system_path);  // looks at the file itself
-      continue;
-    }
-    if (!CheckInputFile(inv, system_path, package ? tsl::kErrNoPackageFile : tsl::kErrNoLayoutFile)) {
-      continue;
-    }
-    if (set) {
-      DescribeSet(inv, system_path);
+    if (package || tsl::HasExtension(".usm", system_path.c_str())) {
+      DescribeOther(inv, system_path, package);
     } else {
-      DescribePackage(inv, system_path);
+      DescribeLayout(inv, system_path);  // looks at the file itself
     }
   }
   return inv.ExitStatus();

@@ -56,6 +56,17 @@ class Invocation {
   Invocation(const Command& command, std::ostream& out, std::ostream& err)
       : command_(command), out_(out), err_(err) {}
 
+  // A stand-in for `base` that reports to `out` and `err` instead, for work
+  // done on a helper thread and printed later: the same command and output
+  // form (json()), but no operands or option values. Its file errors count
+  // for `base` once noted there with NoteFileError().
+  Invocation(const Invocation& base, std::ostream& out, std::ostream& err)
+      : command_(base.command_), out_(out), err_(err), json_(base.json_), help_(base.help_) {}
+
+  // Makes ExitStatus() 1, as FileError() does, for an error a stand-in
+  // reported and that has been printed here.
+  void NoteFileError() { failed_ = true; }
+
   const Command& command() const { return command_; }
 
   // Parses the arguments after the command name against the command's

@@ -196,6 +196,40 @@ TEST(InfoErrors, TheToolExitsOneForAnUnreadableFileAndTwoForAUsageError) {
   }
 }
 
+// Many files are described on helper threads: what is printed, and in
+// which order, is what describing them one at a time prints.
+TEST(InfoMany, FilesDescribedTogetherPrintAsEachAloneInTheOrderGiven) {
+  testing_support::TempDir dir;
+  const std::string bad = dir.Write("bad.usd", "[HEADER\r\nHdRevision=2.00\r\n").string();
+  const std::string folder = (dir.host() / "folder.usd").string();
+  std::filesystem::create_directory(folder);
+  const std::string package = (dir.host() / "CARD.fdp").string();
+  ASSERT_EQ(RunCli({"pack", package, kSamples + "/POSTCARD.usd"}).status, 0);
+  const std::vector<std::string> kinds = {
+      kSamples + "/ALBUM.usd", bad, kSamples + "/TRAVEL_1.usm", (dir.host() / "missing.usd").string(),
+      kSamples + "/SPRING.usd", folder, package, kSamples + "/POSTCARD.usd"};
+  for (bool json : {false, true}) {
+    std::vector<std::string> args = {"info"};
+    if (json) args.push_back("--json");
+    std::string out, err;
+    for (int i = 0; i < 200; ++i) {
+      // A different order each round, so that slow and quick files overtake.
+      const std::string& file = kinds[(i * 5 + i / 8) % kinds.size()];
+      args.push_back(file);
+      std::vector<std::string> alone = {"info"};
+      if (json) alone.push_back("--json");
+      alone.push_back(file);
+      auto one = RunCli(alone);
+      out += one.out;
+      err += one.err;
+    }
+    auto all = RunCli(args);
+    EXPECT_EQ(all.status, 1);
+    EXPECT_EQ(all.out, out);
+    EXPECT_EQ(all.err, err);
+  }
+}
+
 // What describing `count` layouts, each with a thumbnail and a picture in
 // its relation folder, costs in folder listings and stat calls.
 platform::IoCounts CostOfInfo(int count) {
