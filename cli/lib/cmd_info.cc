@@ -1,5 +1,6 @@
 // layoutdesk-cli info: describes layout documents and layout set documents.
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
@@ -401,7 +402,7 @@ struct Described {
   std::string other_path;  // a package or layout set, described when printed
   bool package = false;
   std::exception_ptr failure;
-  bool done = false;
+  std::atomic<bool> done{false};  // the fields above are then the helper's no more
 };
 
 // Layouts are read and described on helper threads, each into text of its
@@ -409,26 +410,41 @@ struct Described {
 // printing. A helper's path lookups go through a scope of its own (a scope
 // belongs to its thread); nothing info does changes the files, so their
 // answers agree. Packages and layout sets are described on this thread.
+//
+// The threads meet through counters and flags; the lock is taken only to
+// sleep and to wake a sleeper: a helper that got too far ahead, or this
+// thread waiting for a few operands at once.
 void DescribeOnThreads(Invocation& inv, unsigned threads) {
   // Operands described ahead of the one printed: bounds the text held.
   constexpr std::size_t kAhead = 512;
+  // Helpers are let on every few operands printed, and this thread waits
+  // for as many at a time, so that neither is woken for each.
+  constexpr std::size_t kBatch = 32;
+  // Results are written a block at a time, not a system call each; what
+  // is ready is written before waiting for more, and before any error.
+  constexpr std::size_t kWriteBlock = std::size_t{64} << 10;
   const std::vector<std::string>& operands = inv.operands();
-  std::vector<Described> described(operands.size());
+  const std::size_t count = operands.size();
+  std::vector<Described> described(count);
+  std::atomic<std::size_t> next{0};     // the next operand to describe
+  std::atomic<std::size_t> printed{0};  // operands printed so far
+  std::atomic<bool> stop{false};
+  std::atomic<bool> printer_waits{false};
+  std::atomic<bool> helper_waits{false};
   std::mutex mutex;
   std::condition_variable work_wanted, work_done;
-  std::size_t next = 0;     // the next operand to describe
-  std::size_t printed = 0;  // operands printed so far
-  bool stop = false;
+  std::size_t awaited_last = 0;  // while this thread waits, for up to this operand
   auto describe = [&] {
     platform::LookupScope lookups;
     std::ostringstream out, err;
-    for (;;) {
-      std::size_t i;
-      {
+    for (std::size_t i; !stop && (i = next.fetch_add(1)) < count;) {
+      if (i >= printed + kAhead) {
         std::unique_lock lock(mutex);
-        work_wanted.wait(lock, [&] { return stop || next == operands.size() || next < printed + kAhead; });
-        if (stop || next == operands.size()) return;
-        i = next++;
+        while (!stop && i >= printed + kAhead) {
+          helper_waits = true;  // before each sleep: the printer clears it as it wakes them
+          work_wanted.wait(lock);
+        }
+        if (stop) return;
       }
       Described& item = described[i];
       try {
@@ -451,11 +467,13 @@ void DescribeOnThreads(Invocation& inv, unsigned threads) {
       }
       out.str({});
       err.str({});
-      {
+      item.done = true;
+      // Seen after `done` is set: a printer about to sleep either finds
+      // `done` set or is woken here.
+      if (printer_waits) {
         std::lock_guard lock(mutex);
-        item.done = true;
+        if (described[awaited_last].done) work_done.notify_one();
       }
-      work_done.notify_all();
     }
   };
   std::vector<std::thread> helpers;
@@ -464,7 +482,7 @@ void DescribeOnThreads(Invocation& inv, unsigned threads) {
     std::vector<std::thread>& helpers;
     std::mutex& mutex;
     std::condition_variable& work_wanted;
-    bool& stop;
+    std::atomic<bool>& stop;
     ~Joiner() {
       {
         std::lock_guard lock(mutex);
@@ -475,32 +493,53 @@ void DescribeOnThreads(Invocation& inv, unsigned threads) {
     }
   } joiner{helpers, mutex, work_wanted, stop};
   for (unsigned t = 0; t < threads; ++t) helpers.emplace_back(describe);
-  for (std::size_t i = 0; i < operands.size(); ++i) {
+  std::string ready;
+  auto write_ready = [&] {
+    inv.out() << ready;
+    ready.clear();
+  };
+  for (std::size_t i = 0; i < count; ++i) {
     Described& item = described[i];
-    {
+    if (!item.done) {
+      write_ready();
       std::unique_lock lock(mutex);
-      work_done.wait(lock, [&] { return item.done; });
+      awaited_last = std::min(i + kBatch, count) - 1;
+      printer_waits = true;
+      work_done.wait(lock, [&] { return item.done && described[awaited_last].done; });
+      printer_waits = false;
     }
     if (item.failure) std::rethrow_exception(item.failure);
-    // As the stand-in printed it: an error flushes both streams after it.
-    inv.out() << item.out;
-    inv.err() << item.err;
-    if (item.failed) {
-      inv.NoteFileError();
-      inv.out().flush();
-      inv.err().flush();
+    if (item.failed || !item.err.empty() || !item.other_path.empty()) {
+      write_ready();
+      // As the stand-in printed it: an error flushes both streams after it.
+      inv.out() << item.out;
+      inv.err() << item.err;
+      if (item.failed) {
+        inv.NoteFileError();
+        inv.out().flush();
+        inv.err().flush();
+      }
+      if (!item.other_path.empty()) DescribeOther(inv, item.other_path, item.package);
+    } else {
+      ready += item.out;
+      if (ready.size() >= kWriteBlock) write_ready();
     }
-    if (!item.other_path.empty()) DescribeOther(inv, item.other_path, item.package);
     // Printed: the text is not needed again (assigning an empty string
     // would keep its room).
     std::string().swap(item.out);
     std::string().swap(item.err);
-    {
-      std::lock_guard lock(mutex);
+    if ((i + 1) % kBatch == 0 || i + 1 == count) {
       printed = i + 1;
+      if (helper_waits) {
+        {
+          std::lock_guard lock(mutex);
+          helper_waits = false;
+        }
+        work_wanted.notify_all();
+      }
     }
-    work_wanted.notify_all();
   }
+  write_ready();
 }
 
 int RunInfo(Invocation& inv) {
