@@ -260,4 +260,13 @@ TEST(InfoCost, EachLayoutCostsAFewStatCallsAndNoFolderListing) {
   EXPECT_LE(many.stat_calls - few.stat_calls, 40u * 2 + 4);
 }
 
+// Described on helper threads, a layout costs what it costs on one: each
+// helper remembers what its lookups found, and reads a folder once.
+TEST(InfoCost, LayoutsOnHelperThreadsCostAFewStatCallsEach) {
+  const platform::IoCounts few = CostOfInfo(70);
+  const platform::IoCounts many = CostOfInfo(280);
+  EXPECT_LE(many.folder_listings - few.folder_listings, 3u);  // at most one a helper
+  EXPECT_LE(many.stat_calls - few.stat_calls, 210u * 2 + 3 * 8);
+}
+
 }  // namespace
