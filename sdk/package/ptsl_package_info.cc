@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/code_page.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
 #include "platform/folder_handle.h"
@@ -53,14 +54,20 @@ void PTSLPackageInfo::Open(std::string_view path) {
     ReadGroups(&file_);
     std::size_t entries = 0;
     for (const Group& group : groups_) entries += group.names.size();
-    by_name_.reserve(entries);
+    // Entries are bounded by the package size (a table record each), far
+    // below 2^31: the table size cannot overflow.
+    std::size_t slots = 16;
+    while (slots < 2 * entries) slots *= 2;
+    by_name_.assign(slots, 0);
+    std::uint32_t number = 0;
     for (const Group& group : groups_) {
       for (std::size_t i = 0; i < group.names.size(); ++i) {
+        ++number;
         // An entry that reaches past the end is a package cut short: refused
         // here, so that no reader takes it for a whole one.
         if (std::uint64_t{group.offsets[i]} + group.sizes[i] > file_size_) Raise(kErrFile);
-        by_name_.try_emplace(package_names::UpperSingleByte(StoredName(group.names[i])), group.offsets[i],
-                             group.sizes[i]);
+        std::uint32_t& slot = by_name_[Slot(package_names::UpperSingleByte(StoredName(group.names[i])))];
+        if (slot == 0) slot = number;
       }
     }
     path_.assign(path);
@@ -107,7 +114,7 @@ void PTSLPackageInfo::Clear() {
   identity_ = platform::FileIdentity{};
   file_size_ = 0;
   for (Group& group : groups_) group = Group{};
-  by_name_.clear();
+  by_name_ = std::vector<std::uint32_t>();
 }
 
 std::uint32_t PTSLPackageInfo::FileCount(int group) const {
@@ -121,10 +128,45 @@ std::string PTSLPackageInfo::EntryName(int group, std::uint32_t index) const {
 }
 
 void PTSLPackageInfo::Find(std::string_view name, std::uint32_t* offset, std::uint32_t* size) const {
-  auto found = by_name_.find(package_names::UpperSingleByte(name.substr(0, std::min(name.size(), name.find('\0')))));
-  if (found == by_name_.end()) Raise(kErrPackageEntryMissing);
-  *offset = found->second.first;
-  *size = found->second.second;
+  name = name.substr(0, std::min(name.size(), name.find('\0')));
+  // No stored name is longer than its field.
+  if (by_name_.empty() || name.size() > fmt::kMaxNameLength) Raise(kErrPackageEntryMissing);
+  const std::uint32_t number = by_name_[Slot(package_names::UpperSingleByte(name))];
+  if (number == 0) Raise(kErrPackageEntryMissing);
+  NameOf(number, offset, size);
+}
+
+// The slot of `upper` in by_name_: the one holding its entry, or the free
+// one where it would go.
+std::uint32_t PTSLPackageInfo::Slot(std::string_view upper) const {
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (char c : upper) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  const std::uint32_t mask = static_cast<std::uint32_t>(by_name_.size() - 1);
+  char stored[fmt::kNameFieldSize];
+  for (std::uint32_t at = hash & mask;; at = (at + 1) & mask) {
+    const std::uint32_t number = by_name_[at];
+    if (number == 0) return at;
+    std::uint32_t offset = 0, size = 0;
+    const std::string_view name = NameOf(number, &offset, &size);
+    if (name.size() != upper.size()) continue;
+    std::memcpy(stored, name.data(), name.size());
+    platform::UpperSingleByte(stored, name.size());
+    if (std::memcmp(stored, upper.data(), upper.size()) == 0) return at;
+  }
+}
+
+// The stored name, offset and size of entry `number` (as by_name_ holds it).
+std::string_view PTSLPackageInfo::NameOf(std::uint32_t number, std::uint32_t* offset, std::uint32_t* size) const {
+  std::size_t index = number - 1;
+  for (const Group& group : groups_) {
+    if (index < group.names.size()) {
+      *offset = group.offsets[index];
+      *size = group.sizes[index];
+      return StoredName(group.names[index]);
+    }
+    index -= group.names.size();
+  }
+  Raise(kErrPackageIndex);  // never: numbers come from the groups
 }
 
 void PTSLPackageInfo::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const {

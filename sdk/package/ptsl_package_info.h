@@ -22,7 +22,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -124,9 +123,15 @@ class PTSLPackageInfo {
   platform::FileIdentity identity_;
   std::uint64_t file_size_ = 0;
   std::array<Group, package_format::kGroupCount> groups_;
-  // Upper-cased stored name -> offset and size of its first entry, so that a
-  // package of many files is not searched from the start for every name.
-  std::unordered_map<std::string, std::pair<std::uint32_t, std::uint32_t>> by_name_;
+  // The entries by upper-cased stored name, so that a package of many files
+  // is not searched from the start for every name: an open-addressed table
+  // of entry numbers (counted across the groups in order, plus one; 0 for a
+  // free slot) twice as large as the entries, of which a name's first entry
+  // is kept. Four bytes a slot: a package of many thousand files holds its
+  // tables in a few megabytes.
+  std::uint32_t Slot(std::string_view upper) const;
+  std::string_view NameOf(std::uint32_t number, std::uint32_t* offset, std::uint32_t* size) const;
+  std::vector<std::uint32_t> by_name_;
   mutable std::array<Window, 4> windows_;
   mutable std::uint64_t reads_ = 0;
 };
