@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -79,7 +80,23 @@ RelatedFileProblem CheckRelatedFile(std::string_view resolved, std::string_view 
 void PTSLPackAnalize::Clear() {
   for (auto& list : groups_) list.clear();
   analysed_ = PTSLPackage::Analysed{};
-  names_.clear();
+  name_slots_.clear();
+  name_count_ = 0;
+}
+
+void PTSLPackAnalize::ReserveNames(std::size_t count) {
+  if (count <= name_slots_.size() / 2) return;
+  std::size_t size = 16;
+  while (size / 2 < count) size *= 2;
+  std::vector<NameSlot> slots(size);
+  const std::size_t mask = size - 1;
+  for (const NameSlot& slot : name_slots_) {
+    if (slot.group < 0) continue;
+    std::size_t s = static_cast<std::size_t>(slot.hash) & mask;
+    while (slots[s].group >= 0) s = (s + 1) & mask;
+    slots[s] = slot;
+  }
+  name_slots_.swap(slots);
 }
 
 void PTSLPackAnalize::AnalyzeLayouts(const std::vector<std::string>& layouts, std::string_view output) {
@@ -88,7 +105,7 @@ void PTSLPackAnalize::AnalyzeLayouts(const std::vector<std::string>& layouts, st
   Clear();
   // A layout usually brings a thumbnail and a few pictures: room for them
   // spares thousands of layouts most of the growing of the lists.
-  names_.reserve(layouts.size() * 5);
+  ReserveNames(layouts.size() * 5);
   for (int g = 0; g < package_format::kGroupCount; ++g) {
     const std::size_t expected = g == kLayoutGroup || g == kThumbnailGroup ? layouts.size()
                                  : g == kPictureGroup                      ? layouts.size() * 3
@@ -187,6 +204,8 @@ void PTSLPackAnalize::CollectLayouts(const std::vector<std::string>& paths, std:
   constexpr unsigned kMostThreads = 3;
   // What one round holds at most: bounds the texts held at once.
   constexpr std::size_t kRoundLayouts = 256;
+  // The first rounds are smaller, so that parsing starts early.
+  constexpr std::size_t kFirstRoundLayouts = 32;
   constexpr std::size_t kRoundBytes = std::size_t{16} << 20;
   const unsigned threads = paths.size() < kOnThreadsFrom
                                ? 0
@@ -211,12 +230,13 @@ void PTSLPackAnalize::CollectLayouts(const std::vector<std::string>& paths, std:
   };
   Round rounds[2];
   std::size_t next_path = 0;
+  std::size_t round_layouts = kFirstRoundLayouts;
   auto start = [&](Round& round) {
     round.layouts.clear();
     round.unread = nullptr;
     std::size_t bytes = 0;
     try {
-      while (next_path < paths.size() && round.layouts.size() < kRoundLayouts && bytes < kRoundBytes) {
+      while (next_path < paths.size() && round.layouts.size() < round_layouts && bytes < kRoundBytes) {
         round.layouts.push_back(ReadLayout(paths[next_path], missing));
         ++next_path;
         bytes += round.layouts.back().text.size();
@@ -227,6 +247,7 @@ void PTSLPackAnalize::CollectLayouts(const std::vector<std::string>& paths, std:
     }
     round.facts.assign(round.layouts.size(), PTSLLayoutFacts{});
     round.failures.assign(round.layouts.size(), nullptr);
+    round_layouts = std::min(round_layouts * 2, kRoundLayouts);
     round.next = 0;
     for (unsigned t = 0; t < threads && t < round.layouts.size(); ++t) {
       round.parsers.emplace_back([&round] {
@@ -255,12 +276,14 @@ void PTSLPackAnalize::CollectLayouts(const std::vector<std::string>& paths, std:
       }
     }
   } joiner{rounds};
+  // The next round is read while this one is parsed, and parsed while this
+  // one is collected.
   start(rounds[0]);
   for (int r = 0;; r ^= 1) {
     Round& round = rounds[r];
-    finish(round);
     const bool more = !round.unread && next_path < paths.size();
     if (more) start(rounds[r ^ 1]);
+    finish(round);
     for (std::size_t i = 0; i < round.layouts.size(); ++i) {
       if (round.failures[i]) std::rethrow_exception(round.failures[i]);
       CollectRead(&round.layouts[i], round.facts[i]);
@@ -317,21 +340,26 @@ bool PTSLPackAnalize::Add(const std::string& path, int group, const platform::Fi
   if (name.size() > package_format::kMaxNameLength) Raise(kErrNameTooLong);
   // Names are folded as the lookup of paths folds them, so that two names an
   // unpack would take for one ("é" and "É") never both go in.
-  auto [it, added] = names_.try_emplace(platform::FoldedName(name), group, 0);
-  if (!added) {
+  const std::string folded = platform::FoldedName(name);
+  const std::uint64_t hash = std::hash<std::string_view>{}(folded);
+  ReserveNames(name_count_ + 1);
+  const std::size_t mask = name_slots_.size() - 1;
+  std::size_t s = static_cast<std::size_t>(hash) & mask;
+  for (; name_slots_[s].group >= 0; s = (s + 1) & mask) {
+    const NameSlot& slot = name_slots_[s];
+    if (slot.hash != hash) continue;
+    const std::string& packed = groups_[static_cast<std::size_t>(slot.group)][slot.index];
+    if (platform::FoldedName(package_names::FileNamePart(packed)) != folded) continue;
     // The whole paths are folded only for a name met twice.
-    const std::string& packed = groups_[static_cast<std::size_t>(it->second.first)][it->second.second];
     if (platform::FoldedName(std::string_view(packed).substr(0, kMaxPathLength)) ==
         platform::FoldedName(std::string_view(path).substr(0, kMaxPathLength))) {
       return false;  // the same file, already packed
     }
     Raise(kErrNameClash);
   }
-  if (group < 0 || group >= package_format::kGroupCount) {
-    names_.erase(it);
-    Raise(kErrGroup);
-  }
-  it->second.second = groups_[static_cast<std::size_t>(group)].size();
+  if (group < 0 || group >= package_format::kGroupCount) Raise(kErrGroup);
+  name_slots_[s] = NameSlot{hash, groups_[static_cast<std::size_t>(group)].size(), group};
+  ++name_count_;
   groups_[static_cast<std::size_t>(group)].push_back(path);
   analysed_.identities[static_cast<std::size_t>(group)].push_back(identity);
   analysed_.places[static_cast<std::size_t>(group)].push_back(std::move(place));

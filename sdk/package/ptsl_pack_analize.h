@@ -26,7 +26,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -111,11 +110,24 @@ class PTSLPackAnalize {
   RelatedFileProblem JudgeRelatedFile(std::string_view resolved, std::string_view layout,
                                       platform::FileIdentity* identity, platform::FilePlace* place);
 
+  // One stored name in the index of names: where in groups_ the file packed
+  // under it is, and the hash of its folded name.
+  struct NameSlot {
+    std::uint64_t hash = 0;
+    std::size_t index = 0;
+    int group = -1;  // -1: an empty slot
+  };
+  // Makes room in the index for `count` names in all.
+  void ReserveNames(std::size_t count);
+
   PTSLPackage::GroupLists groups_;
   PTSLPackage::Analysed analysed_;
-  // Folded stored name -> where in groups_ the file packed under it is
-  // (group, index).
-  std::unordered_map<std::string, std::pair<int, std::size_t>> names_;
+  // The stored names met so far, folded and hashed into one flat table
+  // (linear probing, at most half full): tens of thousands of names cost no
+  // allocation each, and a name is folded again only when its hash is met
+  // again.
+  std::vector<NameSlot> name_slots_;
+  std::size_t name_count_ = 0;
   platform::FileProbe probe_;  // keeps the folder of the related files looked at last
   std::unique_ptr<TSL_SDK_PACK> sdk_;  // reads every layout, made at the first
 };

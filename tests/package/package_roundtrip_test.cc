@@ -169,4 +169,29 @@ TEST(PackageRoundTrip, SharedFileIsStoredOnceAndSameNamesFromTwoFoldersClash) {
   EXPECT_FALSE(fs::exists(dir.host() / "ac.fdp"));
 }
 
+// One layout of many pictures makes the index of names grow several times
+// while it is collected: a name met again after that is still found, as the
+// same file (stored once) or as a clash.
+TEST(PackageRoundTrip, NamesMetAgainAfterTheIndexOfNamesGrewAreStillFound) {
+  TempDir dir;
+  std::vector<std::string> page;
+  std::vector<std::string> files = {"a.usd"};
+  for (int i = 0; i < 60; ++i) {
+    const std::string name = "P" + std::to_string(i) + ".JPG";
+    dir.Write("src/R/" + name, name);
+    page.push_back(Picture("R\\" + name));
+    files.push_back("R/" + name);
+  }
+  dir.Write("src/Q/P0.JPG", "other");
+  std::vector<std::string> shared = page, clashing = page;
+  shared.push_back(Picture("R\\p0.jpg"));
+  clashing.push_back(Picture("Q\\P0.JPG"));
+  dir.Write("src/a.usd", LayoutText({}, shared));
+  ASSERT_EQ(Pack(dir, "shared.fdp", {"src/a.usd"}), 0);
+  EXPECT_EQ(package_test::GetU32(dir.Read("shared.fdp"), 12 + 87 + 66 + 66 + 10), 60u);  // group 3 holds each picture once
+  ExpectUnpackedAsSource(dir, "shared.fdp", files);
+  dir.Write("src/a.usd", LayoutText({}, clashing));
+  EXPECT_EQ(Pack(dir, "clash.fdp", {"src/a.usd"}), tsl::kErrNameClash);
+}
+
 }  // namespace
