@@ -1,5 +1,6 @@
 #include "sdk/package/ptsl_unpackage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <thread>
@@ -32,6 +33,28 @@ std::string_view Text(const char (&field)[kEntryTextSize]) { return {field, strn
 
 std::string JoinKey(const std::string& key, std::string_view part) {
   return key.empty() ? std::string(part) : key + '/' + std::string(part);
+}
+
+// Calls `visit` with each folder name of `chain` (names joined by '/'), in
+// order.
+template <typename Visit>
+void ForEachPart(std::string_view chain, Visit visit) {
+  for (std::size_t start = 0; start < chain.size();) {
+    const std::size_t end = std::min(chain.find('/', start), chain.size());
+    visit(chain.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+std::size_t Depth(std::string_view chain) {
+  return chain.empty() ? 0 : 1 + static_cast<std::size_t>(std::count(chain.begin(), chain.end(), '/'));
+}
+
+// The chain of the folder a created folder `made` is in, and its name.
+std::pair<std::string_view, std::string_view> SplitLast(std::string_view made) {
+  const std::size_t cut = made.rfind('/');
+  if (cut == std::string_view::npos) return {std::string_view(), made};
+  return {made.substr(0, cut), made.substr(cut + 1)};
 }
 
 // Large files are copied on threads of their own, a few at once: copying is
@@ -97,13 +120,17 @@ class LargeCopies {
 }  // namespace
 
 // One file to write: the folders it goes in below the destination (an index
-// into chains_) and where its bytes are.
+// into chains_) and where its bytes are. Every file of a package has one for
+// the whole unpack: the name is held in place (a packed name is short), and
+// folded only where it is compared.
 struct PTSLUnpackage::Target {
   std::uint32_t chain;
   std::uint32_t offset;
   std::uint32_t size;
-  std::string name;
-  std::string folded;  // platform::FoldedName(name)
+  char name[package_format::kNameFieldSize];  // as the layout writes it, zero-terminated
+  bool placed;  // put under its name by this unpack
+
+  std::string_view Name() const { return {name, strnlen(name, sizeof name)}; }
 };
 
 // What this unpack knows of one folder below (or at) the destination.
@@ -129,11 +156,9 @@ struct PTSLUnpackage::Folder {
 // A file written, to be put in place: without a name and still open in
 // `folder`, or under a temporary name.
 struct PTSLUnpackage::Pending {
-  enum class State : std::uint8_t { kWritten, kPlaced, kGone };
   std::uint32_t target;     // index into targets_
   std::uint32_t temporary;  // named: its number (FolderHandle::TemporaryName); else index into open_files_
   Folder* folder;           // where a nameless file goes; null for a named one
-  State state = State::kWritten;
 };
 
 PTSLUnpackage::PTSLUnpackage() = default;
@@ -187,7 +212,9 @@ void PTSLUnpackage::Unpack(std::string_view package, std::string_view destinatio
 // of layouts name a few thousand folders, so each chain of folders is kept
 // once. What planning alone needs is gone when it returns.
 void PTSLUnpackage::PlanAll(std::string_view package, PTSLUnpackAnalize* analyser) {
-  std::vector<Target> related;
+  // Layout documents are written first, all in one folder: they are kept
+  // apart while the related files are planned, and put in front at the end.
+  std::vector<Target> documents;
   std::unordered_map<std::string, std::uint32_t> chain_index;
   std::vector<const std::string*> chain_keys;
   std::vector<std::size_t> chain_lengths;  // of the system path of each chain's folder
@@ -200,8 +227,9 @@ void PTSLUnpackage::PlanAll(std::string_view package, PTSLUnpackAnalize* analyse
     // Absent entries are skipped; present empty files are written.
     if (IsAbsentEntry(entry)) return;
     std::string_view name = Text(entry.name);
-    if (name.empty() || name == "." || name == ".." || HasPathSyntax(name) ||
-        platform::FolderHandle::IsTemporaryName(name)) {
+    // Every name was found among the packed ones, which fit their field.
+    if (name.empty() || name.size() > package_format::kMaxNameLength || name == "." || name == ".." ||
+        HasPathSyntax(name) || platform::FolderHandle::IsTemporaryName(name)) {
       Raise(kErrFormat);
     }
     std::string_view folder = Text(entry.folder);
@@ -214,9 +242,13 @@ void PTSLUnpackage::PlanAll(std::string_view package, PTSLUnpackAnalize* analyse
       if (added) {
         std::size_t length = destination_.size();
         if (length > 0 && package_names::LastBackslash(destination_) == length - 1) --length;
-        for (const std::string& part : folders) length += 1 + part.size();
+        std::string chain;
+        for (const std::string& part : folders) {
+          length += 1 + part.size();
+          chain = JoinKey(chain, part);
+        }
         chain_lengths.push_back(length);
-        chains_.push_back(std::move(folders));
+        chains_.push_back(std::move(chain));
         chain_keys.push_back(&it->first);
       }
       last_folder.assign(folder);
@@ -225,7 +257,8 @@ void PTSLUnpackage::PlanAll(std::string_view package, PTSLUnpackAnalize* analyse
     }
     // The system path of every file must fit a path record.
     if (chain_lengths[last_chain] + 1 + name.size() > kMaxPathLength) Raise(kErrFile);
-    into->push_back(Target{last_chain, entry.offset, entry.size, std::string(name), platform::FoldedName(name)});
+    Target& target = into->emplace_back(Target{last_chain, entry.offset, entry.size, {}, false});
+    std::memcpy(target.name, name.data(), name.size());
   };
   // The layout set document and camera thumbnail go first; they are known
   // before the first layout is read.
@@ -238,49 +271,55 @@ void PTSLUnpackage::PlanAll(std::string_view package, PTSLUnpackAnalize* analyse
     std::size_t files = 0;
     for (int group = 0; group < package_format::kGroupCount; ++group) files += reader.FileCount(group);
     targets_.reserve(files + 2);
-    related.reserve(files);
-    if (analyser->HasSetDocument()) plan(analyser->set_document_entry(), &targets_);
-    if (analyser->HasCameraThumbnail()) plan(analyser->camera_thumbnail_entry(), &targets_);
+    documents.reserve(reader.FileCount(package_format::kLayoutGroup) + 2);
+    if (analyser->HasSetDocument()) plan(analyser->set_document_entry(), &documents);
+    if (analyser->HasCameraThumbnail()) plan(analyser->camera_thumbnail_entry(), &documents);
   };
   analyser->Open(package, [&](const PTSLLayoutFileInfo& layout) {
     plan_set();
-    plan(layout.layout, &targets_);
-    plan(layout.thumbnail, &related);
-    plan(layout.sound, &related);
-    for (const PTSLEntryRecord& picture : layout.pictures) plan(picture, &related);
+    plan(layout.layout, &documents);
+    plan(layout.thumbnail, &targets_);
+    plan(layout.sound, &targets_);
+    for (const PTSLEntryRecord& picture : layout.pictures) plan(picture, &targets_);
   });
   plan_set();
-  targets_.reserve(targets_.size() + related.size());
-  for (Target& target : related) targets_.push_back(std::move(target));
-  related = std::vector<Target>();
+  targets_.insert(targets_.begin(), documents.begin(), documents.end());
+  documents = std::vector<Target>();
 
   // Two layouts sharing a file name it twice: it is written once. Two
   // different files that the file system would take for one name cannot both
   // be unpacked, and neither may pass for a file that existed before. A
   // package finds its files by name alone, so a name is nearly always in one
   // folder only: files are told apart by name first, by folder and name
-  // where one name goes into several folders.
-  struct Seen {
-    std::uint32_t chain, offset, size;
-  };
-  std::unordered_map<std::string, Seen> by_name;
+  // where one name goes into several folders. The first file kept of each
+  // folded name is found through an open-addressed table of its index in
+  // targets_ (plus one; 0 for a free slot): four bytes a slot, not a string.
+  std::size_t slots = 16;
+  while (slots < 2 * targets_.size()) slots *= 2;
+  std::vector<std::uint32_t> first_of_name(slots, 0);
   std::unordered_map<std::string, std::pair<std::uint32_t, std::uint32_t>> in_other_folders;
-  by_name.reserve(targets_.size());
   std::size_t kept = 0;
-  for (Target& target : targets_) {
+  for (std::size_t t = 0; t < targets_.size(); ++t) {
+    const Target target = targets_[t];
     const std::pair<std::uint32_t, std::uint32_t> where(target.offset, target.size);
-    auto [seen, added] = by_name.try_emplace(target.folded, Seen{target.chain, target.offset, target.size});
-    if (!added && seen->second.chain == target.chain) {
-      if (where != std::make_pair(seen->second.offset, seen->second.size)) Raise(kErrNameClash);
-      continue;
+    const std::string folded = platform::FoldedName(target.Name());
+    std::size_t at = std::hash<std::string>{}(folded) & (slots - 1);
+    while (first_of_name[at] != 0 && platform::FoldedName(targets_[first_of_name[at] - 1].Name()) != folded) {
+      at = (at + 1) & (slots - 1);
     }
-    if (!added) {
-      auto [other, new_there] = in_other_folders.try_emplace(JoinKey(*chain_keys[target.chain], target.folded), where);
+    if (first_of_name[at] == 0) {
+      first_of_name[at] = static_cast<std::uint32_t>(kept + 1);
+    } else {
+      const Target& seen = targets_[first_of_name[at] - 1];
+      if (seen.chain == target.chain) {
+        if (where != std::make_pair(seen.offset, seen.size)) Raise(kErrNameClash);
+        continue;
+      }
+      auto [other, new_there] = in_other_folders.try_emplace(JoinKey(*chain_keys[target.chain], folded), where);
       if (!new_there && other->second != where) Raise(kErrNameClash);
       if (!new_there) continue;
     }
-    if (&targets_[kept] != &target) targets_[kept] = std::move(target);
-    ++kept;
+    targets_[kept++] = target;
   }
   targets_.resize(kept);
   stored_chains_.resize(chains_.size());
@@ -338,13 +377,10 @@ PTSLUnpackage::Folder& PTSLUnpackage::Listed(Folder& node) {
 // given) gets the chain as stored. Folders stay open in their index until
 // Place lets them go; one opened again must be the one opened before under
 // that name (not one swapped in since), else the unpack fails.
-PTSLUnpackage::Folder& PTSLUnpackage::Reach(const std::vector<std::string>& chain, bool create,
-                                            std::vector<std::string>* stored) {
+PTSLUnpackage::Folder& PTSLUnpackage::Reach(std::string_view chain, bool create, std::string* stored) {
   Folder* current = root_;
-  std::string key;
-  std::vector<std::string> names;
-  names.reserve(chain.size());
-  for (const std::string& part : chain) {
+  std::string key;  // the chain as stored, so far
+  ForEachPart(chain, [&](std::string_view part) {
     Folder& parent = Listed(*current);
     const std::string folded = platform::FoldedName(part);
     auto it = parent.entries.find(folded);
@@ -353,11 +389,10 @@ PTSLUnpackage::Folder& PTSLUnpackage::Reach(const std::vector<std::string>& chai
       platform::FolderHandle made;
       platform::FileIdentity identity;
       if (current->handle.CreateChild(part, &made, &identity)) Raise(kErrFile);
-      parent.entries.emplace(folded, Folder::Known{part, Kind::kFolder, true});
-      names.push_back(part);
-      created_folders_.push_back(names);
-      if ((identity.mode & 0700) != 0700) closed_folders_.push_back(created_folders_.size() - 1);
+      parent.entries.emplace(folded, Folder::Known{std::string(part), Kind::kFolder, true});
       key = JoinKey(key, part);
+      created_folders_.push_back(key);
+      if ((identity.mode & 0700) != 0700) closed_folders_.push_back(created_folders_.size() - 1);
       Folder& child = Node(key);
       child.listed = true;  // new, so empty
       child.final_mode = identity.mode;
@@ -367,14 +402,14 @@ PTSLUnpackage::Folder& PTSLUnpackage::Reach(const std::vector<std::string>& chai
       opened_.push_back(&child);
       ++held_;
       current = &child;
-      continue;
+      return;
     }
     if (it->second.kind != Kind::kFolder) Raise(kErrFile);  // a file or a link where a folder goes
-    names.push_back(it->second.name);
-    key = JoinKey(key, names.back());
+    const std::string& name = it->second.name;
+    key = JoinKey(key, name);
     Folder& child = Node(key);
     if (!child.handle.IsOpen()) {
-      if (current->handle.OpenChild(names.back(), &child.handle)) Raise(kErrFile);
+      if (current->handle.OpenChild(name, &child.handle)) Raise(kErrFile);
       opened_.push_back(&child);
       ++held_;
       platform::FileIdentity identity;
@@ -384,17 +419,17 @@ PTSLUnpackage::Folder& PTSLUnpackage::Reach(const std::vector<std::string>& chai
       child.identified = true;
     }
     current = &child;
-  }
-  if (stored != nullptr) *stored = std::move(names);
+  });
+  if (stored != nullptr) *stored = std::move(key);
   return *current;
 }
 
 void PTSLUnpackage::WriteAll(const PTSLPackageInfo& reader, std::int32_t* warning) {
   std::unique_ptr<unsigned char[]> block(new unsigned char[package_format::kCopyBlockSize]);
-  pending_.reserve(targets_.size());
   const std::size_t budget = platform::FolderHandle::OpenBudget();
-  // Never grows while the copies write into its files: no more are open at
-  // once than the budget allows.
+  // Never grow: no more files wait for their names at once than the budget
+  // allows (and open_files_ must not move while the copies write into it).
+  pending_.reserve(std::min(targets_.size(), budget));
   open_files_.reserve(std::min(targets_.size(), budget));
   LargeCopies large(reader);
   // Files of one folder come one after the other (a layout's related files,
@@ -404,9 +439,9 @@ void PTSLUnpackage::WriteAll(const PTSLPackageInfo& reader, std::int32_t* warnin
   for (std::size_t t = 0; t < targets_.size(); ++t) {
     const Target& target = targets_[t];
     // The nameless files must stay open, and their folders, until they are
-    // linked in: when no more may be opened, those written so far are put
-    // in place first.
-    if (held_ + chains_[target.chain].size() + 1 > budget) {
+    // linked in: when no more may be opened (or as many files wait as
+    // nameless ones could), those written so far are put in place first.
+    if (held_ + Depth(chains_[target.chain]) + 1 > budget || pending_.size() == budget) {
       large.Finish();
       Place(reader, warning);
       node = nullptr;
@@ -416,7 +451,9 @@ void PTSLUnpackage::WriteAll(const PTSLPackageInfo& reader, std::int32_t* warnin
       Listed(*node);
       last_chain = target.chain;
     }
-    auto found = node->entries.find(target.folded);
+    // A folder this unpack made has nothing in its index but the folders
+    // made in it.
+    auto found = node->entries.empty() ? node->entries.end() : node->entries.find(platform::FoldedName(target.Name()));
     if (found != node->entries.end()) {
       // A folder in the file's place is no kept file: the unpacked layout
       // would go without it while the warning told the user it was there.
@@ -466,16 +503,16 @@ void PTSLUnpackage::Place(const PTSLPackageInfo& reader, std::int32_t* warning) 
   std::uint32_t last_chain = 0;
   Folder* node = nullptr;
   for (; placed_ < pending_.size(); ++placed_) {
-    Pending& pending = pending_[placed_];
-    const Target& target = targets_[pending.target];
+    const Pending& pending = pending_[placed_];
+    Target& target = targets_[pending.target];
+    const std::string name(target.Name());
     std::error_code error;
     if (pending.folder != nullptr) {
       platform::File& file = open_files_[pending.temporary];
-      error = pending.folder->handle.LinkAnonymous(file, target.name);
-      if (!error) pending.state = Pending::State::kPlaced;
+      error = pending.folder->handle.LinkAnonymous(file, name);
+      if (!error) target.placed = true;
       // A nameless file that is closed is gone.
       std::error_code closed = file.Close();
-      if (error == std::errc::file_exists) pending.state = Pending::State::kGone;
       if (!error && closed) Raise(kErrFile);
     } else {
       if (node == nullptr || target.chain != last_chain) {
@@ -483,12 +520,11 @@ void PTSLUnpackage::Place(const PTSLPackageInfo& reader, std::int32_t* warning) 
         last_chain = target.chain;
       }
       const std::string temporary = platform::FolderHandle::TemporaryName(pending.temporary);
-      error = node->handle.RenameNoReplace(temporary, target.name);
+      error = node->handle.RenameNoReplace(temporary, name);
       if (error == std::errc::file_exists) {
         if (node->handle.RemoveFile(temporary)) Raise(kErrFile);
-        pending.state = Pending::State::kGone;
       } else if (!error) {
-        pending.state = Pending::State::kPlaced;
+        target.placed = true;
       }
     }
     if (error == std::errc::file_exists) {
@@ -498,6 +534,8 @@ void PTSLUnpackage::Place(const PTSLPackageInfo& reader, std::int32_t* warning) 
     }
     if (error) Raise(kErrFile);
   }
+  pending_.clear();
+  placed_ = 0;
   open_files_.clear();
   for (Folder* folder : opened_) folder->handle = platform::FolderHandle();
   opened_.clear();
@@ -507,12 +545,10 @@ void PTSLUnpackage::Place(const PTSLPackageInfo& reader, std::int32_t* warning) 
 // Folders the umask made closed to their owner were opened up to be filled.
 void PTSLUnpackage::RestoreModes() {
   for (std::size_t index : closed_folders_) {
-    const std::vector<std::string>& made = created_folders_[index];
-    std::string key;
-    for (const std::string& name : made) key = JoinKey(key, name);
-    const std::uint32_t mode = Node(key).final_mode;
-    std::vector<std::string> parent(made.begin(), made.end() - 1);
-    if (Reach(parent, false, nullptr).handle.SetMode(made.back(), mode)) Raise(kErrFile);
+    const std::string& made = created_folders_[index];
+    const std::uint32_t mode = Node(made).final_mode;
+    const auto [parent, name] = SplitLast(made);
+    if (Reach(parent, false, nullptr).handle.SetMode(name, mode)) Raise(kErrFile);
   }
 }
 
@@ -526,7 +562,7 @@ void PTSLUnpackage::Flush() {
 // Removes, newest first, every file and folder this unpack created, whatever
 // its permissions; what cannot be removed is listed in left_behind_.
 void PTSLUnpackage::RollBack() {
-  auto remove = [&](const std::vector<std::string>& chain, const std::string& name, bool folder) {
+  auto remove = [&](std::string_view chain, std::string_view name, bool folder) {
     bool gone = ReturnCode([&] {
                   platform::FolderHandle& parent = Reach(chain, false, nullptr).handle;
                   std::error_code error = folder ? parent.RemoveFolder(name) : parent.RemoveFile(name);
@@ -535,18 +571,20 @@ void PTSLUnpackage::RollBack() {
     if (!gone) left_behind_.push_back(Display(chain, name));
   };
   open_files_.clear();  // files without a name are gone once closed
-  for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
-    const Target& target = targets_[it->target];
-    const std::vector<std::string>& chain = stored_chains_[target.chain];
-    if (it->state == Pending::State::kPlaced) {
-      remove(chain, target.name, false);
-    } else if (it->folder == nullptr && it->state == Pending::State::kWritten) {
-      remove(chain, platform::FolderHandle::TemporaryName(it->temporary), false);
-    }
+  // Those written under a temporary name and not renamed yet are the last
+  // written; then every file placed, newest first.
+  for (std::size_t i = pending_.size(); i > placed_; --i) {
+    const Pending& pending = pending_[i - 1];
+    if (pending.folder != nullptr) continue;
+    remove(stored_chains_[targets_[pending.target].chain], platform::FolderHandle::TemporaryName(pending.temporary),
+           false);
+  }
+  for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
+    if (it->placed) remove(stored_chains_[it->chain], it->Name(), false);
   }
   for (auto it = created_folders_.rbegin(); it != created_folders_.rend(); ++it) {
-    std::vector<std::string> parent(it->begin(), it->end() - 1);
-    remove(parent, it->back(), true);
+    const auto [parent, name] = SplitLast(*it);
+    remove(parent, name, true);
   }
   pending_.clear();
   open_files_.clear();
@@ -557,9 +595,9 @@ void PTSLUnpackage::RollBack() {
   root_ = nullptr;
 }
 
-std::string PTSLUnpackage::Display(const std::vector<std::string>& chain, std::string_view name) const {
+std::string PTSLUnpackage::Display(std::string_view chain, std::string_view name) const {
   std::string path = destination_;
-  for (const std::string& part : chain) path = platform::ChildPath(path, part);
+  ForEachPart(chain, [&](std::string_view part) { path = platform::ChildPath(path, part); });
   return platform::ChildPath(path, name);
 }
 

@@ -81,30 +81,33 @@ class PTSLUnpackage {
   void PlanFolder(std::string_view folder, std::vector<std::string>* folders) const;
   Folder& Node(const std::string& key);
   Folder& Listed(Folder& node);
-  Folder& Reach(const std::vector<std::string>& chain, bool create, std::vector<std::string>* stored);
+  Folder& Reach(std::string_view chain, bool create, std::string* stored);
   void WriteAll(const PTSLPackageInfo& reader, std::int32_t* warning);
   void Place(const PTSLPackageInfo& reader, std::int32_t* warning);
   void RestoreModes();
   void Flush();
   void RollBack();
-  std::string Display(const std::vector<std::string>& chain, std::string_view name) const;
+  std::string Display(std::string_view chain, std::string_view name) const;
 
   std::string destination_;
   Folder* root_ = nullptr;  // the destination's index, in folders_
   std::vector<Target> targets_;
   // The chains of folders below the destination that targets go in, as the
-  // layouts write them, and as the file system stores them once reached.
-  std::vector<std::vector<std::string>> chains_;
-  std::vector<std::vector<std::string>> stored_chains_;
+  // layouts write them, and as the file system stores them once reached:
+  // their names joined by '/' ("" for the destination itself).
+  std::vector<std::string> chains_;
+  std::vector<std::string> stored_chains_;
   // Folder (actual names below the destination, joined by '/') -> its index.
   std::unordered_map<std::string, std::unique_ptr<Folder>> folders_;
-  std::vector<Pending> pending_;  // written files, in writing order
+  // Files written since the last Place, in writing order (at most as many
+  // as may be open at once); a target placed is marked in targets_.
+  std::vector<Pending> pending_;
   std::vector<platform::File> open_files_;  // those without a name yet, open
   std::size_t placed_ = 0;        // pending_ before this have been put in place
   std::size_t held_ = 0;          // files and folders kept open
   bool anonymous_ = true;         // files are made without a name
   std::vector<Folder*> opened_;   // folders below the destination open now
-  std::vector<std::vector<std::string>> created_folders_;  // in creation order
+  std::vector<std::string> created_folders_;  // chains as stored, in creation order
   std::vector<std::size_t> closed_folders_;  // of those, the ones closed to their owner
   std::vector<std::string> left_behind_;
 };
