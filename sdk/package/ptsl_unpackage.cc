@@ -140,12 +140,29 @@ struct PTSLUnpackage::Folder {
     Kind kind;
     bool ours;  // made by this unpack
   };
-  bool listed = false;
-  bool identified = false;
-  platform::FileIdentity identity;
   // Folded name -> entry, so that names are compared as the lookup of paths
   // compares them.
-  std::unordered_map<std::string, Known> entries;
+  using Index = std::unordered_map<std::string, Known>;
+
+  // The entry of folded name `folded`, or null.
+  const Known* Find(const std::string& folded) const {
+    if (!entries) return nullptr;
+    auto it = entries->find(folded);
+    return it == entries->end() ? nullptr : &it->second;
+  }
+  Index& Entries() {
+    if (!entries) entries = std::make_unique<Index>();
+    return *entries;
+  }
+
+  bool listed = false;
+  bool identified = false;
+  // Which folder it is, once opened.
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  // Made at the first entry: most folders an unpack makes hold none but
+  // files, which the index does not need (planning told them apart).
+  std::unique_ptr<Index> entries;
   std::uint32_t final_mode = 0;  // for a folder this unpack made
   // Open from the unpack's start for the destination; for a folder below it,
   // while files written into it wait for their names (or until the open
@@ -344,10 +361,11 @@ void PTSLUnpackage::PlanFolder(std::string_view folder, std::vector<std::string>
   }
 }
 
-PTSLUnpackage::Folder& PTSLUnpackage::Node(const std::string& key) {
-  std::unique_ptr<Folder>& node = folders_[key];
-  if (!node) node = std::make_unique<Folder>();
-  return *node;
+PTSLUnpackage::Folder& PTSLUnpackage::Node(const std::string& key, const std::string** held_key) {
+  auto node = folders_.try_emplace(key).first;
+  if (!node->second) node->second = std::make_unique<Folder>();
+  if (held_key != nullptr) *held_key = &node->first;
+  return *node->second;
 }
 
 // The index of the folder `node`, which is open; read the first time it is
@@ -365,7 +383,7 @@ PTSLUnpackage::Folder& PTSLUnpackage::Listed(Folder& node) {
     }
     // Of several names equal without regard to case, a path names the first
     // in byte order.
-    auto [it, added] = node.entries.try_emplace(platform::FoldedName(entry.name));
+    auto [it, added] = node.Entries().try_emplace(platform::FoldedName(entry.name));
     if (added || entry.name < it->second.name) it->second = Folder::Known{std::move(entry.name), entry.kind, false};
   }
   node.listed = true;
@@ -383,20 +401,22 @@ PTSLUnpackage::Folder& PTSLUnpackage::Reach(std::string_view chain, bool create,
   ForEachPart(chain, [&](std::string_view part) {
     Folder& parent = Listed(*current);
     const std::string folded = platform::FoldedName(part);
-    auto it = parent.entries.find(folded);
-    if (it == parent.entries.end()) {
+    const Folder::Known* known = parent.Find(folded);
+    if (known == nullptr) {
       if (!create) Raise(kErrFile);
       platform::FolderHandle made;
       platform::FileIdentity identity;
       if (current->handle.CreateChild(part, &made, &identity)) Raise(kErrFile);
-      parent.entries.emplace(folded, Folder::Known{std::string(part), Kind::kFolder, true});
+      parent.Entries().emplace(folded, Folder::Known{std::string(part), Kind::kFolder, true});
       key = JoinKey(key, part);
-      created_folders_.push_back(key);
+      const std::string* held_key = nullptr;
+      Folder& child = Node(key, &held_key);
+      created_folders_.push_back(held_key);
       if ((identity.mode & 0700) != 0700) closed_folders_.push_back(created_folders_.size() - 1);
-      Folder& child = Node(key);
       child.listed = true;  // new, so empty
       child.final_mode = identity.mode;
-      child.identity = identity;
+      child.device = identity.device;
+      child.inode = identity.inode;
       child.identified = true;
       child.handle = std::move(made);
       opened_.push_back(&child);
@@ -404,8 +424,8 @@ PTSLUnpackage::Folder& PTSLUnpackage::Reach(std::string_view chain, bool create,
       current = &child;
       return;
     }
-    if (it->second.kind != Kind::kFolder) Raise(kErrFile);  // a file or a link where a folder goes
-    const std::string& name = it->second.name;
+    if (known->kind != Kind::kFolder) Raise(kErrFile);  // a file or a link where a folder goes
+    const std::string& name = known->name;
     key = JoinKey(key, name);
     Folder& child = Node(key);
     if (!child.handle.IsOpen()) {
@@ -414,8 +434,9 @@ PTSLUnpackage::Folder& PTSLUnpackage::Reach(std::string_view chain, bool create,
       ++held_;
       platform::FileIdentity identity;
       if (child.handle.Identify(&identity)) Raise(kErrFile);
-      if (child.identified && !child.identity.SameFile(identity)) Raise(kErrFile);
-      child.identity = identity;
+      if (child.identified && (child.device != identity.device || child.inode != identity.inode)) Raise(kErrFile);
+      child.device = identity.device;
+      child.inode = identity.inode;
       child.identified = true;
     }
     current = &child;
@@ -453,11 +474,11 @@ void PTSLUnpackage::WriteAll(const PTSLPackageInfo& reader, std::int32_t* warnin
     }
     // A folder this unpack made has nothing in its index but the folders
     // made in it.
-    auto found = node->entries.empty() ? node->entries.end() : node->entries.find(platform::FoldedName(target.Name()));
-    if (found != node->entries.end()) {
+    const Folder::Known* found = node->entries == nullptr ? nullptr : node->Find(platform::FoldedName(target.Name()));
+    if (found != nullptr) {
       // A folder in the file's place is no kept file: the unpacked layout
       // would go without it while the warning told the user it was there.
-      if (found->second.kind == Kind::kFolder) Raise(kErrFile);
+      if (found->kind == Kind::kFolder) Raise(kErrFile);
       if (warning != nullptr) *warning = kWarnFilesKept;
       continue;
     }
@@ -545,7 +566,7 @@ void PTSLUnpackage::Place(const PTSLPackageInfo& reader, std::int32_t* warning) 
 // Folders the umask made closed to their owner were opened up to be filled.
 void PTSLUnpackage::RestoreModes() {
   for (std::size_t index : closed_folders_) {
-    const std::string& made = created_folders_[index];
+    const std::string& made = *created_folders_[index];
     const std::uint32_t mode = Node(made).final_mode;
     const auto [parent, name] = SplitLast(made);
     if (Reach(parent, false, nullptr).handle.SetMode(name, mode)) Raise(kErrFile);
@@ -583,7 +604,7 @@ void PTSLUnpackage::RollBack() {
     if (it->placed) remove(stored_chains_[it->chain], it->Name(), false);
   }
   for (auto it = created_folders_.rbegin(); it != created_folders_.rend(); ++it) {
-    const auto [parent, name] = SplitLast(*it);
+    const auto [parent, name] = SplitLast(**it);
     remove(parent, name, true);
   }
   pending_.clear();

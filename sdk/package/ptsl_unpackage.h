@@ -79,7 +79,7 @@ class PTSLUnpackage {
 
   void PlanAll(std::string_view package, PTSLUnpackAnalize* analyser);
   void PlanFolder(std::string_view folder, std::vector<std::string>* folders) const;
-  Folder& Node(const std::string& key);
+  Folder& Node(const std::string& key, const std::string** held_key = nullptr);
   Folder& Listed(Folder& node);
   Folder& Reach(std::string_view chain, bool create, std::string* stored);
   void WriteAll(const PTSLPackageInfo& reader, std::int32_t* warning);
@@ -107,7 +107,9 @@ class PTSLUnpackage {
   std::size_t held_ = 0;          // files and folders kept open
   bool anonymous_ = true;         // files are made without a name
   std::vector<Folder*> opened_;   // folders below the destination open now
-  std::vector<std::string> created_folders_;  // chains as stored, in creation order
+  // The chains (as stored) of the folders this unpack made, in creation
+  // order: the keys in folders_.
+  std::vector<const std::string*> created_folders_;
   std::vector<std::size_t> closed_folders_;  // of those, the ones closed to their owner
   std::vector<std::string> left_behind_;
 };
