@@ -1,6 +1,7 @@
 #include "sdk/package/ptsl_package.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -131,6 +132,31 @@ class BlockReader {
   std::condition_variable changed_;
   std::thread thread_;  // last: it starts once the rest is set
 };
+
+// Opens `source`, checks it is the file analysed, and reads its `size`
+// bytes into `bytes`, which has room for one byte more: a short read means
+// the file shrank since its size was recorded, one byte more that it grew
+// (the size table would no longer be true). False on any failure, or when a
+// layout document's bytes are not those analysed.
+template <typename Source>
+bool ReadSmall(const Source& source, unsigned char* bytes) {
+  platform::File in;
+  if (source.place != nullptr ? in.OpenPlace(*source.place) : in.Open(source.path, platform::File::Mode::kRead)) {
+    return false;
+  }
+  // Only the file the analysis checked is copied: one swapped in for it
+  // since (a link to a private file, say) is not.
+  platform::FileIdentity now;
+  if (source.identity != nullptr &&
+      (platform::IdentifyAtOpen(in, &now) || !now.SameFile(*source.identity) || now.size != source.size)) {
+    return false;
+  }
+  std::size_t done = 0;
+  if (in.ReadAtLeast(bytes, source.size, std::size_t{source.size} + 1, &done) || done != source.size) return false;
+  // A layout edited since it was analysed could not be opened from the package.
+  return source.digest == nullptr ||
+         (source.size == source.digest->size && HashOn(kHashStart, bytes, source.size) == source.digest->hash);
+}
 
 }  // namespace
 
@@ -278,10 +304,13 @@ void PTSLPackage::Write(std::string_view output_path) {
 }
 
 void PTSLPackage::CopySources(platform::File* out) const {
+  // Below this many small files in a row, starting threads costs more than
+  // reading them here saves.
+  constexpr std::size_t kOnThreadsFrom = 128;
   // Files that fit are gathered into one block and written together: a
   // package of thousands of small files costs one write per block, not one
   // per file.
-  std::unique_ptr<unsigned char[]> block(new unsigned char[fmt::kCopyBlockSize]);
+  std::unique_ptr<unsigned char[]> block;
   std::unique_ptr<unsigned char[]> second;  // for large files, made at the first
   std::size_t filled = 0;
   auto flush = [&] {
@@ -289,37 +318,39 @@ void PTSLPackage::CopySources(platform::File* out) const {
     if (filled > 0 && (out->Write(block.get(), filled, &done) || done != filled)) Raise(kErrFile);
     filled = 0;
   };
-  for (const Source& source : sources_) {
+  for (std::size_t i = 0; i < sources_.size();) {
+    const Source& source = sources_[i];
+    if (source.size < fmt::kCopyBlockSize) {
+      std::size_t end = i + 1;
+      while (end < sources_.size() && sources_[end].size < fmt::kCopyBlockSize) ++end;
+      if (end - i >= kOnThreadsFrom) {
+        flush();
+        CopySmallOnThreads(out, i, end);
+        i = end;
+        continue;
+      }
+      if (!block) block.reset(new unsigned char[fmt::kCopyBlockSize]);
+      for (; i < end; ++i) {
+        if (fmt::kCopyBlockSize - filled < std::size_t{sources_[i].size} + 1) flush();
+        if (!ReadSmall(sources_[i], block.get() + filled)) Raise(kErrFile);
+        filled += sources_[i].size;
+      }
+      continue;
+    }
+    ++i;
     platform::File in;
     if (source.place != nullptr ? in.OpenPlace(*source.place) : in.Open(source.path, platform::File::Mode::kRead)) {
       Raise(kErrFile);
     }
-    // Only the file the analysis checked is copied: one swapped in for it
-    // since (a link to a private file, say) is not.
     platform::FileIdentity now;
     if (source.identity != nullptr &&
         (platform::IdentifyAtOpen(in, &now) || !now.SameFile(*source.identity) || now.size != source.size)) {
       Raise(kErrFile);
     }
-    // A short read means the file shrank since its size was recorded, one
-    // byte more that it grew: the size table would no longer be true.
-    if (source.size < fmt::kCopyBlockSize) {
-      if (fmt::kCopyBlockSize - filled < std::size_t{source.size} + 1) flush();
-      unsigned char* bytes = block.get() + filled;
-      std::size_t done = 0;
-      if (in.ReadAtLeast(bytes, source.size, std::size_t{source.size} + 1, &done) || done != source.size) {
-        Raise(kErrFile);
-      }
-      if (source.digest != nullptr && (source.size != source.digest->size ||
-                                       HashOn(kHashStart, bytes, source.size) != source.digest->hash)) {
-        Raise(kErrFile);  // edited since it was analysed: the package could not be opened
-      }
-      filled += source.size;
-      continue;
-    }
     // A larger file is read a block ahead of the block written, into the
     // gathering block (empty now) and a second one.
     flush();
+    if (!block) block.reset(new unsigned char[fmt::kCopyBlockSize]);
     if (!second) second.reset(new unsigned char[fmt::kCopyBlockSize]);
     BlockReader reader(&in, source.size, block.get(), second.get());
     std::uint64_t hash = kHashStart;
@@ -337,6 +368,111 @@ void PTSLPackage::CopySources(platform::File* out) const {
     }
   }
   flush();
+}
+
+// Opening and reading thousands of small files costs the host far more than
+// writing the blocks they fill: helper threads read them, each file straight
+// into its place in one of a few blocks, while this thread writes the blocks
+// in order as each fills. A file gets one byte more room than its size, to
+// tell a file that grew; the files of a block are moved together before the
+// block is written.
+void PTSLPackage::CopySmallOnThreads(platform::File* out, std::size_t first, std::size_t end) const {
+  constexpr unsigned kMostThreads = 3;
+  constexpr std::size_t kBlocks = 4;  // blocks in flight at once
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, kMostThreads + 1) - 1;
+
+  // Which block each file goes into, and where in it.
+  struct Planned {
+    std::size_t block;
+    std::size_t offset;
+  };
+  std::vector<Planned> planned(end - first);
+  std::vector<std::size_t> block_ends;  // one past each block's last file, relative to `first`
+  std::size_t filled = 0;
+  for (std::size_t i = first; i < end; ++i) {
+    const std::size_t room = std::size_t{sources_[i].size} + 1;
+    if (fmt::kCopyBlockSize - filled < room) {
+      block_ends.push_back(i - first);
+      filled = 0;
+    }
+    planned[i - first] = Planned{block_ends.size(), filled};
+    filled += room;
+  }
+  block_ends.push_back(end - first);
+
+  std::vector<std::unique_ptr<unsigned char[]>> buffers;
+  for (std::size_t b = 0; b < std::min(kBlocks, block_ends.size()); ++b) {
+    buffers.emplace_back(new unsigned char[fmt::kCopyBlockSize]);
+  }
+  std::unique_ptr<std::atomic<std::size_t>[]> read(new std::atomic<std::size_t>[block_ends.size()]);
+  for (std::size_t b = 0; b < block_ends.size(); ++b) read[b] = 0;
+  std::atomic<std::size_t> next{0};
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::size_t written = 0;  // blocks written; their buffers may be filled again
+  bool failed = false;
+
+  auto work = [&] {
+    for (std::size_t k; (k = next.fetch_add(1)) < planned.size();) {
+      const std::size_t b = planned[k].block;
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return failed || b < written + buffers.size(); });
+        if (failed) return;
+      }
+      const std::size_t count = b == 0 ? block_ends[0] : block_ends[b] - block_ends[b - 1];
+      bool ok = false;
+      try {
+        ok = ReadSmall(sources_[first + k], buffers[b % buffers.size()].get() + planned[k].offset);
+      } catch (...) {
+        // (out of memory for a path): fails the copy like a failed read
+      }
+      if (!ok || read[b].fetch_add(1) + 1 == count) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!ok) failed = true;
+        changed.notify_all();
+      }
+      if (!ok) return;
+    }
+  };
+  std::vector<std::thread> readers;
+  // The readers stop and are joined however this ends.
+  struct Stopper {
+    std::mutex& mutex;
+    std::condition_variable& changed;
+    bool& failed;
+    std::vector<std::thread>& readers;
+    ~Stopper() {
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        failed = true;
+        changed.notify_all();
+      }
+      for (std::thread& reader : readers) reader.join();
+    }
+  } stopper{mutex, changed, failed, readers};
+  for (unsigned t = 0; t < threads; ++t) readers.emplace_back(work);
+
+  for (std::size_t b = 0; b < block_ends.size(); ++b) {
+    const std::size_t from = b == 0 ? 0 : block_ends[b - 1];
+    const std::size_t count = block_ends[b] - from;
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      changed.wait(lock, [&] { return failed || read[b].load() == count; });
+      if (failed) Raise(kErrFile);
+    }
+    unsigned char* bytes = buffers[b % buffers.size()].get();
+    std::size_t size = 0;
+    for (std::size_t k = from; k < block_ends[b]; ++k) {
+      std::memmove(bytes + size, bytes + planned[k].offset, sources_[first + k].size);
+      size += sources_[first + k].size;
+    }
+    std::size_t done = 0;
+    if (out->Write(bytes, size, &done) || done != size) Raise(kErrFile);
+    std::lock_guard<std::mutex> lock(mutex);
+    ++written;
+    changed.notify_all();
+  }
 }
 
 }  // namespace tsl

@@ -3,7 +3,8 @@
 // Build takes each file's size and stored name and computes every offset of
 // the byte layout; Write then writes the package as a file without a name in
 // its folder (or, where the file system has none, under a hidden temporary
-// name), copying the files into it in bounded blocks, flushes it to the disk
+// name), copying the files into it in bounded blocks (many small files are
+// read on helper threads, each into its place), flushes it to the disk
 // and only then gives it its name (never replacing anything),
 // so that a package under its name is always whole, even after a kill or a
 // power cut. A file whose length no longer matches the size recorded by
@@ -92,6 +93,9 @@ class PTSLPackage {
   };
 
   void CopySources(platform::File* out) const;
+  // Copies a run of small sources on helper threads, for CopySources:
+  // the run [first, end) of sources_, each smaller than a copy block.
+  void CopySmallOnThreads(platform::File* out, std::size_t first, std::size_t end) const;
 
   std::vector<unsigned char> layout_;
   std::vector<Source> sources_;  // in data-area order

@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/io_counters.h"
 #include "sdk/document/tsl_parser.h"
@@ -142,6 +145,44 @@ TEST(PackageHostile, RelatedFileSwappedForALinkAfterAnalysisIsNotCopied) {
 
 // A packed layout larger than any reader takes is refused at unpack: it could
 // be written but never opened again.
+// Many small files are read on helper threads, each into its place in a
+// block: a file changed after the analysis still fails the pack there, and
+// nothing is left.
+TEST(PackageHostile, FileChangedAfterAnalysisFailsAPackOfManyFiles) {
+  constexpr int kLayouts = 70;  // 140 small files in a row
+  const std::function<void(const TempDir&)> changes[] = {
+      [](const TempDir& dir) { dir.Write("in/L69.usd", LayoutText({"HdThumbnail=T69.jpg", "HdTitle=Tess"})); },
+      [](const TempDir& dir) { dir.Write("in/T35.jpg", "THUMB!!"); },
+      [](const TempDir& dir) {
+        fs::remove(dir.host() / "in" / "T0.jpg");
+        fs::create_symlink(dir.host() / "secret.jpg", dir.host() / "in" / "T0.jpg");
+      },
+  };
+  for (std::size_t c = 0; c < std::size(changes); ++c) {
+    TempDir dir;
+    dir.Write("secret.jpg", "SECRET");
+    std::vector<std::string> layouts;
+    for (int i = 0; i < kLayouts; ++i) {
+      const std::string n = std::to_string(i);
+      dir.Write("in/L" + n + ".usd", LayoutText({"HdThumbnail=T" + n + ".jpg", "HdTitle=Test"}));
+      dir.Write("in/T" + n + ".jpg", "THUMB!");
+      layouts.push_back(package_test::Sys(dir, "in/L" + n + ".usd"));
+    }
+    tsl::PTSLPackAnalize analyser;
+    analyser.AnalyzeLayouts(layouts, package_test::Sys(dir, "p.fdp"));
+    changes[c](dir);
+    const auto before = Tree(dir.host());
+    tsl::PTSLPackage writer;
+    EXPECT_EQ(tsl::ReturnCode([&] {
+                writer.Build(analyser.groups(), &analyser.analysed());
+                writer.Write(package_test::Sys(dir, "p.fdp"));
+              }),
+              tsl::kErrFile)
+        << c;
+    EXPECT_EQ(Tree(dir.host()), before) << c;  // no package, no temporary either
+  }
+}
+
 TEST(PackageHostile, PackedLayoutOverTheLayoutLimitIsRefusedAtUnpack) {
   TempDir dir;
   std::string text = LayoutText({});

@@ -194,4 +194,23 @@ TEST(PackageRoundTrip, NamesMetAgainAfterTheIndexOfNamesGrewAreStillFound) {
   EXPECT_EQ(Pack(dir, "clash.fdp", {"src/a.usd"}), tsl::kErrNameClash);
 }
 
+// Many small files are read on helper threads into a few blocks used in
+// turn; files larger than what fits beside them start new blocks. What is
+// unpacked is what was packed.
+TEST(PackageRoundTrip, ManySmallFilesFillingSeveralBlocksArePackedInOrder) {
+  TempDir dir;
+  std::vector<std::string> layouts, files;
+  for (int i = 0; i < 80; ++i) {
+    const std::string n = std::to_string(i);
+    dir.Write("src/L" + n + ".usd", LayoutText({"HdThumbnail=L" + n + "\\T" + n + ".JPG"}));
+    // 100 KiB and a little more, each unlike the others
+    dir.Write("src/L" + n + "/T" + n + ".JPG", std::string(100 * 1024 + i, static_cast<char>('A' + i % 26)) + n);
+    layouts.push_back("src/L" + n + ".usd");
+    files.push_back("L" + n + ".usd");
+    files.push_back("L" + n + "/T" + n + ".JPG");
+  }
+  ASSERT_EQ(Pack(dir, "p.fdp", layouts), 0);
+  ExpectUnpackedAsSource(dir, "p.fdp", files);
+}
+
 }  // namespace
