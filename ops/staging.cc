@@ -10,6 +10,7 @@
 #include "platform/code_page.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
+#include "platform/host_path.h"
 #include "platform/symbolic_link.h"
 #include "platform/system_path_text.h"
 
@@ -148,9 +149,15 @@ bool FinishCommit(const std::string& folder, const std::string& staging, const J
   std::string old_folder = ChildPath(staging, "old");
   std::string new_folder = ChildPath(staging, "new");
   if (!IsFolder(old_folder) && platform::CreateFolder(old_folder)) return false;
+  // A replaced entry and a new one are one name in the folder whatever the
+  // case of each: a replaced name taken for one not among the new ones would,
+  // once its new entry is in place, take that entry out again.
+  std::vector<std::string> added_keys;
+  for (const std::string& name : journal.added) added_keys.push_back(platform::FoldedName(name));
   bool ok = true;
   for (const std::string& name : journal.replaced) {
-    bool also_new = std::find(journal.added.begin(), journal.added.end(), name) != journal.added.end();
+    bool also_new =
+        std::find(added_keys.begin(), added_keys.end(), platform::FoldedName(name)) != added_keys.end();
     bool pending_new = Exists(ChildPath(new_folder, name));
     if ((!also_new || pending_new) && Exists(ChildPath(folder, name)) &&
         !Exists(ChildPath(old_folder, name))) {
@@ -170,18 +177,16 @@ bool FinishCommit(const std::string& folder, const std::string& staging, const J
 // Finishes the staging folder `staging` of `base` left by a killed run:
 // true when nothing in it is needed any more. A commit journal is completed;
 // without one, what MoveIn brought in goes back; what else "new" holds was
-// never complete. Brought-in entries are the only ones there are: when a
-// journal says they came but cannot be read, everything stays.
+// never complete. A journal that is there but cannot be read keeps
+// everything: journals are renamed into place whole but not flushed, so
+// after a power cut one may have lost its text while the moves it names are
+// done in part, and nothing then tells old entries from new ones.
 bool FinishStaging(const std::string& base, const std::string& staging) {
-  bool moved_in = Exists(ChildPath(staging, kMovedInName));
   if (Exists(ChildPath(staging, kJournalName))) {
     Journal journal;
-    if (ReadJournal(staging, &journal)) return FinishCommit(base, staging, journal);
-    if (moved_in) return false;
-  } else if (moved_in) {
-    return PutBackMovedIn(staging);
+    return ReadJournal(staging, &journal) && FinishCommit(base, staging, journal);
   }
-  return true;
+  return !Exists(ChildPath(staging, kMovedInName)) || PutBackMovedIn(staging);
 }
 
 // The value of the single `key` line of the journal-like file `path` of
@@ -258,16 +263,18 @@ bool Staging::CommitAndReuse(const std::vector<std::string>& replaced) {
     Discard();
     return false;
   }
-  // What was brought in is in place: it needs no way back. The replaced
-  // entries go next, then the journal: a commit found again with its journal
-  // is completed once more, which changes nothing when every entry is in
-  // place; without one, what "new" holds next is dropped.
+  // What was brought in is in place: it needs no way back. The journal goes
+  // next, then the replaced entries: a commit found again with its journal is
+  // completed once more, which must find each replaced entry still in "old"
+  // (else it takes an entry of that name in the folder for one not yet gone
+  // out); without a journal, what "old" and "new" hold is dropped.
   bool forgotten = moved_in_.empty() || !platform::DeleteFile(ChildPath(path_, kMovedInName));
   moved_in_.clear();
+  forgotten = !platform::DeleteFile(ChildPath(path_, kJournalName)) && forgotten;
   std::string old_folder = ChildPath(path_, "old");
   bool emptied = Entries(old_folder).empty() ||
                  (DeleteFolderTree(old_folder) && !platform::CreateFolder(old_folder));
-  if (!forgotten || !emptied || platform::DeleteFile(ChildPath(path_, kJournalName))) Discard();
+  if (!forgotten || !emptied) Discard();
   return true;
 }
 

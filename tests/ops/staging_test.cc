@@ -144,6 +144,10 @@ TEST_F(StagingTest, RecoveryFinishesAJournalledCommitAndDropsAnUnfinishedBuild) 
        {{"journal", "commit\nreplaced SPRING\nreplaced SPRING.usd\nnew SPRING.usd\n"},
         {"new/SPRING.usd", "new doc"}},
        {"SPRING", "SPRING.usd"}, {"OTHER.usd", "SPRING.fdp", "SPRING.usd"}, "new doc"},
+      // After a power cut: the journal's name made it to the disk, its text
+      // did not; the old layout waits in "old", the new one in "new".
+      {"journal without its text, old moved aside", {{"journal", ""}, {"new/SPRING.usd", "new doc"}},
+       {"SPRING", "SPRING.usd"}, {".ldstage-Ab12Cd", "OTHER.usd", "SPRING.fdp"}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -164,6 +168,20 @@ TEST_F(StagingTest, RecoveryFinishesAJournalledCommitAndDropsAnUnfinishedBuild) 
       EXPECT_EQ(temp.Read("SPRING.usd"), c.spring);
     }
   }
+}
+
+// A camera set replaced by one that spells a member's name in another case,
+// found again with every entry in place and "old" emptied: the member in the
+// folder is the new one, not a replaced one still to go out.
+TEST_F(StagingTest, ARecoveredCommitKeepsANewEntrySpelledOtherwiseThanTheOneItReplaced) {
+  temp_.Write("CAM_A.usd", "new member");
+  temp_.Write(".ldstage-Ab12Cd/.owner", "");
+  temp_.Write(".ldstage-Ab12Cd/journal", "commit\nreplaced cam_a.usd\nnew CAM_A.usd\n");
+  fs::create_directories(temp_.host() / ".ldstage-Ab12Cd/old");
+  fs::create_directories(temp_.host() / ".ldstage-Ab12Cd/new");
+  RecoverStagings(Sys());
+  EXPECT_TRUE(Staged().empty());
+  EXPECT_EQ(temp_.Read("CAM_A.usd"), "new member");
 }
 
 // A layout moved in by renaming is the only copy there is: whatever state a
