@@ -201,8 +201,7 @@ std::string SingleValue(const std::string& path, const char* kind, const char* k
 void RemoveStaging(const std::string& staging, platform::OwnerLock* lock) {
   std::string note = SingleValue(ChildPath(staging, kNoteName), kNoteName, "note");
   if (!note.empty() && Exists(note) && platform::IsOwnPlainFolder(note)) DeleteFolderTree(note);
-  lock->Release();  // see Staging::Discard
-  DeleteFolderTree(staging);
+  DeleteOwnedFolder(staging, lock);
 }
 
 }  // namespace
@@ -310,10 +309,7 @@ void Staging::Discard() {
   if (!PutBack()) return;  // abandoned: kept for the next recovery
   DropNote();
   if (path_.empty()) return;
-  // The lock goes first: FUSE card drivers keep a deleted file that is still
-  // open under a hidden name, which would keep the folder from going.
-  lock_.Release();
-  DeleteFolderTree(path_);
+  DeleteOwnedFolder(path_, &lock_);
   path_.clear();
   folder_.clear();
 }
@@ -374,9 +370,15 @@ void RecoverStagings(std::string_view folder) {
                  FinishStaging(PathFolder(other), other)) {
         RemoveStaging(other, &lock);
       }
-    } else if (IsAbandonedFolder(staging, &lock) && FinishStaging(base, staging)) {
-      RemoveStaging(staging, &lock);
-    }  // else everything stays for the next attempt
+    } else if (IsAbandonedFolder(staging, &lock)) {
+      if (FinishStaging(base, staging)) RemoveStaging(staging, &lock);
+      // else everything stays for the next attempt
+    } else {
+      // Emptied by a run killed before it removed the folder itself, or a
+      // note killed before it named its staging folder: nothing in it is
+      // needed (one with anything in it, a running owner's, stays).
+      platform::RemoveFolder(staging);
+    }
   }
 }
 

@@ -33,8 +33,7 @@ bool WorkFolder::Create() {
 
 void WorkFolder::Remove() {
   if (path_.empty()) return;
-  lock_.Release();  // before the folder goes, as Staging::Discard says why
-  DeleteFolderTree(path_);
+  DeleteOwnedFolder(path_, &lock_);
   path_.clear();
   work_.clear();
 }
@@ -46,9 +45,12 @@ void RemoveStaleWorkFolders() {
   for (const platform::FileInfo& entry : entries) {
     std::string folder = temp + entry.name;
     platform::OwnerLock lock;
-    if (entry.is_directory && platform::IsOwnPlainFolder(folder) && IsAbandonedFolder(folder, &lock)) {
-      lock.Release();  // before the folder goes, as Staging::Discard says why
-      DeleteFolderTree(folder);
+    if (!entry.is_directory || !platform::IsOwnPlainFolder(folder)) continue;
+    if (IsAbandonedFolder(folder, &lock)) {
+      DeleteOwnedFolder(folder, &lock);
+    } else {
+      // Emptied by a run killed before it removed the folder itself.
+      platform::RemoveFolder(folder);
     }
   }
 }
@@ -58,6 +60,17 @@ bool TakeFolderOwnership(const std::string& folder, platform::OwnerLock* lock) {
   bool held = false;
   return !lock->TryAcquire(pending, &held) && held &&
          !platform::MoveFile(pending, folder + "\\" + kOwnerLockName);
+}
+
+void DeleteOwnedFolder(const std::string& folder, platform::OwnerLock* lock) {
+  lock->Release();
+  std::vector<platform::FileInfo> entries;
+  if (!platform::FindFiles(folder + "\\*", &entries)) {
+    for (const platform::FileInfo& entry : entries) {
+      if (entry.name != kOwnerLockName) DeletePath(folder + "\\" + entry.name);
+    }
+  }
+  DeleteFolderTree(folder);
 }
 
 bool IsAbandonedFolder(const std::string& folder, platform::OwnerLock* lock) {

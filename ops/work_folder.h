@@ -61,6 +61,13 @@ inline constexpr char kOwnerLockPendingName[] = ".owner-new";
 // when it cannot be made.
 bool TakeFolderOwnership(const std::string& folder, platform::OwnerLock* lock);
 
+// Deletes the folder `folder` whose owner lock `lock` holds, with
+// everything in it. The lock is let go first (FUSE card drivers keep a
+// deleted file that is still open under a hidden name, which would keep the
+// folder from going) and its file goes last, so that a run killed part way
+// leaves a folder that still reads as abandoned, or an empty one.
+void DeleteOwnedFolder(const std::string& folder, platform::OwnerLock* lock);
+
 // True when `folder` has an owner lock file (under its final name, else
 // under its pending one) that no running process holds (taking it into `lock` then, so that no other copy removes the folder at
 // the same time).

@@ -15,6 +15,8 @@ packages=(
   exiv2 libjpeg-turbo-progs
   # the tests check the trash against trash-cli and mount FAT, exFAT and ext4 images
   trash-cli dosfstools exfatprogs exfat-fuse fusefat e2fsprogs
+  # the kill tests stop a child before each change it makes to a folder
+  strace
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -7,7 +7,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +23,7 @@
 #include "tests/cli/cli_test_support.h"
 #include "tests/ops/maintenance_fixture.h"
 #include "tests/support/capability.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/scoped_mount.h"
 #include "tests/support/scoped_settings.h"
 #include "tests/support/temp_dir.h"
@@ -355,6 +360,112 @@ TEST_P(KillDuringAddTest, KillDuringATransferLosesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Cards, KillDuringAddTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "OwnVolume" : "SameVolume"; });
+
+// The entries of `tree` whose first path component is one of `names`
+// (upper case), in any case.
+std::map<std::string, std::string> LayoutPart(const std::map<std::string, std::string>& tree,
+                                              const std::vector<std::string>& names) {
+  std::map<std::string, std::string> part;
+  for (const auto& [path, contents] : tree) {
+    std::string first = path.substr(0, path.find('/'));
+    for (char& c : first) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (std::find(names.begin(), names.end(), first) != names.end()) part.emplace(path, contents);
+  }
+  return part;
+}
+
+// A transfer on the local folder's volume killed before each change it makes
+// to a folder (a child under strace, which sends SIGKILL as the n-th call of
+// each kind that creates, renames or removes an entry begins): an Add that
+// renames two layouts in, the first replacing one spelled in another case,
+// and a Copy of a camera set replacing one whose member is spelled in
+// another case. The next command on either folder alone, and the one on the
+// other after it (for a copy, the next on the card), find each layout whole
+// in its old place or its new one (a replaced one in place until the new one
+// is), and no staging folder is left once both have run.
+TEST_F(MaintenanceCommandsTest, ATransferKilledAtAnyStepLosesNothing) {
+  const std::string strace = "/usr/bin/strace";
+  if (!fs::exists(strace) || Tool({"-o", "/dev/null", "true"}, strace).status != 0) {
+    LAYOUTDESK_SKIP_WITHOUT_CAPABILITY("strace cannot trace a child here");
+  }
+  // The leak check of a sanitizer build cannot run under a tracer.
+  testing_support::ScopedEnv no_leak_check("ASAN_OPTIONS", "detect_leaks=0");
+  struct Case {
+    const char* command;
+    std::vector<std::string> items;                 // in the local folder
+    std::vector<std::vector<std::string>> layouts;  // the entries of each, upper case
+    std::function<void(const fs::path& local, const fs::path& card)> make;
+  };
+  const Case cases[] = {
+      {"add",
+       {"SPRING.usd", "SUMMER.usd"},
+       {{"SPRING", "SPRING.USD"}, {"SUMMER", "SUMMER.USD"}},
+       [](const fs::path& local, const fs::path& card) {
+         WriteLayout(local, "SPRING");
+         WriteLayout(local, "SUMMER");
+         WriteLayout(card, "spring", 20);
+       }},
+      {"copy",
+       {"ABCDEF_1.usm"},
+       {{"ABCDEF_1", "ABCDEF_1.USM", "ABCDEF01.USD"}},
+       [](const fs::path& local, const fs::path& card) {
+         WriteCameraSet(local, "ABCDEF_1", {"ABCDEF01"});
+         WriteCameraSet(card, "ABCDEF_1", {"abcdef01"});
+       }},
+  };
+  for (const Case& c : cases) {
+    std::size_t kills = 0;
+    for (const char* call : {"mkdir", "rename", "renameat2", "unlink", "rmdir"}) {
+      bool finished = false;  // the n-th such call never came
+      for (int n = 1; !finished && n < 1000; ++n) {
+        // A copy's staging folder is the card's alone: only a renaming one
+        // leaves a note for a command on the local folder to find.
+        for (bool local_first : c.command == std::string("add") ? std::vector<bool>{true, false}
+                                                                 : std::vector<bool>{false}) {
+          SCOPED_TRACE(std::string(c.command) + ", killed at " + call + " #" + std::to_string(n) +
+                       (local_first ? ", the local folder recovered first" : ", the card recovered first"));
+          testing_support::TempDir local, card;
+          fs::path card_folder = card.host() / "KDUDL";
+          c.make(local.host(), card_folder);
+          auto local_whole = Tree(local.host());
+          auto card_whole = Tree(card_folder);
+          std::vector<std::string> args{"-f", "-o", "/dev/null", "-e", std::string("trace=") + call, "-e",
+                                        std::string("inject=") + call + ":signal=KILL:when=" + std::to_string(n),
+                                        LAYOUTDESK_CLI_PATH, c.command, "--yes", "--card", card.host().string()};
+          for (const std::string& item : c.items) args.push_back((local.host() / item).string());
+          ToolRun run = Tool(args, strace);
+          finished = run.status != -1;  // not killed
+          EXPECT_TRUE(!finished || run.status == 0) << run.out << run.err;
+          kills += finished ? 0 : 1;
+          WriteLayout(local.host(), "JUNK");
+          WriteLayout(card_folder, "JUNK");
+          fs::path first = local_first ? local.host() : card_folder;
+          for (const fs::path& folder : {first, first == card_folder ? local.host() : card_folder}) {
+            // Deleting a layout of the folder recovers that folder only.
+            ToolRun recover = Tool({"delete", "--yes", "--card", card.host().string(), (folder / "JUNK.usd").string()});
+            EXPECT_EQ(recover.status, 0) << recover.out << recover.err;
+            auto local_now = Tree(local.host());
+            auto card_now = Tree(card_folder);
+            for (const std::vector<std::string>& layout : c.layouts) {
+              SCOPED_TRACE(layout.front() + (folder == first ? ", one folder recovered" : ", both recovered"));
+              auto local_part = LayoutPart(local_now, layout);
+              auto card_part = LayoutPart(card_now, layout);
+              bool source_kept = local_part == LayoutPart(local_whole, layout);
+              bool old_place = source_kept && card_part == LayoutPart(card_whole, layout);
+              bool new_place = (c.command == std::string("copy") ? source_kept : local_part.empty()) &&
+                               card_part == LayoutPart(local_whole, layout);
+              EXPECT_TRUE(old_place || new_place)
+                  << local_part.size() << " entries in the local folder, " << card_part.size() << " on the card";
+            }
+          }
+          ExpectNoStaging(local.host());
+          ExpectNoStaging(card_folder);
+        }
+      }
+    }
+    EXPECT_GT(kills, 20u) << c.command;
+  }
+}
 
 TEST_F(MaintenanceCommandsTest, KillDuringAMoveBackLosesNothing) {
   WriteBigLayout(Card(), "BIG");
