@@ -211,9 +211,8 @@ Staging::~Staging() { Discard(); }
 bool Staging::Open(std::string_view folder) {
   Discard();
   std::string staging;
-  if (platform::CreatePrivateFolder(folder, kStagingPrefix, &staging)) return false;
-  if (!TakeFolderOwnership(staging, &lock_) || platform::CreateFolder(ChildPath(staging, "new")) ||
-      platform::CreateFolder(ChildPath(staging, "old"))) {
+  if (!MakeOwnedFolder(folder, kStagingPrefix, &staging, &lock_)) return false;
+  if (platform::CreateFolder(ChildPath(staging, "new")) || platform::CreateFolder(ChildPath(staging, "old"))) {
     lock_.Release();
     DeleteFolderTree(staging);
     return false;

@@ -6,6 +6,18 @@
 #include "platform/file_system.h"
 
 namespace ops {
+namespace {
+
+// Makes the owner lock of the new folder `folder` (held in `lock`). False
+// when it cannot be made.
+bool TakeFolderOwnership(const std::string& folder, platform::OwnerLock* lock) {
+  std::string pending = folder + "\\" + kOwnerLockPendingName;
+  bool held = false;
+  return !lock->TryAcquire(pending, &held) && held &&
+         !platform::MoveFile(pending, folder + "\\" + kOwnerLockName);
+}
+
+}  // namespace
 
 WorkFolder::~WorkFolder() { Remove(); }
 
@@ -19,9 +31,9 @@ bool WorkFolder::Create() {
   }
   std::string temp = SystemTempFolder();
   std::string folder;
-  if (platform::CreatePrivateFolder(temp, kWorkFolderPrefix, &folder)) return false;
+  if (!MakeOwnedFolder(temp, kWorkFolderPrefix, &folder, &lock_)) return false;
   std::string work = folder + "\\work";
-  if (!TakeFolderOwnership(folder, &lock_) || platform::CreateFolder(work)) {
+  if (platform::CreateFolder(work)) {
     lock_.Release();
     DeleteFolderTree(folder);
     return false;
@@ -55,11 +67,16 @@ void RemoveStaleWorkFolders() {
   }
 }
 
-bool TakeFolderOwnership(const std::string& folder, platform::OwnerLock* lock) {
-  std::string pending = folder + "\\" + kOwnerLockPendingName;
-  bool held = false;
-  return !lock->TryAcquire(pending, &held) && held &&
-         !platform::MoveFile(pending, folder + "\\" + kOwnerLockName);
+
+bool MakeOwnedFolder(std::string_view parent, std::string_view prefix, std::string* folder,
+                     platform::OwnerLock* lock) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (platform::CreatePrivateFolder(parent, prefix, folder)) return false;
+    if (TakeFolderOwnership(*folder, lock)) return true;
+    lock->Release();
+    DeleteFolderTree(*folder);
+  }
+  return false;
 }
 
 void DeleteOwnedFolder(const std::string& folder, platform::OwnerLock* lock) {

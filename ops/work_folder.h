@@ -12,6 +12,7 @@
 #define LAYOUTDESK_OPS_WORK_FOLDER_H_
 
 #include <string>
+#include <string_view>
 
 #include "platform/owner_lock.h"
 
@@ -57,9 +58,14 @@ void RemoveStaleWorkFolders();
 inline constexpr char kOwnerLockName[] = ".owner";
 inline constexpr char kOwnerLockPendingName[] = ".owner-new";
 
-// Makes the owner lock of the new folder `folder` (held in `lock`). False
-// when it cannot be made.
-bool TakeFolderOwnership(const std::string& folder, platform::OwnerLock* lock);
+// Makes a new private folder named `prefix` and six random characters in
+// `parent` (platform::CreatePrivateFolder) holding its owner lock (in
+// `lock`); `*folder` gets its system path. Another copy's recovery takes an
+// empty folder without a lock for one a killed run emptied and removes it,
+// so a folder that goes before its lock is there is made anew. False when
+// none can be made.
+bool MakeOwnedFolder(std::string_view parent, std::string_view prefix, std::string* folder,
+                     platform::OwnerLock* lock);
 
 // Deletes the folder `folder` whose owner lock `lock` holds, with
 // everything in it. The lock is let go first (FUSE card drivers keep a
