@@ -12,6 +12,7 @@
 #include "sdk/package/ptsl_format.h"
 #include "sdk/package/ptsl_layout_facts.h"
 #include "sdk/package/ptsl_names.h"
+#include "sdk/package/tsl_sdk_pack.h"
 
 namespace tsl {
 
@@ -112,7 +113,8 @@ void PTSLUnpackAnalize::ReadLayouts(const LayoutSink& sink) {
   const unsigned threads =
       count < kOnThreadsFrom ? 0 : std::clamp(std::thread::hardware_concurrency() - 1, 1u, kMostThreads);
   if (threads == 0) {
-    for (std::uint32_t i = 0; i < count; ++i) take(ParseLayout(ReadLayoutText(i)));
+    TSL_SDK_PACK sdk;
+    for (std::uint32_t i = 0; i < count; ++i) take(ParseLayout(&sdk, ReadLayoutText(i)));
     return;
   }
   struct Round {
@@ -139,9 +141,12 @@ void PTSLUnpackAnalize::ReadLayouts(const LayoutSink& sink) {
     round.next = 0;
     for (unsigned t = 0; t < threads && t < round.texts.size(); ++t) {
       round.parsers.emplace_back([this, &round] {
+        // One layout interface a thread, for all the layouts it parses.
+        std::unique_ptr<TSL_SDK_PACK> sdk;
         for (std::size_t i; (i = round.next.fetch_add(1)) < round.texts.size();) {
           try {
-            round.infos[i] = ParseLayout(round.texts[i]);
+            if (!sdk) sdk = std::make_unique<TSL_SDK_PACK>();
+            round.infos[i] = ParseLayout(sdk.get(), round.texts[i]);
           } catch (...) {
             round.failures[i] = std::current_exception();
           }
@@ -184,10 +189,10 @@ PTSLUnpackAnalize::LayoutText PTSLUnpackAnalize::ReadLayoutText(std::uint32_t in
   return layout;
 }
 
-PTSLLayoutFileInfo PTSLUnpackAnalize::ParseLayout(const LayoutText& layout) const {
+PTSLLayoutFileInfo PTSLUnpackAnalize::ParseLayout(TSL_SDK_PACK* sdk, const LayoutText& layout) const {
   PTSLLayoutFileInfo info{};
   info.layout = layout.entry;
-  PTSLLayoutFacts facts = ReadLayoutFactsFromMemory(layout.text);
+  PTSLLayoutFacts facts = ReadLayoutFactsWith(sdk, layout.text, {});
   info.header = facts.header;
   info.thumbnail = EntryOfValue(facts.thumbnail_value);
   info.sound = EntryOfValue(facts.sound_value);

@@ -27,6 +27,7 @@
 
 namespace tsl {
 
+class TSL_SDK_PACK;
 class USMParser;
 
 // The files of one packed layout.
@@ -91,7 +92,8 @@ class PTSLUnpackAnalize {
   void OpenSetDocument();
   void ReadLayouts(const LayoutSink& sink);
   LayoutText ReadLayoutText(std::uint32_t index) const;
-  PTSLLayoutFileInfo ParseLayout(const LayoutText& layout) const;
+  // Parses `layout` through the layout document interface `sdk` (not owned).
+  PTSLLayoutFileInfo ParseLayout(TSL_SDK_PACK* sdk, const LayoutText& layout) const;
   PTSLEntryRecord Entry(std::string_view folder, std::string_view name) const;
   PTSLEntryRecord EntryOfValue(std::string_view value) const;
 
