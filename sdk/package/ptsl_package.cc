@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "platform/file.h"
@@ -323,9 +324,8 @@ void PTSLPackage::CopySources(platform::File* out) const {
     if (source.size < fmt::kCopyBlockSize) {
       std::size_t end = i + 1;
       while (end < sources_.size() && sources_[end].size < fmt::kCopyBlockSize) ++end;
-      if (end - i >= kOnThreadsFrom) {
-        flush();
-        CopySmallOnThreads(out, i, end);
+      flush();
+      if (end - i >= kOnThreadsFrom && CopySmallOnThreads(out, i, end)) {
         i = end;
         continue;
       }
@@ -376,7 +376,7 @@ void PTSLPackage::CopySources(platform::File* out) const {
 // in order as each fills. A file gets one byte more room than its size, to
 // tell a file that grew; the files of a block are moved together before the
 // block is written.
-void PTSLPackage::CopySmallOnThreads(platform::File* out, std::size_t first, std::size_t end) const {
+bool PTSLPackage::CopySmallOnThreads(platform::File* out, std::size_t first, std::size_t end) const {
   constexpr unsigned kMostThreads = 3;
   constexpr std::size_t kBlocks = 4;  // blocks in flight at once
   const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, kMostThreads + 1) - 1;
@@ -451,7 +451,15 @@ void PTSLPackage::CopySmallOnThreads(platform::File* out, std::size_t first, std
       for (std::thread& reader : readers) reader.join();
     }
   } stopper{mutex, changed, failed, readers};
-  for (unsigned t = 0; t < threads; ++t) readers.emplace_back(work);
+  // As many readers as the host lets start; with none, the caller reads.
+  for (unsigned t = 0; t < threads; ++t) {
+    try {
+      readers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  if (readers.empty()) return false;
 
   for (std::size_t b = 0; b < block_ends.size(); ++b) {
     const std::size_t from = b == 0 ? 0 : block_ends[b - 1];
@@ -473,6 +481,7 @@ void PTSLPackage::CopySmallOnThreads(platform::File* out, std::size_t first, std
     ++written;
     changed.notify_all();
   }
+  return true;
 }
 
 }  // namespace tsl

@@ -94,8 +94,9 @@ class PTSLPackage {
 
   void CopySources(platform::File* out) const;
   // Copies a run of small sources on helper threads, for CopySources:
-  // the run [first, end) of sources_, each smaller than a copy block.
-  void CopySmallOnThreads(platform::File* out, std::size_t first, std::size_t end) const;
+  // the run [first, end) of sources_, each smaller than a copy block. False,
+  // with nothing written, when no thread can be started.
+  bool CopySmallOnThreads(platform::File* out, std::size_t first, std::size_t end) const;
 
   std::vector<unsigned char> layout_;
   std::vector<Source> sources_;  // in data-area order
