@@ -200,7 +200,7 @@ PTSLPackAnalize::LayoutRead PTSLPackAnalize::ReadLayout(const std::string& path,
 // this one is collected. Whatever fails first one by one fails first here.
 void PTSLPackAnalize::CollectLayouts(const std::vector<std::string>& paths, std::int32_t missing) {
   // Below this many layouts starting threads costs more than it saves.
-  constexpr std::size_t kOnThreadsFrom = 64;
+  constexpr std::size_t kOnThreadsFrom = 256;
   constexpr unsigned kMostThreads = 3;
   // What one round holds at most: bounds the texts held at once.
   constexpr std::size_t kRoundLayouts = 256;

@@ -307,7 +307,7 @@ void PTSLPackage::Write(std::string_view output_path) {
 void PTSLPackage::CopySources(platform::File* out) const {
   // Below this many small files in a row, starting threads costs more than
   // reading them here saves.
-  constexpr std::size_t kOnThreadsFrom = 128;
+  constexpr std::size_t kOnThreadsFrom = 1024;
   // Files that fit are gathered into one block and written together: a
   // package of thousands of small files costs one write per block, not one
   // per file.

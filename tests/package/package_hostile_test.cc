@@ -149,10 +149,10 @@ TEST(PackageHostile, RelatedFileSwappedForALinkAfterAnalysisIsNotCopied) {
 // block: a file changed after the analysis still fails the pack there, and
 // nothing is left.
 TEST(PackageHostile, FileChangedAfterAnalysisFailsAPackOfManyFiles) {
-  constexpr int kLayouts = 70;  // 140 small files in a row
+  constexpr int kLayouts = 520;  // 1,040 small files in a row
   const std::function<void(const TempDir&)> changes[] = {
-      [](const TempDir& dir) { dir.Write("in/L69.usd", LayoutText({"HdThumbnail=T69.jpg", "HdTitle=Tess"})); },
-      [](const TempDir& dir) { dir.Write("in/T35.jpg", "THUMB!!"); },
+      [](const TempDir& dir) { dir.Write("in/L519.usd", LayoutText({"HdThumbnail=T519.jpg", "HdTitle=Tess"})); },
+      [](const TempDir& dir) { dir.Write("in/T260.jpg", "THUMB!!"); },
       [](const TempDir& dir) {
         fs::remove(dir.host() / "in" / "T0.jpg");
         fs::create_symlink(dir.host() / "secret.jpg", dir.host() / "in" / "T0.jpg");

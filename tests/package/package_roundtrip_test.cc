@@ -200,11 +200,11 @@ TEST(PackageRoundTrip, NamesMetAgainAfterTheIndexOfNamesGrewAreStillFound) {
 TEST(PackageRoundTrip, ManySmallFilesFillingSeveralBlocksArePackedInOrder) {
   TempDir dir;
   std::vector<std::string> layouts, files;
-  for (int i = 0; i < 80; ++i) {
+  for (int i = 0; i < 520; ++i) {  // 1,040 small files, about 6.5 MiB
     const std::string n = std::to_string(i);
     dir.Write("src/L" + n + ".usd", LayoutText({"HdThumbnail=L" + n + "\\T" + n + ".JPG"}));
-    // 100 KiB and a little more, each unlike the others
-    dir.Write("src/L" + n + "/T" + n + ".JPG", std::string(100 * 1024 + i, static_cast<char>('A' + i % 26)) + n);
+    // 12 KiB and a little more, each unlike the others
+    dir.Write("src/L" + n + "/T" + n + ".JPG", std::string(12 * 1024 + i, static_cast<char>('A' + i % 26)) + n);
     layouts.push_back("src/L" + n + ".usd");
     files.push_back("L" + n + ".usd");
     files.push_back("L" + n + "/T" + n + ".JPG");
