@@ -9,6 +9,7 @@
 #include "ops/work_folder.h"
 #include "platform/code_page.h"
 #include "platform/file.h"
+#include "platform/folder_handle.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "platform/symbolic_link.h"
@@ -261,6 +262,19 @@ bool Staging::CommitAndReuse(const std::vector<std::string>& replaced) {
     Discard();
     return false;
   }
+  // The replaced entries are the only copy of the old layout on the disk
+  // until what replaced them is there too: a power cut after they went but
+  // before the new entries were written out would lose both. When the
+  // volume cannot be flushed, the staging folder stays with its journal and
+  // "old", and the next recovery, finding the commit complete, removes them.
+  std::string replaced_folder = ChildPath(path_, "old");
+  if (!Entries(replaced_folder).empty()) {
+    platform::FolderHandle volume;
+    if (volume.Open(folder_) || volume.SyncFileSystem()) {
+      Abandon();
+      return true;
+    }
+  }
   // What was brought in is in place: it needs no way back. The journal goes
   // next, then the replaced entries: a commit found again with its journal is
   // completed once more, which must find each replaced entry still in "old"
@@ -269,9 +283,8 @@ bool Staging::CommitAndReuse(const std::vector<std::string>& replaced) {
   bool forgotten = moved_in_.empty() || !platform::DeleteFile(ChildPath(path_, kMovedInName));
   moved_in_.clear();
   forgotten = !platform::DeleteFile(ChildPath(path_, kJournalName)) && forgotten;
-  std::string old_folder = ChildPath(path_, "old");
-  bool emptied = Entries(old_folder).empty() ||
-                 (DeleteFolderTree(old_folder) && !platform::CreateFolder(old_folder));
+  bool emptied = Entries(replaced_folder).empty() ||
+                 (DeleteFolderTree(replaced_folder) && !platform::CreateFolder(replaced_folder));
   if (!forgotten || !emptied) Discard();
   return true;
 }

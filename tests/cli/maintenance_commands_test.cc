@@ -467,6 +467,55 @@ TEST_F(MaintenanceCommandsTest, ATransferKilledAtAnyStepLosesNothing) {
   }
 }
 
+// A replaced layout is the only one on the disk until the new one is
+// written out: it goes only after a flush of the card, and when that flush
+// fails it stays in the staging folder until the next command, which finds
+// the commit complete and removes it.
+TEST_F(MaintenanceCommandsTest, AReplacedLayoutGoesOnlyAfterTheNewOneIsFlushed) {
+  const std::string strace = "/usr/bin/strace";
+  if (!fs::exists(strace) || Tool({"-o", "/dev/null", "true"}, strace).status != 0) {
+    LAYOUTDESK_SKIP_WITHOUT_CAPABILITY("strace cannot trace a child here");
+  }
+  testing_support::ScopedEnv no_leak_check("ASAN_OPTIONS", "detect_leaks=0");
+  for (bool flush_fails : {false, true}) {
+    SCOPED_TRACE(flush_fails ? "the flush fails" : "the flush works");
+    testing_support::TempDir local, card, trace;
+    fs::path card_folder = card.host() / "KDUDL";
+    WriteLayout(local.host(), "SPRING", 30);
+    WriteLayout(card_folder, "SPRING", 20);
+    const std::string log = (trace.host() / "calls").string();
+    std::vector<std::string> args{"-f", "-y", "-o", log, "-e", "trace=syncfs,unlink,unlinkat,rmdir"};
+    if (flush_fails) args.insert(args.end(), {"-e", "inject=syncfs:error=EIO"});
+    args.insert(args.end(), {LAYOUTDESK_CLI_PATH, "copy", "--yes", "--card", card.host().string(),
+                             (local.host() / "SPRING.usd").string()});
+    ToolRun run = Tool(args, strace);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    auto visible = Tree(card_folder);
+    std::erase_if(visible, [](const auto& entry) { return entry.first.rfind(".ldstage-", 0) == 0; });
+    EXPECT_EQ(visible, Tree(local.host()));  // the new one is in place
+    std::ifstream calls(log);
+    bool flushed = false;
+    for (std::string line; std::getline(calls, line);) {
+      if (line.find("syncfs(") != std::string::npos) flushed = true;
+      bool removes_replaced = line.find("syncfs(") == std::string::npos && line.find("/old") != std::string::npos;
+      EXPECT_FALSE(removes_replaced && (!flushed || flush_fails)) << line;
+    }
+    EXPECT_TRUE(flushed);
+    if (flush_fails) {
+      bool kept = false;
+      for (const auto& entry : fs::recursive_directory_iterator(card_folder)) {
+        kept = kept || (entry.path().string().find("/old/SPRING/") != std::string::npos);
+      }
+      EXPECT_TRUE(kept) << "the replaced layout waits in the staging folder";
+      WriteLayout(card_folder, "JUNK");
+      ToolRun recover = Tool({"delete", "--yes", "--card", card.host().string(), (card_folder / "JUNK.usd").string()});
+      EXPECT_EQ(recover.status, 0) << recover.out << recover.err;
+      EXPECT_EQ(Tree(card_folder), Tree(local.host()));
+    }
+    ExpectNoStaging(card_folder);
+  }
+}
+
 TEST_F(MaintenanceCommandsTest, KillDuringAMoveBackLosesNothing) {
   WriteBigLayout(Card(), "BIG");
   auto whole = Tree(Card());
