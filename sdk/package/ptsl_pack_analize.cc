@@ -1,11 +1,8 @@
 #include "sdk/package/ptsl_pack_analize.h"
 
 #include <algorithm>
-#include <atomic>
 #include <exception>
-#include <functional>
 #include <memory>
-#include <thread>
 
 #include "platform/file.h"
 #include "platform/file_probe.h"
@@ -18,6 +15,7 @@
 #include "sdk/library/tsl_error.h"
 #include "sdk/library/tsl_path.h"
 #include "sdk/library/tsl_path_util.h"
+#include "sdk/package/parse_round.h"
 #include "sdk/package/ptsl_format.h"
 #include "sdk/package/ptsl_layout_facts.h"
 #include "sdk/package/ptsl_names.h"
@@ -201,15 +199,12 @@ PTSLPackAnalize::LayoutRead PTSLPackAnalize::ReadLayout(const std::string& path,
 void PTSLPackAnalize::CollectLayouts(const std::vector<std::string>& paths, std::int32_t missing) {
   // Below this many layouts starting threads costs more than it saves.
   constexpr std::size_t kOnThreadsFrom = 256;
-  constexpr unsigned kMostThreads = 3;
   // What one round holds at most: bounds the texts held at once.
   constexpr std::size_t kRoundLayouts = 256;
   // The first rounds are smaller, so that parsing starts early.
   constexpr std::size_t kFirstRoundLayouts = 32;
   constexpr std::size_t kRoundBytes = std::size_t{16} << 20;
-  const unsigned threads = paths.size() < kOnThreadsFrom
-                               ? 0
-                               : std::clamp(std::thread::hardware_concurrency(), 2u, kMostThreads + 1) - 1;
+  const unsigned threads = ParseThreads(paths.size(), kOnThreadsFrom);
   if (threads == 0) {
     if (!sdk_) sdk_ = std::make_unique<TSL_SDK_PACK>();
     for (const std::string& path : paths) {
@@ -218,64 +213,29 @@ void PTSLPackAnalize::CollectLayouts(const std::vector<std::string>& paths, std:
     }
     return;
   }
-  struct Round {
-    std::vector<LayoutRead> layouts;
-    std::vector<PTSLLayoutFacts> facts;
-    std::vector<std::exception_ptr> failures;
-    // A layout that cannot be read ends its round there, and the reading:
-    // those before it still come first.
-    std::exception_ptr unread;
-    std::atomic<std::size_t> next{0};
-    std::vector<std::thread> parsers;
-  };
+  // A layout that cannot be read ends its round there, and the reading.
+  using Round = ParseRound<LayoutRead, PTSLLayoutFacts>;
   Round rounds[2];
   std::size_t next_path = 0;
   std::size_t round_layouts = kFirstRoundLayouts;
   auto start = [&](Round& round) {
-    round.layouts.clear();
-    round.unread = nullptr;
+    round.Clear();
     std::size_t bytes = 0;
     try {
-      while (next_path < paths.size() && round.layouts.size() < round_layouts && bytes < kRoundBytes) {
-        round.layouts.push_back(ReadLayout(paths[next_path], missing));
+      while (next_path < paths.size() && round.texts.size() < round_layouts && bytes < kRoundBytes) {
+        round.texts.push_back(ReadLayout(paths[next_path], missing));
         ++next_path;
-        bytes += round.layouts.back().text.size();
+        bytes += round.texts.back().text.size();
       }
     } catch (...) {
       round.unread = std::current_exception();
       next_path = paths.size();
     }
-    round.facts.assign(round.layouts.size(), PTSLLayoutFacts{});
-    round.failures.assign(round.layouts.size(), nullptr);
     round_layouts = std::min(round_layouts * 2, kRoundLayouts);
-    round.next = 0;
-    for (unsigned t = 0; t < threads && t < round.layouts.size(); ++t) {
-      round.parsers.emplace_back([&round] {
-        std::unique_ptr<TSL_SDK_PACK> sdk;
-        for (std::size_t i; (i = round.next.fetch_add(1)) < round.layouts.size();) {
-          try {
-            if (!sdk) sdk = std::make_unique<TSL_SDK_PACK>();
-            round.facts[i] = ReadLayoutFactsWith(sdk.get(), round.layouts[i].text, round.layouts[i].path);
-          } catch (...) {
-            round.failures[i] = std::current_exception();
-          }
-        }
-      });
-    }
+    round.Start(threads, [](TSL_SDK_PACK* sdk, const LayoutRead& layout) {
+      return ReadLayoutFactsWith(sdk, layout.text, layout.path);
+    });
   };
-  auto finish = [](Round& round) {
-    for (std::thread& parser : round.parsers) parser.join();
-    round.parsers.clear();
-  };
-  // Parsers must not outlive what they work on, whatever is raised here.
-  struct Joiner {
-    Round* rounds;
-    ~Joiner() {
-      for (int r = 0; r < 2; ++r) {
-        for (std::thread& parser : rounds[r].parsers) parser.join();
-      }
-    }
-  } joiner{rounds};
   // The next round is read while this one is parsed, and parsed while this
   // one is collected.
   start(rounds[0]);
@@ -283,12 +243,8 @@ void PTSLPackAnalize::CollectLayouts(const std::vector<std::string>& paths, std:
     Round& round = rounds[r];
     const bool more = !round.unread && next_path < paths.size();
     if (more) start(rounds[r ^ 1]);
-    finish(round);
-    for (std::size_t i = 0; i < round.layouts.size(); ++i) {
-      if (round.failures[i]) std::rethrow_exception(round.failures[i]);
-      CollectRead(&round.layouts[i], round.facts[i]);
-    }
-    if (round.unread) std::rethrow_exception(round.unread);
+    round.Join();
+    round.Deliver([this](LayoutRead& layout, const PTSLLayoutFacts& facts) { CollectRead(&layout, facts); });
     if (!more) return;
   }
 }

@@ -1,14 +1,13 @@
 #include "sdk/package/ptsl_unpack_analize.h"
 
 #include <algorithm>
-#include <atomic>
 #include <exception>
-#include <thread>
 
 #include "sdk/document/tsl_parser.h"
 #include "sdk/document/usm_parser.h"
 #include "sdk/library/tsl_error.h"
 #include "sdk/library/tsl_path_util.h"
+#include "sdk/package/parse_round.h"
 #include "sdk/package/ptsl_format.h"
 #include "sdk/package/ptsl_layout_facts.h"
 #include "sdk/package/ptsl_names.h"
@@ -101,7 +100,6 @@ void PTSLUnpackAnalize::ReadLayouts(const LayoutSink& sink) {
   constexpr std::uint32_t kRound = 256;
   // Below this many layouts starting threads costs more than it saves.
   constexpr std::uint32_t kOnThreadsFrom = 64;
-  constexpr unsigned kMostThreads = 3;
   auto take = [&](PTSLLayoutFileInfo info) {
     if (sink) {
       sink(info);
@@ -110,73 +108,31 @@ void PTSLUnpackAnalize::ReadLayouts(const LayoutSink& sink) {
     }
   };
   const std::uint32_t count = reader_.FileCount(kLayoutGroup);
-  const unsigned threads =
-      count < kOnThreadsFrom ? 0 : std::clamp(std::thread::hardware_concurrency() - 1, 1u, kMostThreads);
+  const unsigned threads = ParseThreads(count, kOnThreadsFrom);
   if (threads == 0) {
     TSL_SDK_PACK sdk;
     for (std::uint32_t i = 0; i < count; ++i) take(ParseLayout(&sdk, ReadLayoutText(i)));
     return;
   }
-  struct Round {
-    std::vector<LayoutText> texts;
-    std::vector<PTSLLayoutFileInfo> infos;
-    std::vector<std::exception_ptr> failures;
-    // A layout that cannot be read ends its round there: those before it
-    // still come first, as they would one by one.
-    std::exception_ptr unread;
-    std::atomic<std::size_t> next{0};
-    std::vector<std::thread> parsers;
-  };
+  // A layout that cannot be read ends its round there: those before it
+  // still come first, as they would one by one.
+  using Round = ParseRound<LayoutText, PTSLLayoutFileInfo>;
   Round rounds[2];
   auto start = [&](Round& round, std::uint32_t first) {
-    round.texts.clear();
-    round.unread = nullptr;
+    round.Clear();
     try {
       for (std::uint32_t i = first; i < std::min(count, first + kRound); ++i) round.texts.push_back(ReadLayoutText(i));
     } catch (...) {
       round.unread = std::current_exception();
     }
-    round.infos.assign(round.texts.size(), PTSLLayoutFileInfo{});
-    round.failures.assign(round.texts.size(), nullptr);
-    round.next = 0;
-    for (unsigned t = 0; t < threads && t < round.texts.size(); ++t) {
-      round.parsers.emplace_back([this, &round] {
-        // One layout interface a thread, for all the layouts it parses.
-        std::unique_ptr<TSL_SDK_PACK> sdk;
-        for (std::size_t i; (i = round.next.fetch_add(1)) < round.texts.size();) {
-          try {
-            if (!sdk) sdk = std::make_unique<TSL_SDK_PACK>();
-            round.infos[i] = ParseLayout(sdk.get(), round.texts[i]);
-          } catch (...) {
-            round.failures[i] = std::current_exception();
-          }
-        }
-      });
-    }
+    round.Start(threads, [this](TSL_SDK_PACK* sdk, const LayoutText& text) { return ParseLayout(sdk, text); });
   };
-  auto finish = [](Round& round) {
-    for (std::thread& parser : round.parsers) parser.join();
-    round.parsers.clear();
-  };
-  // Parsers must not outlive what they work on, whatever is raised here.
-  struct Joiner {
-    Round* rounds;
-    ~Joiner() {
-      for (int r = 0; r < 2; ++r) {
-        for (std::thread& parser : rounds[r].parsers) parser.join();
-      }
-    }
-  } joiner{rounds};
   start(rounds[0], 0);
   for (std::uint32_t first = 0, r = 0; first < count; first += kRound, r ^= 1) {
     Round& round = rounds[r];
-    finish(round);
+    round.Join();
     if (!round.unread && first + kRound < count) start(rounds[r ^ 1], first + kRound);
-    for (std::size_t i = 0; i < round.texts.size(); ++i) {
-      if (round.failures[i]) std::rethrow_exception(round.failures[i]);
-      take(std::move(round.infos[i]));
-    }
-    if (round.unread) std::rethrow_exception(round.unread);
+    round.Deliver([&](LayoutText&, PTSLLayoutFileInfo& info) { take(std::move(info)); });
   }
 }
 
