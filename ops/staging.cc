@@ -50,13 +50,23 @@ bool Move(const std::string& from, const std::string& to) {
   return DeleteFolderTree(from);
 }
 
-// Writes `lines` complete under a second name and renames the file to
-// `name` in `staging`, so that a journal under its own name is always whole.
+// Writes `lines` complete under a second name, flushes them and renames the
+// file to `name` in `staging`, so that a journal under its own name is
+// always whole, after a power cut too: the moves it names come after it.
 bool WriteLines(const std::string& staging, const char* name, const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
   std::string pending = ChildPath(staging, kJournalPendingName);
-  return WriteFileBlock(pending, text.data(), text.size()) && Move(pending, ChildPath(staging, name));
+  platform::File file;
+  if (file.Open(pending, platform::File::Mode::kCreateAlways)) return false;
+  std::size_t done = 0;
+  bool written = !file.Write(text.data(), text.size(), &done) && done == text.size() && !file.Sync();
+  written = !file.Close() && written;
+  if (!written) {
+    platform::DeleteFile(pending);
+    return false;
+  }
+  return Move(pending, ChildPath(staging, name));
 }
 
 // The lines of the journal file `path`; false when it is missing, too large
@@ -179,9 +189,9 @@ bool FinishCommit(const std::string& folder, const std::string& staging, const J
 // true when nothing in it is needed any more. A commit journal is completed;
 // without one, what MoveIn brought in goes back; what else "new" holds was
 // never complete. A journal that is there but cannot be read keeps
-// everything: journals are renamed into place whole but not flushed, so
-// after a power cut one may have lost its text while the moves it names are
-// done in part, and nothing then tells old entries from new ones.
+// everything: journals are flushed before they are renamed into place, but
+// a card's file system may still lose the text of one whose moves are done
+// in part, and nothing then tells old entries from new ones.
 bool FinishStaging(const std::string& base, const std::string& staging) {
   if (Exists(ChildPath(staging, kJournalName))) {
     Journal journal;

@@ -516,6 +516,43 @@ TEST_F(MaintenanceCommandsTest, AReplacedLayoutGoesOnlyAfterTheNewOneIsFlushed) 
   }
 }
 
+// A journal (or note) names moves that come after it: its text is flushed
+// before it takes its name, so that a power cut cannot leave the moves done
+// and the journal empty.
+TEST_F(MaintenanceCommandsTest, EveryJournalIsFlushedBeforeItTakesItsName) {
+  const std::string strace = "/usr/bin/strace";
+  if (!fs::exists(strace) || Tool({"-o", "/dev/null", "true"}, strace).status != 0) {
+    LAYOUTDESK_SKIP_WITHOUT_CAPABILITY("strace cannot trace a child here");
+  }
+  testing_support::ScopedEnv no_leak_check("ASAN_OPTIONS", "detect_leaks=0");
+  testing_support::TempDir trace;
+  WriteLayout(Local(), "SPRING");
+  WriteLayout(Card(), "SPRING", 20);
+  const std::string log = (trace.host() / "calls").string();
+  ToolRun run = Tool({"-f", "-y", "-o", log, "-e", "trace=fsync,fdatasync,rename,renameat,renameat2", LAYOUTDESK_CLI_PATH,
+                      "add", "--yes", "--card", CardRoot(), (Local() / "SPRING.usd").string()},
+                     strace);
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  std::ifstream calls(log);
+  std::vector<std::string> flushed;
+  int journals = 0;
+  for (std::string line; std::getline(calls, line);) {
+    std::size_t at = line.find(".ldstage-");
+    std::size_t end = line.find("journal-new", at);
+    if (at == std::string::npos || end == std::string::npos) continue;
+    std::size_t start = line.find_last_of("\"<", at) + 1;  // the whole path
+    std::string pending = line.substr(start, end - start);
+    if (line.find("sync(") != std::string::npos) {
+      flushed.push_back(pending);
+    } else if (line.find("rename") != std::string::npos) {
+      ++journals;
+      EXPECT_TRUE(std::find(flushed.begin(), flushed.end(), pending) != flushed.end()) << line;
+      std::erase(flushed, pending);
+    }
+  }
+  EXPECT_GE(journals, 3);  // the note, the moved-in journal, the commit
+}
+
 TEST_F(MaintenanceCommandsTest, KillDuringAMoveBackLosesNothing) {
   WriteBigLayout(Card(), "BIG");
   auto whole = Tree(Card());
