@@ -186,7 +186,10 @@ const unsigned char* PTSLPackageInfo::Windowed(std::uint64_t offset, std::size_t
   ++reads_;
   Window* oldest = &windows_[0];
   for (Window& window : windows_) {
-    if (offset >= window.start && count <= window.size && offset - window.start <= window.size - count) {
+    // A window never filled holds no bytes, not even the empty run at its
+    // start: what is returned is always a buffer.
+    if (window.bytes && offset >= window.start && count <= window.size &&
+        offset - window.start <= window.size - count) {
       window.used = reads_;
       return window.bytes.get() + (offset - window.start);
     }

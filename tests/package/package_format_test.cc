@@ -242,6 +242,24 @@ TEST(PackageReader, LookupFoldsCaseLowerGroupWinsAndTrailingBytesAreIgnored) {
   EXPECT_EQ(tsl::ReturnCode([&] { reader.EntryName(0, 1); }), tsl::kErrPackageIndex);
 }
 
+// An empty entry is read as nothing wherever its offset points, the start
+// of the package included, where no window of the package has been read yet
+// (the first such read copied from no buffer at all).
+TEST(PackageReader, EmptyEntryAtTheStartOfThePackageReadsAsNothing) {
+  TempDir dir;
+  std::string bytes = PackageBytes({{0, "a.usd", "LAYOUT"}, {2, "e.jpg", ""}});
+  // The offset table of group 2, as in the test below.
+  PutU32(&bytes, 12 + 87 + 66 + 66, 0);
+  dir.Write("p.fdp", bytes);
+  tsl::PTSLPackageInfo reader;
+  ASSERT_EQ(OpenReader(&reader, dir, "p.fdp"), 0);
+  EXPECT_EQ(reader.ReadWholeEntry("e.jpg"), "");
+  char buffer[1] = {'x'};
+  reader.ReadEntry("e.jpg", buffer, 0);
+  EXPECT_EQ(buffer[0], 'x');
+  EXPECT_EQ(reader.ReadWholeEntry("a.usd"), "LAYOUT");
+}
+
 // A package cut short (a pack killed part-way) has whole tables and entries
 // that reach past its end: it is refused as a whole, not listed as complete.
 TEST(PackageReader, EntryReachingPastTheEndRefusesTheOpen) {
