@@ -21,12 +21,16 @@
 
 namespace tsl {
 
-// How many helper threads parse `count` layouts: none below `from` (there
-// starting threads costs more than it saves), else one fewer than the
-// processors, from 1 to 3.
-inline unsigned ParseThreads(std::size_t count, std::size_t from) {
-  if (count < from) return 0;
+// How many helper threads the package code starts beside the calling one:
+// one fewer than the processors, from 1 to 3 (more measured no faster).
+inline unsigned HelperThreads() {
   return std::clamp(std::thread::hardware_concurrency(), 2u, 4u) - 1;
+}
+
+// How many helper threads parse `count` layouts: none below `from` (there
+// starting threads costs more than it saves), else HelperThreads().
+inline unsigned ParseThreads(std::size_t count, std::size_t from) {
+  return count < from ? 0 : HelperThreads();
 }
 
 template <typename Text, typename Result>

@@ -15,6 +15,7 @@
 #include "platform/folder_handle.h"
 #include "platform/system_path_text.h"
 #include "sdk/library/tsl_error.h"
+#include "sdk/package/parse_round.h"
 #include "sdk/package/ptsl_names.h"
 
 namespace tsl {
@@ -377,9 +378,8 @@ void PTSLPackage::CopySources(platform::File* out) const {
 // tell a file that grew; the files of a block are moved together before the
 // block is written.
 bool PTSLPackage::CopySmallOnThreads(platform::File* out, std::size_t first, std::size_t end) const {
-  constexpr unsigned kMostThreads = 3;
   constexpr std::size_t kBlocks = 4;  // blocks in flight at once
-  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, kMostThreads + 1) - 1;
+  const unsigned threads = HelperThreads();
 
   // Which block each file goes into, and where in it.
   struct Planned {
