@@ -37,7 +37,7 @@
 #include "platform/host_path.h"
 #include "sdk/image/jpeg_decoder.h"
 #include "tests/support/jpeg_writer.h"
-#include "ui/catalog/catalog.h"
+#include "catalog/catalog.h"
 
 extern char** environ;
 

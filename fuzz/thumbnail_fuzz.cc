@@ -8,8 +8,8 @@
 #include <span>
 
 #include "sdk/image/jpeg_decoder.h"
-#include "ui/catalog/thumbnail_list.h"
-#include "ui/catalog/thumbnail_picture.h"
+#include "catalog/thumbnail_list.h"
+#include "catalog/thumbnail_picture.h"
 
 namespace {
 

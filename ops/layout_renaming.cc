@@ -11,8 +11,8 @@
 #include "platform/file.h"
 #include "platform/file_system.h"
 #include "platform/ini_reader.h"
-#include "ui/catalog/catalog.h"
-#include "ui/catalog/set_members.h"
+#include "catalog/catalog.h"
+#include "catalog/set_members.h"
 
 namespace ops {
 namespace {

@@ -31,8 +31,8 @@
 #include "app/layout_desk_app.h"
 #include "ops/buttons.h"
 #include "ops/user_port.h"
-#include "ui/catalog/catalog.h"
-#include "ui/catalog/layout_list.h"
+#include "catalog/catalog.h"
+#include "catalog/layout_list.h"
 
 namespace ops {
 

@@ -16,7 +16,7 @@
 #include "platform/system_path_text.h"
 #include "sdk/library/tsl_error.h"
 #include "sdk/package/package_tsl.h"
-#include "ui/catalog/set_members.h"
+#include "catalog/set_members.h"
 
 namespace ops {
 namespace {

@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/catalog/set_members.h"
+#include "catalog/set_members.h"
 
 namespace ops {
 
 // The member names of a layout set document, as the catalog reads them
-// (ui/catalog/set_members.h).
+// (catalog/set_members.h).
 using catalog::ReadSetMembers;
 
 // The system path of the member named `value` of the set document

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a header of a layer above its own.
 #
-# The layers, lowest first: platform, sdk, app, catalog (ui/catalog), ops,
+# The layers, lowest first: platform, sdk, app, catalog, ops,
 # then ui and cli side by side (neither includes the other). A layer may
 # include its own headers and those of the layers below it. tests/, bench/ and
 # fuzz/ may include anything. Below the windows, nothing calls
@@ -17,7 +17,7 @@ layer_of() {
     platform/*) echo "0 platform" ;;
     sdk/*) echo "1 sdk" ;;
     app/*) echo "2 app" ;;
-    ui/catalog/*) echo "3 catalog" ;;
+    catalog/*) echo "3 catalog" ;;
     ops/*) echo "4 ops" ;;
     ui/*) echo "5 ui" ;;
     cli/*) echo "5 cli" ;;
@@ -37,13 +37,13 @@ while IFS= read -r file; do
     fi
   done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
            sed 's/^\([0-9]*\):[^"]*"\([^"]*\)".*/\1:\2/')
-done < <(find platform sdk app ops ui cli -type f \( -name '*.h' -o -name '*.cc' -o -name '*.cpp' \) 2>/dev/null | sort)
+done < <(find platform sdk app catalog ops ui cli -type f \( -name '*.h' -o -name '*.cc' -o -name '*.cpp' \) 2>/dev/null | sort)
 # The process-wide application accessor is the windows' glue only: code
 # below the windows takes the application object as a parameter.
 while IFS= read -r hit; do
   echo "$hit: only the windows reach the application through CLayoutDeskApp::Running(); take it as a parameter" >&2
   status=1
-done < <(grep -rn --include='*.h' --include='*.cc' 'CLayoutDeskApp::Running()' sdk app ops ui/catalog 2>/dev/null |
+done < <(grep -rn --include='*.h' --include='*.cc' 'CLayoutDeskApp::Running()' sdk app catalog ops 2>/dev/null |
          grep -v '^app/layout_desk_app\.\(h\|cc\):')
 if [ "$status" -eq 0 ]; then echo "Layers: every include points down; the application accessor stays in the windows."; fi
 exit "$status"

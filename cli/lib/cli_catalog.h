@@ -6,7 +6,7 @@
 
 #include "app/layout_desk_app.h"
 #include "app/text_table.h"
-#include "ui/catalog/catalog.h"
+#include "catalog/catalog.h"
 
 namespace cli {
 

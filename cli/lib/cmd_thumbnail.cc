@@ -11,7 +11,7 @@
 #include "cli/lib/json_writer.h"
 #include "cli/lib/png_file.h"
 #include "sdk/library/tsl_error.h"
-#include "ui/catalog/thumbnail_list.h"
+#include "catalog/thumbnail_list.h"
 
 namespace cli {
 

@@ -18,7 +18,7 @@
 #include "platform/code_page.h"
 #include "platform/drive_table.h"
 #include "platform/host_path.h"
-#include "ui/catalog/catalog.h"
+#include "catalog/catalog.h"
 
 namespace cli {
 

@@ -13,7 +13,7 @@
 #include "tests/support/jpeg_writer.h"
 #include "tests/support/scoped_settings.h"
 #include "tests/support/temp_dir.h"
-#include "ui/catalog/catalog.h"
+#include "catalog/catalog.h"
 
 namespace catalog_test {
 

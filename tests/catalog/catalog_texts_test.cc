@@ -7,10 +7,10 @@
 #include "tests/catalog/catalog_fixture.h"
 #include "tests/support/scoped_platform.h"
 #include "tests/support/temp_dir.h"
-#include "ui/catalog/header_fields.h"
-#include "ui/catalog/margin_class.h"
-#include "ui/catalog/paper_icon_table.h"
-#include "ui/catalog/set_members.h"
+#include "catalog/header_fields.h"
+#include "catalog/margin_class.h"
+#include "catalog/paper_icon_table.h"
+#include "catalog/set_members.h"
 
 namespace catalog_test {
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/code_page.h"
 #include "tests/catalog/catalog_fixture.h"
 #include "tests/support/scoped_platform.h"
-#include "ui/catalog/entry_order.h"
+#include "catalog/entry_order.h"
 
 namespace catalog_test {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "tests/catalog/catalog_fixture.h"
 #include "tests/support/jpeg_writer.h"
-#include "ui/catalog/thumbnail_picture.h"
+#include "catalog/thumbnail_picture.h"
 
 namespace catalog_test {
 namespace {

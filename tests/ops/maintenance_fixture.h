@@ -24,7 +24,7 @@
 #include "tests/support/scoped_platform.h"
 #include "tests/support/scoped_settings.h"
 #include "tests/support/temp_dir.h"
-#include "ui/catalog/catalog.h"
+#include "catalog/catalog.h"
 
 namespace maintenance_test {
 

@@ -14,7 +14,7 @@
 #include <QAbstractTableModel>
 #include <QTreeView>
 
-#include "ui/catalog/layout_list.h"
+#include "catalog/layout_list.h"
 #include "ui/windows/layout_row.h"
 #include "ui/windows/list_resources.h"
 

@@ -1,6 +1,6 @@
 #include "ui/windows/layout_row.h"
 
-#include "ui/catalog/margin_class.h"
+#include "catalog/margin_class.h"
 #include "ui/windows/elide.h"
 #include "ui/windows/system_text.h"
 

@@ -14,7 +14,7 @@
 #include <QRect>
 #include <QString>
 
-#include "ui/catalog/catalog_entry.h"
+#include "catalog/catalog_entry.h"
 #include "ui/windows/list_resources.h"
 
 namespace ui {

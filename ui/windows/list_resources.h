@@ -13,7 +13,7 @@
 #include <QPixmap>
 #include <vector>
 
-#include "ui/catalog/catalog.h"
+#include "catalog/catalog.h"
 #include "ui/windows/icons.h"
 
 namespace ui {

@@ -1,4 +1,4 @@
-#include "ui/catalog/catalog.h"
+#include "catalog/catalog.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,12 +13,12 @@
 #include "platform/ini_reader.h"
 #include "sdk/library/tsl_error.h"
 #include "sdk/package/package_tsl.h"
-#include "ui/catalog/entry_order.h"
-#include "ui/catalog/header_fields.h"
-#include "ui/catalog/margin_class.h"
-#include "ui/catalog/set_members.h"
-#include "ui/catalog/text_fit.h"
-#include "ui/catalog/thumbnail_picture.h"
+#include "catalog/entry_order.h"
+#include "catalog/header_fields.h"
+#include "catalog/margin_class.h"
+#include "catalog/set_members.h"
+#include "catalog/text_fit.h"
+#include "catalog/thumbnail_picture.h"
 
 namespace catalog {
 namespace {

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ui/catalog/catalog_entry.h"
+#include "catalog/catalog_entry.h"
 
 namespace catalog {
 

@@ -1,6 +1,6 @@
-#include "ui/catalog/paper_icon_table.h"
+#include "catalog/paper_icon_table.h"
 
-#include "ui/catalog/text_fit.h"
+#include "catalog/text_fit.h"
 
 namespace catalog {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/catalog/header_fields.h"
+#include "catalog/header_fields.h"
 
 #include <cstdint>
 

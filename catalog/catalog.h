@@ -31,10 +31,10 @@
 #include <unordered_map>
 
 #include "app/layout_desk_app.h"
-#include "ui/catalog/catalog_entry.h"
-#include "ui/catalog/layout_list.h"
-#include "ui/catalog/paper_icon_table.h"
-#include "ui/catalog/thumbnail_list.h"
+#include "catalog/catalog_entry.h"
+#include "catalog/layout_list.h"
+#include "catalog/paper_icon_table.h"
+#include "catalog/thumbnail_list.h"
 
 namespace tsl {
 class PackageTSL;

@@ -1,4 +1,4 @@
-#include "ui/catalog/set_members.h"
+#include "catalog/set_members.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "ui/catalog/thumbnail_list.h"
+#include "catalog/thumbnail_list.h"
 
 namespace catalog {
 

@@ -1,4 +1,4 @@
-#include "ui/catalog/layout_list.h"
+#include "catalog/layout_list.h"
 
 #include "platform/system_path_text.h"
 

@@ -1,4 +1,4 @@
-#include "ui/catalog/thumbnail_picture.h"
+#include "catalog/thumbnail_picture.h"
 
 #include "platform/file.h"
 #include "sdk/image/jpeg_decoder.h"

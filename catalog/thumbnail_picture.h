@@ -15,7 +15,7 @@
 #include <span>
 #include <string_view>
 
-#include "ui/catalog/thumbnail_list.h"
+#include "catalog/thumbnail_list.h"
 
 namespace catalog {
 

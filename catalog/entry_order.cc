@@ -1,4 +1,4 @@
-#include "ui/catalog/entry_order.h"
+#include "catalog/entry_order.h"
 
 #include "app/layout_desk_app.h"
 #include "sdk/library/mbcs_text.h"

@@ -1,4 +1,4 @@
-#include "ui/catalog/margin_class.h"
+#include "catalog/margin_class.h"
 
 #include <vector>
 
