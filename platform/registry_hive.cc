@@ -1,5 +1,7 @@
 #include "platform/registry_hive.h"
 
+#include <algorithm>
+
 #include "platform/code_page.h"
 
 namespace platform {
@@ -141,6 +143,40 @@ bool Utf16LeToUtf8(std::string_view text, std::string* utf8) {
   return true;
 }
 
+// Appends the UTF-16LE form of UTF-8 `utf8`. False when `utf8` is not valid
+// UTF-8.
+bool AppendUtf16Le(std::string_view utf8, std::string* out) {
+  auto unit = [out](std::uint32_t u) {
+    out->push_back(static_cast<char>(u & 0xFF));
+    out->push_back(static_cast<char>(u >> 8));
+  };
+  for (std::size_t i = 0; i < utf8.size();) {
+    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    std::size_t length = lead < 0x80    ? 1
+                         : lead >= 0xF0 ? 4
+                         : lead >= 0xE0 ? 3
+                         : lead >= 0xC0 ? 2
+                                        : 0;
+    if (length == 0 || lead > 0xF4 || i + length > utf8.size()) return false;
+    std::uint32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const unsigned char trail = static_cast<unsigned char>(utf8[i + k]);
+      if ((trail & 0xC0) != 0x80) return false;
+      c = (c << 6) | (trail & 0x3F);
+    }
+    static constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    if (c >= 0x10000) {
+      unit(0xD800 + ((c - 0x10000) >> 10));
+      unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      unit(c);
+    }
+    i += length;
+  }
+  return true;
+}
+
 // Text value types whose data the Unicode form writes as UTF-16LE.
 bool IsTextType(std::uint32_t type) { return type == kRegString || type == 2 || type == 7; }
 
@@ -196,7 +232,7 @@ bool FitsQuotedForm(const RegistryValue& value) {
   return text.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos;
 }
 
-void AppendHex(const RegistryValue& value, std::string* out) {
+void AppendHex(const RegistryValue& value, std::string_view line_end, std::string* out) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string prefix = "hex";
   if (value.type != kRegBinary) {
@@ -218,7 +254,11 @@ void AppendHex(const RegistryValue& value, std::string* out) {
     out->push_back(kDigits[byte & 0xF]);
     if (i + 1 < value.data.size()) {
       out->push_back(',');
-      if ((i + 1) % kHexBytesPerLine == 0) *out += "\\\n  ";
+      if ((i + 1) % kHexBytesPerLine == 0) {
+        *out += "\\";
+        *out += line_end;
+        *out += "  ";
+      }
     }
   }
 }
@@ -362,38 +402,84 @@ bool RegistryHive::Parse(std::string_view text, std::string_view root_name, Regi
 }
 
 std::string RegistryHive::Serialize(std::string_view root_name) const {
-  std::string out(kHeader);
-  out += "\n";
+  // Readers of REGEDIT4 take its bytes in their ANSI code page, which need
+  // not be this one: text beyond ASCII only arrives intact in the Unicode
+  // form, which says its encoding.
+  std::string text;
+  if (HoldsNonAscii() && WriteText(root_name, /*unicode=*/true, &text)) {
+    std::string utf16 = "\xFF\xFE";
+    if (AppendUtf16Le(text, &utf16)) return utf16;
+  }
+  text.clear();
+  WriteText(root_name, /*unicode=*/false, &text);
+  return text;
+}
+
+bool RegistryHive::HoldsNonAscii() const {
+  auto non_ascii = [](std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  };
   for (const Key& key : keys_) {
-    out += "\n[";
-    out += root_name;
-    out += "\\";
-    out += key.path;
-    out += "]\n";
+    if (non_ascii(key.path)) return true;
     for (const auto& [name, value] : key.values) {
-      if (name.empty()) {
-        out += "@";
-      } else {
-        AppendQuoted(name, &out);
-      }
-      out += "=";
-      if (FitsQuotedForm(value)) {
-        AppendQuoted(std::string_view(value.data.data(), value.data.size() - 1), &out);
-      } else if (value.type == kRegDword && value.data.size() == 4) {
-        static constexpr char kDigits[] = "0123456789abcdef";
-        out += "dword:";
-        for (int i = 3; i >= 0; --i) {
-          unsigned char byte = static_cast<unsigned char>(value.data[i]);
-          out.push_back(kDigits[byte >> 4]);
-          out.push_back(kDigits[byte & 0xF]);
-        }
-      } else {
-        AppendHex(value, &out);
-      }
-      out += "\n";
+      if (non_ascii(name) || (IsTextType(value.type) && non_ascii(value.data))) return true;
     }
   }
-  return out;
+  return false;
+}
+
+bool RegistryHive::WriteText(std::string_view root_name, bool unicode, std::string* out) const {
+  // The Unicode form is UTF-8 here (UTF-16LE once written) and ends its lines
+  // as regedit does; the code-page form keeps the hive's bytes.
+  const std::string_view line_end = unicode ? "\r\n" : "\n";
+  auto text = [unicode](std::string_view code_page_text, std::string* converted) {
+    if (!unicode) {
+      converted->assign(code_page_text);
+      return true;
+    }
+    return ToUtf8(code_page_text, converted);
+  };
+  *out += unicode ? kUnicodeHeader : kHeader;
+  *out += line_end;
+  std::string converted;
+  for (const Key& key : keys_) {
+    if (!text(std::string(root_name) + "\\" + key.path, &converted)) return false;
+    *out += line_end;
+    *out += "[" + converted + "]";
+    *out += line_end;
+    for (const auto& [name, value] : key.values) {
+      if (name.empty()) {
+        *out += "@";
+      } else {
+        if (!text(name, &converted)) return false;
+        AppendQuoted(converted, out);
+      }
+      *out += "=";
+      if (FitsQuotedForm(value)) {
+        if (!text(std::string_view(value.data.data(), value.data.size() - 1), &converted))
+          return false;
+        AppendQuoted(converted, out);
+      } else if (value.type == kRegDword && value.data.size() == 4) {
+        static constexpr char kDigits[] = "0123456789abcdef";
+        *out += "dword:";
+        for (int i = 3; i >= 0; --i) {
+          unsigned char byte = static_cast<unsigned char>(value.data[i]);
+          out->push_back(kDigits[byte >> 4]);
+          out->push_back(kDigits[byte & 0xF]);
+        }
+      } else if (unicode && IsTextType(value.type)) {
+        // The Unicode form holds the text types' data as UTF-16LE.
+        RegistryValue wide{value.type, {}};
+        if (!text(value.data, &converted) || !AppendUtf16Le(converted, &wide.data)) return false;
+        AppendHex(wide, line_end, out);
+      } else {
+        AppendHex(value, line_end, out);
+      }
+      *out += line_end;
+    }
+  }
+  return true;
 }
 
 RegistryHive::Key* RegistryHive::FindKey(std::string_view key_path) {

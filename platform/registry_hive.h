@@ -60,7 +60,11 @@ class RegistryHive {
   static bool Parse(std::string_view text, std::string_view root_name, RegistryHive* hive);
 
   // The export form of the hive with key paths below `root_name`; Parse()
-  // of it gives the same keys and values back.
+  // of it gives the same keys and values back. REGEDIT4 while every key
+  // path, value name and text is ASCII; otherwise the Unicode form (UTF-16LE
+  // with a byte-order mark), since other programs read a REGEDIT4 file in
+  // their own ANSI code page. Text the code page cannot convert to Unicode
+  // is written as REGEDIT4 in the code page.
   std::string Serialize(std::string_view root_name) const;
 
   // True when the key or a key below it exists.
@@ -95,6 +99,14 @@ class RegistryHive {
     std::string path;
     std::vector<std::pair<std::string, RegistryValue>> values;
   };
+
+  // True when a key path, a value name or a text value holds a byte beyond
+  // ASCII.
+  bool HoldsNonAscii() const;
+  // Appends the text form to `*out`: REGEDIT4 in the code page, or with
+  // `unicode` the Unicode form's text in UTF-8 (before its UTF-16LE
+  // encoding). False when `unicode` and some text has no UTF-8 form.
+  bool WriteText(std::string_view root_name, bool unicode, std::string* out) const;
 
   Key* FindKey(std::string_view key_path);
   const Key* FindKey(std::string_view key_path) const;

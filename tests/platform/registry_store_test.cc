@@ -165,6 +165,53 @@ TEST(RegistryHiveTest, ReadsTheUnicodeExportInTheCodePage) {
   EXPECT_FALSE(RegistryHive::Parse("\xFF\xFE\x00\xD8", "HKEY_LOCAL_MACHINE", &hive));  // a lone surrogate
 }
 
+// Other readers take a REGEDIT4 file in their own ANSI code page, so text
+// beyond ASCII is written in the Unicode form, whose UTF-16 they all read
+// alike; plain ASCII stays REGEDIT4. Either reads back the same hive.
+TEST(RegistryHiveTest, TextBeyondAsciiIsWrittenInTheUnicodeForm) {
+  auto utf16 = [](std::string_view ascii) {
+    std::string out;
+    for (char c : ascii) {
+      out.push_back(c);
+      out.push_back('\0');
+    }
+    return out;
+  };
+  const std::string header = "\xFF\xFE" + utf16("Windows Registry Editor Version 5.00\r\n");
+  struct Case {
+    int code_page;
+    std::string e_acute;  // "É" in the code page
+  };
+  for (const Case& c :
+       {Case{platform::kCodePageUtf8, "\xC3\x89"}, Case{platform::kCodePageWestern, "\xC9"}}) {
+    testing_support::ScopedCodePage code_page(c.code_page);
+    RegistryHive hive;
+    hive.Set("Software\\" + c.e_acute + "t", "Name", Text(c.e_acute + "t"));
+    hive.Set("Plain", "Lines", Text("a\r\nb"));
+    hive.Set("Plain", "Multi", RegistryValue{7, c.e_acute + std::string("\0x\0\0", 4)});
+    hive.Set("Plain", "Number", RegistryValue{platform::kRegDword, Bytes("\x02\0\0\0")});
+    const std::string text = hive.Serialize("HKEY_CURRENT_USER");
+    ASSERT_EQ(text.substr(0, header.size()), header) << c.code_page;
+    EXPECT_NE(text.find(Bytes("\"\0\xC9\0t\0\"\0")), std::string::npos);  // "Ét" as UTF-16
+    EXPECT_NE(text.find(utf16("hex(7):c9,00,00,00,78,00,00,00,00,00")),
+              std::string::npos);  // UTF-16 data
+    EXPECT_NE(text.find(utf16("hex(1):61,00,0d,00,0a,00,62,00,00,00")), std::string::npos);
+    RegistryHive back;
+    ASSERT_TRUE(RegistryHive::Parse(text, "HKEY_CURRENT_USER", &back));
+    for (auto [key, name] :
+         {std::pair<std::string, std::string>{"Software\\" + c.e_acute + "t", "Name"},
+          {"Plain", "Lines"},
+          {"Plain", "Multi"},
+          {"Plain", "Number"}}) {
+      EXPECT_EQ(ValueText(back, key, name), ValueText(hive, key, name)) << key << " " << name;
+    }
+  }
+  RegistryHive ascii;
+  ascii.Set("Plain", "Name", Text("Ete"));
+  EXPECT_EQ(ascii.Serialize("HKEY_CURRENT_USER"),
+            "REGEDIT4\n\n[HKEY_CURRENT_USER\\Plain]\n\"Name\"=\"Ete\"\n");
+}
+
 TEST(RegistryStoreTest, MissingStoreIsEmptyAndTheMachineStoreIsReadOnly) {
   testing_support::ScopedSettings settings;
   RegistryHive hive;
