@@ -17,6 +17,11 @@ packages=(
   trash-cli dosfstools exfatprogs exfat-fuse fusefat e2fsprogs
   # the kill tests stop a child before each change it makes to a folder
   strace
+  # the Debian package and its checks: the build, lintian, the metainfo, the
+  # file types, the manual pages, the thumbnailer and opening files from a
+  # desktop, bash completion
+  debhelper dpkg-dev fakeroot lintian appstream shared-mime-info man-db groff-base
+  desktop-file-utils xdg-utils libglib2.0-bin bash-completion tmux
 )
 missing=()
 for p in "${packages[@]}"; do
