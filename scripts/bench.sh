@@ -22,6 +22,6 @@ cmake --preset release >/dev/null
 cmake --build --preset release
 args=("$@")
 if [ "$(id -u)" -eq 0 ] && [[ " $* " != *" --cache "* ]]; then args+=(--cache both); fi
-for bench in startup pack library exif render; do
+for bench in startup pack library list ops exif render; do
   "build/release/bench/${bench}_compare" "${args[@]}"
 done

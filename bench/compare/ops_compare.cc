@@ -1,20 +1,27 @@
-// The maintenance commands beside the plain copy a user would make, as
-// whole processes.
+// The maintenance commands beside the plain commands a user would run
+// instead, as whole processes.
 //
 // Add: 100 layouts, each with three pictures of 1 MiB (3 MiB a layout) in
 // its relation folder, moved into a card folder with "layoutdesk-cli add"
 // beside "cp -r" of the same documents and folders followed by "sync" (a
 // move flushes what it copied before it deletes a source, so the anchor
-// flushes too). Two rows: the card folder on the local folder's file system,
-// where Add moves by renaming and copies nothing, and (as root) a card on a
-// volume of its own, a tmpfs mounted for the run, where it copies, flushes
-// and deletes the sources; that row is skipped, saying why, where nothing
-// can be mounted.
+// flushes too). Three rows: the card folder on the local folder's file
+// system, where Add moves by renaming and copies nothing, beside cp and
+// again beside "mv" into the card folder; and (as root) a card on a volume
+// of its own, a tmpfs mounted for the run, where it copies, flushes and
+// deletes the sources; that row is skipped, saying why, where nothing can
+// be mounted.
 // Move: the same layouts taken back from the card with "layoutdesk-cli
 // move", one package each, beside one "tar -cf" per layout followed by
-// "sync". The card is a folder handed to --card. Untimed preparation puts
-// the fixture back before every run and writes it to the disk. Peak memory
-// of each side is printed.
+// "sync". The card is a folder handed to --card.
+// Delete: "layoutdesk-cli delete --yes" of the 100 layouts beside "gio
+// trash" of the same documents and folders (both into the trash of the
+// fixture's own data folder), and (as root) on a tmpfs of its own beside
+// "rm -r".
+// Change name: "layoutdesk-cli rename" of one 3 MiB layout beside "mv" of
+// its document and its folder followed by "sync" of the folder.
+// Untimed preparation puts the fixture back before every run and writes it
+// to the disk. Peak memory of each side is printed.
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -62,9 +69,11 @@ void WriteBigLayouts(const std::string& folder) {
   }
 }
 
+// Puts the pristine layouts back into `folder`, emptied first (the folder
+// itself stays: it may be a mount point).
 void Restore(const std::string& pristine, const std::string& folder) {
-  fs::remove_all(folder);
   fs::create_directories(folder);
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
   fs::copy(pristine, folder, fs::copy_options::recursive);
 }
 
@@ -152,8 +161,49 @@ int main(int argc, char** argv) {
                 Settle();
               }};
 
+  // The same Add beside a plain "mv" into the card folder.
+  std::string mv_script = "mv";
+  for (int i = 1; i <= kLayouts; ++i) mv_script += " " + Name(i) + ".usd " + Name(i);
+  mv_script += " '" + card_layouts + "'";
+  Command mv{{"sh", "-c", mv_script}, local, [&] {
+               Restore(pristine, local);
+               fs::remove_all(card_layouts);
+               fs::create_directories(card_layouts);
+               Settle();
+             }};
+
+  // Delete from `folder` (into the trash of the fixture's data folder where
+  // the folder is on its file system), and the tool a user would pick.
+  auto delete_in = [&](const std::string& folder, std::vector<std::string> anchor_argv) {
+    auto restore = [&, folder] {
+      Restore(pristine, folder);
+      fs::remove_all(work + "/data/Trash");
+      Settle();
+    };
+    Command remove{{bench::CliPath(), "delete", "--yes"}, folder, restore};
+    Command anchor{std::move(anchor_argv), folder, restore};
+    for (int i = 1; i <= kLayouts; ++i) {
+      remove.argv.push_back(Name(i) + ".usd");
+      anchor.argv.push_back(Name(i) + ".usd");
+      anchor.argv.push_back(Name(i));
+    }
+    return std::make_pair(remove, anchor);
+  };
+  auto [remove, gio_trash] = delete_in(local, {"gio", "trash"});
+  ScratchVolume scratch(work + "/scratch");
+  auto [remove_scratch, rm] = delete_in(work + "/scratch", {"rm", "-r"});
+
+  // Change name of the first layout, and the renames a user would make.
+  Command rename{{bench::CliPath(), "rename", "--yes", Name(1) + ".usd", "RENAMED"}, local, [&] {
+                   Restore(pristine, local);
+                   Settle();
+                 }};
+  Command mv_one{{"sh", "-c", "mv " + Name(1) + ".usd RENAMED.usd && mv " + Name(1) + " RENAMED && sync ."},
+                 local, rename.prepare};
+
   for (bench::Cache cache : settings.caches) {
     bench::Compare("add, card on the same fs", "100 layouts of 3 MiB", cache, add, cp, settings);
+    bench::Compare("add vs mv, same fs", "100 layouts of 3 MiB", cache, add, mv, settings);
     if (own_card.why_not().empty()) {
       bench::Compare("add, card of its own", "100 layouts of 3 MiB", cache, add_own, cp_own, settings);
     } else {
@@ -161,6 +211,17 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
     bench::Compare("move back", "100 layouts of 3 MiB", cache, move, tar, settings);
+    if (bench::FindProgram("gio")) {
+      bench::Compare("delete vs gio trash", "100 layouts of 3 MiB", cache, remove, gio_trash, settings);
+    } else {
+      bench::PrintSkipped("delete vs gio trash", "gio is not installed (apt-get install libglib2.0-bin)");
+    }
+    if (scratch.why_not().empty()) {
+      bench::Compare("delete vs rm -r, tmpfs", "100 layouts of 3 MiB", cache, remove_scratch, rm, settings);
+    } else {
+      bench::PrintSkipped("delete vs rm -r, tmpfs", scratch.why_not());
+    }
+    bench::Compare("change name vs mv + sync", "1 layout of 3 MiB", cache, rename, mv_one, settings);
   }
   return 0;
 }
