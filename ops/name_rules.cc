@@ -21,13 +21,24 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Whether the single-byte character `c` is one of the characters of
+// `extra`. The text is stepped through by characters: the trail byte of a
+// double-byte character there ('[' is one in code page 932) is not a
+// character of its own and permits nothing.
+bool IsListed(char c, std::string_view extra) {
+  for (std::size_t i = 0; i < extra.size(); i = platform::NextCharIndex(extra, i)) {
+    if (extra[i] == c && platform::CharLengthAt(extra, i) == 1) return true;
+  }
+  return false;
+}
+
 // Whether the byte `c` may stand in a name. Path structure never may, even
 // when the text table lists it: it would make the name reach outside its
 // folder.
 bool IsPermitted(char c, std::string_view extra) {
   if (platform::IsLeadByte(static_cast<unsigned char>(c))) return false;
   if (c == '\\' || c == '/' || c == ':' || c == '\0') return false;
-  return IsAsciiAlnum(c) || extra.find(c) != std::string_view::npos;
+  return IsAsciiAlnum(c) || IsListed(c, extra);
 }
 
 bool OnlyDots(std::string_view name) { return name.find_first_not_of('.') == std::string_view::npos; }

@@ -6,7 +6,8 @@
 // (ABCDEF_1), the camera rule. Names are base names (no folder, no
 // extension) in the system code page; lengths count bytes. The characters a
 // name may use are the letters, the digits and the extra characters the UI
-// text "ERR_FILE_NAME_CHAR" lists; a lead byte of a double-byte character
+// text "ERR_FILE_NAME_CHAR" lists (as characters: a byte inside one of its
+// double-byte characters lists nothing); a lead byte of a double-byte character
 // never is. Whatever that text lists, a name can never hold a path
 // separator, a drive colon or NUL, be made of dots only, or be a device name
 // (CON, PRN, AUX, NUL, COM1-9, LPT1-9) that a FAT card cannot store.

@@ -63,4 +63,15 @@ TEST(NameRulesTest, DoubleByteCharacterIsNeverPermitted) {
   EXPECT_EQ(EightCharacterRule("A\x82", "\x82"), kNameCharacter);  // a listed lead byte still is not
 }
 
+// A text table translated into a double-byte code page lists its extra
+// characters as text: the trail byte of "\x81\x5b" is '[' but no character.
+TEST(NameRulesTest, TrailByteInThePermittedTextPermitsNothing) {
+  testing_support::ScopedCodePage shift_jis(932);
+  constexpr char kListed[] = "_-\x81\x5b";
+  EXPECT_EQ(EightCharacterRule("AB[C", kListed), kNameCharacter);
+  EXPECT_EQ(CameraNameRule("AB[CDE_1", kListed), kNameCharacter);
+  EXPECT_EQ(EightCharacterRule("AB_C-", kListed), kNameOk);
+  EXPECT_EQ(EightCharacterRule("AB[C", "_-["), kNameOk);  // '[' listed as a character of its own
+}
+
 }  // namespace
