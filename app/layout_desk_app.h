@@ -6,7 +6,11 @@
 // message goes through; computes the target folders and the reserved folders;
 // and runs the companion-application guard. The start-up routine and the
 // windows build on it. Other parts reach the running object through
-// CLayoutDeskApp::Running(). Single-threaded, like the whole program.
+// CLayoutDeskApp::Running(). Not thread-safe: it is used from the
+// user-interface thread (the command-line tool's main thread) only. The
+// helper threads that some work starts (package reading and writing in the
+// SDK, Move's removal of copied sources, the command-line info's readers)
+// never reach it.
 #ifndef LAYOUTDESK_APP_LAYOUT_DESK_APP_H_
 #define LAYOUTDESK_APP_LAYOUT_DESK_APP_H_
 
