@@ -166,8 +166,7 @@ std::string CLayoutDeskApp::GetTargetFolder() const {
 std::string CLayoutDeskApp::GetCardLayoutFolder() const { return card_drive_ + kCardLayoutFolderName; }
 
 std::string CLayoutDeskApp::GetLayoutLibraryFolder() const {
-  // Linux takes the branch of the NT family, version 5 and later: the shared
-  // application-data folder.
+  // The shared application-data folder.
   std::string common = platform::CommonAppDataFolder();
   if (common.empty()) return common;
   return common + "\\UDL";

@@ -384,8 +384,7 @@ void Catalog::FillList(LayoutList* list) {
     }
   } else {
     // The target list of the layout library also shows the older library
-    // folder. The host always counts as NT 5 or later, as for the reserved
-    // folders (app/layout_desk_app.h).
+    // folder.
     const std::string library = app_.GetLayoutLibraryFolder();
     const std::string older = app_.GetOlderLibraryFolder();
     if (!library.empty() && CatalogKey(folder) == CatalogKey(library + "\\") &&

@@ -74,8 +74,6 @@ bool ClearReadOnly(std::string_view path) {
   return !info.read_only || !platform::SetReadOnly(path, false);
 }
 
-bool IsNt5OrLater() { return true; }
-
 std::string SystemTempFolder() {
   std::string folder = platform::TempFolder();
   if (!platform::EndsWithBackslash(folder)) folder += '\\';
@@ -102,7 +100,7 @@ bool CreateFolderPath(std::string_view path, bool shared) {
     std::string prefix(path.substr(0, end));
     if (prefix.empty() || (prefix.size() == 2 && prefix[1] == ':')) continue;
     if (IsFolder(prefix)) continue;
-    if (shared && IsNt5OrLater() && IsNtfsVolume(prefix)) {
+    if (shared && IsNtfsVolume(prefix)) {
       created = !platform::CreateSharedFolder(prefix);
     } else {
       created = !platform::CreateFolder(prefix);

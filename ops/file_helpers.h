@@ -144,11 +144,9 @@ bool HasTreeAccess(std::string_view folder, std::uint32_t mask);
 // that a name appended to it lies inside it.
 std::string SystemTempFolder();
 
-// Whether the system counts as NT 5 or later: always, on this host.
-bool IsNt5OrLater();
-
-// True when the volume holding `path` keeps access rights (see above). False
-// for a path shorter than three characters or one without a volume.
+// What "NTFS" stands for here: true when the volume holding `path` keeps
+// access rights (see above), so on ext4 too, and false on FAT. False for a
+// path shorter than three characters or one without a volume.
 bool IsNtfsVolume(std::string_view path);
 
 // Writes `length` bytes from `buffer` to the file `path`, created or

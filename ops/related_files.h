@@ -22,7 +22,9 @@ namespace ops {
 
 // The rights needed on every file of a layout that is moved away, replaced,
 // renamed or deleted: delete, read control, synchronize, read, write and
-// append data, read and write extended attributes and attributes.
+// append data, read and write extended attributes and attributes. Here:
+// read and write permission on each file and folder of the layout, and
+// write and search permission on the folder holding it (ops/file_helpers.h).
 inline constexpr std::uint32_t kLayoutAccessMask = 0x0013019F;
 
 // Added per file by a size estimate made with allowance: a whole cluster of

@@ -65,8 +65,8 @@ TEST(FileHelpersTest, TempFolderFollowsTmpdirAndEndsInBackslash) {
 TEST(FileHelpersTest, CreateFolderPathMakesMissingFoldersSharedOnlyWhenAsked) {
   TempDir temp;
   fs::create_directory(temp.host() / "A");
-  // The host counts as NT 5 or later and its temporary folder keeps rights,
-  // so shared folders are made open to everyone.
+  // The temporary folder keeps rights, so shared folders are made open to
+  // everyone.
   ASSERT_TRUE(CreateFolderPath(temp.system() + "\\A\\B\\C", /*shared=*/true));
   EXPECT_EQ(ModeOf(temp.host() / "A" / "B"), 01777u);
   EXPECT_EQ(ModeOf(temp.host() / "A" / "B" / "C"), 01777u);
