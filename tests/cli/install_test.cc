@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <string>
 
+#include "tests/support/capability.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -27,12 +30,34 @@ std::string Output(const std::string& command) {
   return out;
 }
 
-TEST(Install, PutsTheToolItsManualPageAndItsCompletionInTheirFolders) {
-  testing_support::TempDir prefix;
+// `text` quoted for the shell.
+std::string Quoted(const std::string& text) {
+  return "'" + std::regex_replace(text, std::regex("'"), "'\\''") + "'";
+}
+
+// Installs the build tree into `prefix`.
+void Install(const testing_support::TempDir& prefix) {
   const std::string install = std::string(LAYOUTDESK_CMAKE_COMMAND) + " --install '" +
                               LAYOUTDESK_BINARY_DIR + "' --prefix '" + prefix.host().string() +
                               "' >/dev/null";
   ASSERT_EQ(std::system(install.c_str()), 0);
+}
+
+// The width and height of the PNG file `path` (0 x 0 when it is none).
+std::pair<int, int> PngSize(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char header[24] = {};
+  in.read(reinterpret_cast<char*>(header), sizeof header);
+  if (!in || std::string(reinterpret_cast<char*>(header) + 1, 3) != "PNG") return {0, 0};
+  auto be32 = [&](int at) {
+    return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3];
+  };
+  return {be32(16), be32(20)};
+}
+
+TEST(Install, PutsTheToolItsManualPageAndItsCompletionInTheirFolders) {
+  testing_support::TempDir prefix;
+  Install(prefix);
   const fs::path tool = prefix.host() / "bin" / "layoutdesk-cli";
   const fs::path completion =
       prefix.host() / "share" / "bash-completion" / "completions" / "layoutdesk-cli";
@@ -64,5 +89,98 @@ TEST(Install, PutsTheToolItsManualPageAndItsCompletionInTheirFolders) {
   EXPECT_EQ(complete("render --d"), "--dpi\n");
   EXPECT_EQ(complete("help un"), "unpack\n");
 }
+
+// A file manager runs the command line of the installed thumbnailer entry
+// with the file (%i), the picture to write (%o) and its size (%s) put in,
+// file names quoted for the shell, and the tool found on the PATH.
+TEST(Install, TheThumbnailerEntryWritesAPictureOfTheRequestedSizeForEachKind) {
+  testing_support::TempDir prefix;
+  Install(prefix);
+  const std::string entry = prefix.Read("share/thumbnailers/layoutdesk.thumbnailer");
+  std::smatch exec;
+  ASSERT_TRUE(std::regex_search(entry, exec, std::regex("\nExec=([^\n]*)"))) << entry;
+  EXPECT_THAT(entry,
+              HasSubstr("application/x-layoutdesk-layout;application/x-layoutdesk-layout-set;"
+                        "application/x-layoutdesk-package;"));
+  // A package of the sample album, and names with blanks and quotes.
+  const fs::path package = prefix.host() / "it's an album.fdp";
+  ASSERT_EQ(std::system((std::string(LAYOUTDESK_CLI_PATH) + " pack " + Quoted(package.string()) +
+                         " " LAYOUTDESK_SOURCE_DIR "/resources/samples/ALBUM.usd >/dev/null")
+                            .c_str()),
+            0);
+  struct Case {
+    fs::path file;
+    int size;
+  } cases[] = {
+      {LAYOUTDESK_SOURCE_DIR "/resources/samples/SPRING.usd", 128},
+      {LAYOUTDESK_SOURCE_DIR "/resources/samples/TRAVEL_1.usm", 256},
+      {package, 512},
+  };
+  for (const Case& c : cases) {
+    const fs::path picture = prefix.host() / "thumb dir" / (std::to_string(c.size) + ".png");
+    fs::create_directories(picture.parent_path());
+    std::string command = exec[1];
+    command = std::regex_replace(command, std::regex("%i"), Quoted(c.file.string()));
+    command = std::regex_replace(command, std::regex("%o"), Quoted(picture.string()));
+    command = std::regex_replace(command, std::regex("%s"), std::to_string(c.size));
+    const std::string run =
+        "PATH=" + Quoted((prefix.host() / "bin").string()) + ":/usr/bin:/bin " + command;
+    EXPECT_EQ(std::system((run + " >/dev/null").c_str()), 0) << run;
+    EXPECT_EQ(PngSize(picture), std::make_pair(c.size, c.size)) << c.file;
+  }
+}
+
+#if LAYOUTDESK_HAVE_QTGUI
+// With the installed tree among the data folders and its caches made as the
+// package manager makes them, the desktop's own tools name the three kinds
+// by extension and, without one, by content, and open each with the
+// program's desktop entry.
+TEST(Install, TheDesktopKnowsTheThreeKindsAndOpensThemWithTheProgram) {
+  if (Output("for t in update-mime-database update-desktop-database gio; do command -v $t; done | "
+             "wc -l") != "3\n") {
+    LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(
+        "update-mime-database, update-desktop-database or gio is not installed");
+  }
+  testing_support::TempDir prefix;
+  Install(prefix);
+  const std::string share = (prefix.host() / "share").string();
+  ASSERT_EQ(std::system(("update-mime-database " + Quoted(share + "/mime")).c_str()), 0);
+  ASSERT_EQ(std::system(("update-desktop-database " + Quoted(share + "/applications")).c_str()), 0);
+  const std::string env = "PATH=" + Quoted((prefix.host() / "bin").string()) +
+                          ":/usr/bin:/bin XDG_DATA_DIRS=" + Quoted(share) +
+                          ":/usr/share XDG_DATA_HOME=" + Quoted((prefix.host() / "home").string()) +
+                          " XDG_CONFIG_HOME=" + Quoted((prefix.host() / "config").string()) + " ";
+  const fs::path package = prefix.host() / "ALBUM.fdp";
+  ASSERT_EQ(std::system((std::string(LAYOUTDESK_CLI_PATH) + " pack " + Quoted(package.string()) +
+                         " " LAYOUTDESK_SOURCE_DIR "/resources/samples/ALBUM.usd >/dev/null")
+                            .c_str()),
+            0);
+  struct Case {
+    fs::path file;
+    const char* type;
+  } cases[] = {
+      {LAYOUTDESK_SOURCE_DIR "/resources/samples/SPRING.usd", "application/x-layoutdesk-layout"},
+      {LAYOUTDESK_SOURCE_DIR "/resources/samples/TRAVEL_1.usm",
+       "application/x-layoutdesk-layout-set"},
+      {package, "application/x-layoutdesk-package"},
+  };
+  for (const Case& c : cases) {
+    const fs::path bare = prefix.host() / "bare" / c.file.stem();
+    fs::create_directories(bare.parent_path());
+    fs::copy_file(c.file, bare);
+    for (const fs::path& file : {c.file, bare}) {
+      EXPECT_EQ(Output(env + "gio info -a standard::content-type " + Quoted(file.string()) +
+                       " | sed -n 's/^ *standard::content-type: //p'"),
+                std::string(c.type) + "\n")
+          << file;
+    }
+    EXPECT_THAT(
+        Output(env + "gio mime " + c.type),
+        HasSubstr("Default application for “" + std::string(c.type) + "”: layoutdesk.desktop"));
+  }
+  EXPECT_THAT(prefix.Read("share/applications/layoutdesk.desktop"),
+              HasSubstr("\nExec=layoutdesk %F\n"));
+}
+#endif
 
 }  // namespace

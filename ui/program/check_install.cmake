@@ -8,7 +8,8 @@ if(NOT result EQUAL 0)
 endif()
 foreach(file
     bin/layoutdesk bin/layoutdesk-cli
-    share/applications/layoutdesk.desktop
+    share/applications/layoutdesk.desktop share/mime/packages/layoutdesk.xml
+    share/thumbnailers/layoutdesk.thumbnailer
     share/icons/hicolor/48x48/apps/layoutdesk.png share/icons/hicolor/256x256/apps/layoutdesk.png
     share/layoutdesk/layoutdesk.INI share/layoutdesk/icons/unsupported.png
     share/layoutdesk/Manual/index.htm share/layoutdesk/Manual/main-window.png

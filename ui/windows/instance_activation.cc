@@ -35,10 +35,15 @@ void InstanceActivation::AnswerCaller() {
   // The caller has connected when the socket turns readable and sends its
   // line at once; a short wait only covers a slow caller.
   if (lock_->AnswerCaller(&message, 500)) return;
-  if (message != kActivateMessage) return;
+  const std::string_view activate = kActivateMessage;
+  if (message.substr(0, activate.size()) != activate ||
+      (message.size() > activate.size() && message[activate.size()] != '\0')) {
+    return;
+  }
   QWidget* window = WindowToActivate(main_window_);
   BringToFront(window);
   emit activated(window);
+  emit received(message);
 }
 
 }  // namespace ui

@@ -1,7 +1,8 @@
 // Bringing the running copy to the front when the program is started again.
 //
 // The copy that holds the single-instance lock (platform/single_instance.h)
-// watches its socket; a second copy sends "activate" there and ends. The
+// watches its socket; a second copy sends "activate" there (followed by a
+// NUL and what else it asks, such as files to show) and ends. The
 // running copy then brings forward its active modal dialog when one is open
 // (a message box or dialog above the main window), else the main window.
 #ifndef LAYOUTDESK_UI_WINDOWS_INSTANCE_ACTIVATION_H_
@@ -11,6 +12,7 @@
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QWidget>
+#include <string>
 
 #include "platform/single_instance.h"
 
@@ -40,6 +42,8 @@ class InstanceActivation : public QObject {
   // A second copy asked; `window` is the one brought to the front (null when
   // there was none).
   void activated(QWidget* window);
+  // The whole message of that second copy, after `activated`.
+  void received(const std::string& message);
 
  private:
   void AnswerCaller();

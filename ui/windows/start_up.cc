@@ -106,7 +106,7 @@ void ValidateTargetKind(app::CLayoutDeskApp* app,
   }
 }
 
-int RunLayoutDesk(int argc, char** argv) {
+int RunLayoutDesk(int argc, char** argv, const StartRequest& request) {
   std::string reason;
   if (!DisplayAvailable(&reason)) {
     std::fprintf(stderr, "layoutdesk: cannot start: %s\n", reason.c_str());
@@ -139,7 +139,7 @@ int RunLayoutDesk(int argc, char** argv) {
   if (lock.TryAcquire(&acquired)) return 1;
   if (!acquired) {
     // Another copy runs: bring it forward and end without a word.
-    platform::SingleInstanceLock::CallRunningCopy(app::kProductName, kActivateMessage,
+    platform::SingleInstanceLock::CallRunningCopy(app::kProductName, request.message,
                                                   platform::SingleInstanceLock::kCallTimeoutMs);
     return 0;
   }
@@ -160,7 +160,17 @@ int RunLayoutDesk(int argc, char** argv) {
   {
     CLayoutDeskDlg window(&app);
     activation.SetMainWindow(&window);
-    if (window.Open()) window.exec();
+    if (request.on_message) {
+      QObject::connect(&activation, &InstanceActivation::received, &window,
+                       [&](const std::string& message) {
+                         if (WindowToActivate(&window) == &window && !CommandScope::Active())
+                           request.on_message(&window, message);
+                       });
+    }
+    if (window.Open()) {
+      if (request.on_message) request.on_message(&window, request.message);
+      window.exec();
+    }
     activation.SetMainWindow(nullptr);
   }
   lock.Release();

@@ -8,8 +8,23 @@
 #include <string>
 
 #include "app/layout_desk_app.h"
+#include "ui/windows/instance_activation.h"
 
 namespace ui {
+
+class CLayoutDeskDlg;
+
+// What a start asks of the program beyond its window.
+struct StartRequest {
+  // What to send to a copy that already runs (at most
+  // SingleInstanceLock::kMaxMessage bytes, no line end); it begins with
+  // kActivateMessage, or the running copy takes it for nothing.
+  std::string message = kActivateMessage;
+  // Called with the main window once it is open with `message`, and with
+  // each message of a later start while no dialog or command holds the
+  // window.
+  std::function<void(CLayoutDeskDlg* window, const std::string& message)> on_message;
+};
 
 // Checks the target kind loaded into `app` (CLayoutDeskApp::CheckTarget),
 // correcting it: a memory-card target without the printer-card feature, or
@@ -24,7 +39,7 @@ void ValidateTargetKind(app::CLayoutDeskApp* app,
 bool DisplayAvailable(std::string* reason);
 
 // The whole run; returns the process exit code.
-int RunLayoutDesk(int argc, char** argv);
+int RunLayoutDesk(int argc, char** argv, const StartRequest& request = StartRequest());
 
 }  // namespace ui
 
