@@ -183,7 +183,7 @@ bool DeletePath(std::string_view path, std::vector<std::string>* deleted) {
 }
 
 int RecycleFiles(const std::vector<std::string>& paths) {
-  return platform::MoveToTrash(paths).value();
+  return platform::MoveToTrash(paths).error_number();
 }
 
 std::optional<std::uint64_t> FreeBytes(std::string_view path) {

@@ -1,7 +1,10 @@
 #include "platform/trash.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -57,7 +60,7 @@ class TrashTest : public testing::Test {
 TEST_F(TrashTest, FileOnHomeVolumeGoesToHomeTrashWithEncodedAbsolutePath) {
   fs::path file = temp_.Write("work/Spring 50%.usd", "layout");
   time_t before = time(nullptr);
-  ASSERT_FALSE(platform::MoveHostPathsToTrash({file.string()}));
+  ASSERT_TRUE(platform::MoveHostPathsToTrash({file.string()}).ok());
   EXPECT_FALSE(fs::exists(file));
   EXPECT_EQ(ReadAll(HomeTrash() / "files" / "Spring 50%.usd"), "layout");
   EXPECT_EQ(fs::status(HomeTrash()).permissions(), fs::perms::owner_all);
@@ -83,8 +86,8 @@ TEST_F(TrashTest, TakenNamesAreNeverReplaced) {
   // An entry without an info file (left by a crash, say) still blocks its name.
   fs::create_directories(HomeTrash() / "files");
   std::ofstream(HomeTrash() / "files" / "x_2.usd") << "stray";
-  ASSERT_FALSE(platform::MoveHostPathsToTrash({first.string()}));
-  ASSERT_FALSE(platform::MoveHostPathsToTrash({second.string()}));
+  ASSERT_TRUE(platform::MoveHostPathsToTrash({first.string()}).ok());
+  ASSERT_TRUE(platform::MoveHostPathsToTrash({second.string()}).ok());
   EXPECT_EQ(ReadAll(HomeTrash() / "files" / "x.usd"), "first");
   EXPECT_EQ(ReadAll(HomeTrash() / "files" / "x_2.usd"), "stray");
   EXPECT_EQ(ReadAll(HomeTrash() / "files" / "x_3.usd"), "second");
@@ -100,7 +103,7 @@ TEST_F(TrashTest, LongNameIsShortenedToFitItsInfoFile) {
   name += "123456.usd";
   ASSERT_EQ(name.size(), 250u);
   fs::path file = temp_.Write("work/" + name, "long");
-  ASSERT_FALSE(platform::MoveHostPathsToTrash({file.string()}));
+  ASSERT_TRUE(platform::MoveHostPathsToTrash({file.string()}).ok());
   EXPECT_FALSE(fs::exists(file));
   int entries = 0;
   for (const fs::directory_entry& entry : fs::directory_iterator(HomeTrash() / "info")) {
@@ -118,9 +121,10 @@ TEST_F(TrashTest, LongNameIsShortenedToFitItsInfoFile) {
 
 TEST_F(TrashTest, OneBadPathMovesNothing) {
   fs::path kept = temp_.Write("work/A.usd", "a");
-  EXPECT_EQ(platform::MoveHostPathsToTrash({kept.string(), (temp_.host() / "work" / "gone.usd").string()})
-                .value(),
-            ENOENT);
+  EXPECT_EQ(
+      platform::MoveHostPathsToTrash({kept.string(), (temp_.host() / "work" / "gone.usd").string()})
+          .error_number(),
+      ENOENT);
   EXPECT_TRUE(fs::exists(kept));
   EXPECT_FALSE(fs::exists(HomeTrash() / "files" / "A.usd"));
 }
@@ -129,11 +133,50 @@ TEST_F(TrashTest, FolderAndEntriesInsideItGoTogether) {
   temp_.Write("work/A/thumb.jpg", "t");
   fs::path layout = temp_.Write("work/A.usd", "a");
   fs::path folder = temp_.host() / "work" / "A";
-  ASSERT_FALSE(platform::MoveHostPathsToTrash(
-      {layout.string(), folder.string(), (folder / "thumb.jpg").string(), layout.string()}));
+  ASSERT_TRUE(platform::MoveHostPathsToTrash({layout.string(), folder.string(),
+                                              (folder / "thumb.jpg").string(), layout.string()})
+                  .ok());
   EXPECT_FALSE(fs::exists(folder));
   EXPECT_EQ(ReadAll(HomeTrash() / "files" / "A" / "thumb.jpg"), "t");
   EXPECT_EQ(std::distance(fs::directory_iterator(HomeTrash() / "info"), fs::directory_iterator()), 2);
+}
+
+// Sets or clears the immutable flag of `path`, which makes a rename fail even
+// for root; false where the file system or the rights do not allow it.
+bool SetImmutable(const fs::path& path, bool on) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int flags = 0;
+  bool done = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+  done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  if (fd >= 0) close(fd);
+  return done;
+}
+
+// The document went, its folder of pictures cannot: the document comes back
+// (not the older entry of its name that was in the trash before), no info
+// file stays, and the failure names the folder.
+TEST_F(TrashTest, AFailedMovePutsBackWhatWentAndNamesTheEntryAtFault) {
+  fs::path earlier = temp_.Write("old/A.usd", "earlier");
+  ASSERT_TRUE(platform::MoveHostPathsToTrash({earlier.string()}).ok());
+  fs::path layout = temp_.Write("work/A.usd", "a");
+  temp_.Write("work/A/thumb.jpg", "t");
+  fs::path folder = temp_.host() / "work" / "A";
+  if (!SetImmutable(folder, true)) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY("no immutable flag here");
+  platform::Status status = platform::MoveHostPathsToTrash({layout.string(), folder.string()});
+  SetImmutable(folder, false);
+  EXPECT_EQ(status.error_number(), EPERM);
+  EXPECT_EQ(status.path(), folder.string());
+  EXPECT_EQ(ReadAll(layout), "a");
+  EXPECT_EQ(ReadAll(folder / "thumb.jpg"), "t");
+  EXPECT_EQ(ReadAll(HomeTrash() / "files" / "A.usd"), "earlier");
+  std::vector<std::string> info;
+  for (const fs::directory_entry& entry : fs::directory_iterator(HomeTrash() / "info")) {
+    info.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(info, std::vector<std::string>{"A.usd.trashinfo"});
+  EXPECT_EQ(std::distance(fs::directory_iterator(HomeTrash() / "files"), fs::directory_iterator()),
+            1);
 }
 
 // "A.usd" begins with the name of the folder "A" but is not inside it.
@@ -141,7 +184,7 @@ TEST_F(TrashTest, FileBesideAFolderOfItsNameGoesToo) {
   temp_.Write("work/A/thumb.jpg", "t");
   fs::path layout = temp_.Write("work/A.usd", "a");
   fs::path folder = temp_.host() / "work" / "A";
-  ASSERT_FALSE(platform::MoveHostPathsToTrash({folder.string(), layout.string()}));
+  ASSERT_TRUE(platform::MoveHostPathsToTrash({folder.string(), layout.string()}).ok());
   EXPECT_FALSE(fs::exists(folder));
   EXPECT_FALSE(fs::exists(layout));
   EXPECT_EQ(ReadAll(HomeTrash() / "files" / "A.usd"), "a");
@@ -152,7 +195,8 @@ TEST_F(TrashTest, AMountPointInTheRequestMovesNothing) {
   fs::path file = temp_.Write("work/A.usd", "a");
   ScopedMount card(ScopedMount::Kind::kTmpfs, temp_.host() / "card", 1 << 20);
   if (!card.ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(card.why_not());
-  EXPECT_EQ(platform::MoveHostPathsToTrash({file.string(), (temp_.host() / "card").string()}).value(),
+  EXPECT_EQ(platform::MoveHostPathsToTrash({file.string(), (temp_.host() / "card").string()})
+                .error_number(),
             EBUSY);
   EXPECT_EQ(ReadAll(file), "a");
   EXPECT_FALSE(fs::exists(HomeTrash() / "files" / "A.usd"));
@@ -185,7 +229,7 @@ TEST_P(CardTrashTest, FileOnCardGoesToTheCardsTrashWithRelativePath) {
   fs::create_directories(card / "KDUDL");
   std::ofstream(card / "KDUDL" / "A 1.usd") << "card";
 
-  ASSERT_FALSE(platform::MoveHostPathsToTrash({(card / "KDUDL" / "A 1.usd").string()}));
+  ASSERT_TRUE(platform::MoveHostPathsToTrash({(card / "KDUDL" / "A 1.usd").string()}).ok());
   fs::path trash = test.uses_shared_trash ? card / ".Trash" / Uid() : card / (".Trash-" + Uid());
   EXPECT_EQ(ReadAll(trash / "files" / "A 1.usd"), "card");
   EXPECT_EQ(InfoValue(ReadAll(trash / "info" / "A 1.usd.trashinfo"), "Path"), "KDUDL/A%201.usd");
@@ -230,7 +274,7 @@ TEST_F(TrashTest, TrashToolListsAndRestoresFromHomeTrash) {
   if (!HaveTrashTool()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY("trash-cli is not installed");
   fs::path file = temp_.Write("work/Summer 1.usd", "layout");
   std::string original = fs::canonical(file).string();
-  ASSERT_FALSE(platform::MoveHostPathsToTrash({file.string()}));
+  ASSERT_TRUE(platform::MoveHostPathsToTrash({file.string()}).ok());
   std::string listed = Output("trash-list");
   EXPECT_NE(listed.find(original), std::string::npos) << listed;
   ASSERT_TRUE(RestoreFirstIn(temp_.host() / "work"));
@@ -245,7 +289,7 @@ TEST_F(TrashTest, TrashToolListsAndRestoresFromCard) {
   fs::create_directories(temp_.host() / "card" / "KDUDL");
   fs::path on_card = temp_.host() / "card" / "KDUDL" / "B 2.usd";
   std::ofstream(on_card) << "card";
-  ASSERT_FALSE(platform::MoveHostPathsToTrash({on_card.string()}));
+  ASSERT_TRUE(platform::MoveHostPathsToTrash({on_card.string()}).ok());
   std::string listed = Output("trash-list");
   EXPECT_NE(listed.find(on_card.string()), std::string::npos) << listed;
   ASSERT_TRUE(RestoreFirstIn(temp_.host() / "card" / "KDUDL"));
