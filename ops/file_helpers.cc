@@ -9,6 +9,8 @@
 #include "platform/code_page.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
+#include "platform/folder_handle.h"
+#include "platform/folder_tree.h"
 #include "platform/symbolic_link.h"
 #include "platform/system_path_text.h"
 #include "platform/trash.h"
@@ -19,10 +21,6 @@ namespace ops {
 using platform::ChildPath;
 
 namespace {
-
-bool IsDiskFull(std::error_code error) {
-  return error.value() == ENOSPC || error.value() == EDQUOT;
-}
 
 // The entries of `folder`, or false when it cannot be listed.
 bool ListFolder(std::string_view folder, std::vector<platform::FileInfo>* entries) {
@@ -49,13 +47,6 @@ unsigned HostRights(std::uint32_t mask) {
   // Reading attributes and the access list and waiting on the file need no
   // permission of their own on this host.
   return rights;
-}
-
-// The read-only state of a folder, applied to a copy after its files are in:
-// on this host a read-only folder takes no new entries.
-bool FolderIsReadOnly(std::string_view folder) {
-  platform::FileInfo info;
-  return !platform::GetFileInfo(folder, &info) && info.read_only;
 }
 
 }  // namespace
@@ -109,75 +100,54 @@ bool CreateFolderPath(std::string_view path, bool shared) {
   return created;
 }
 
+namespace {
+
+// The folder holding `path`, open; a drive's root for a path just below it.
+bool OpenParent(std::string_view path, platform::FolderHandle* parent) {
+  std::string folder = PathFolder(path);
+  if (folder.size() == 2 && folder[1] == ':') folder += '\\';
+  return !folder.empty() && !parent->Open(folder);
+}
+
+// The pump runs after each entry of a walk.
+void RunPump() { app::RunRepaintPump(); }
+
+}  // namespace
+
 int CopyFolderTree(std::string_view source, std::string_view destination, bool clear_read_only,
                    std::vector<std::string>* copied, bool flush) {
-  // Also bounds the walk through a link that points back up the tree.
   if (source.size() > kMaxPath || destination.size() > kMaxPath) return kCopyFailed;
-  std::vector<platform::FileInfo> entries;
-  if (!ListFolder(source, &entries)) return kCopyFailed;
-  bool created = false;
-  if (!IsFolder(destination)) {
-    if (std::error_code error = platform::CreateFolder(destination)) {
-      return IsDiskFull(error) ? kCopyDiskFull : kCopyFailed;
-    }
-    created = true;
-  }
-  for (const platform::FileInfo& entry : entries) {
-    std::string from = ChildPath(source, entry.name);
-    std::string to = ChildPath(destination, entry.name);
-    if (entry.is_directory) {
-      int result = CopyFolderTree(from, to, clear_read_only, copied, flush);
-      if (result != kCopyDone) return result;
-    } else {
-      if (to.size() > kMaxPath) return kCopyFailed;
-      if (std::error_code error = platform::CopyFile(from, to, /*fail_if_exists=*/false, flush)) {
-        return IsDiskFull(error) ? kCopyDiskFull : kCopyFailed;
-      }
-      // The file is there even when its attribute could not be cleared, so
-      // it is listed either way; a file left read-only is a failed copy.
-      bool cleared = !clear_read_only || ClearReadOnly(to);
-      if (copied != nullptr) copied->push_back(to);
-      if (!cleared) return kCopyFailed;
-    }
-    app::RunRepaintPump();
-  }
-  if (created && !clear_read_only && FolderIsReadOnly(source) && platform::SetReadOnly(destination, true)) {
-    return kCopyFailed;
-  }
-  return kCopyDone;
+  // Only the folders holding the two are reached by their paths, which the
+  // caller chose; the trees are walked through open folders.
+  platform::FolderHandle from_parent, to_parent;
+  if (!OpenParent(source, &from_parent) || !OpenParent(destination, &to_parent)) return kCopyFailed;
+  platform::TreeCopyOptions options;
+  options.clear_read_only = clear_read_only;
+  options.flush = flush;
+  options.copied = [&](const std::string& relative) {
+    if (copied != nullptr) copied->push_back(ChildPath(destination, relative));
+  };
+  options.each_entry = RunPump;
+  platform::Status status = platform::CopyTree(from_parent, PathFileName(source, true), to_parent,
+                                               PathFileName(destination, true), options, source);
+  if (status.ok()) return kCopyDone;
+  return status.IsNoSpace() ? kCopyDiskFull : kCopyFailed;
 }
 
 bool DeleteFolderTree(std::string_view folder, std::vector<std::string>* deleted) {
-  std::vector<platform::FileInfo> entries;
-  if (folder.size() <= kMaxPath && ListFolder(folder, &entries)) {
-    for (const platform::FileInfo& entry : entries) {
-      std::string path = ChildPath(folder, entry.name);
-      bool link = platform::IsSymbolicLink(path);
-      if (entry.is_directory && !link) {
-        DeleteFolderTree(path, deleted);
-      } else {
-        if (!link) SetNormalAttributes(path);
-        if (!platform::DeleteFile(path) && deleted != nullptr) deleted->push_back(path);
-      }
-      app::RunRepaintPump();
-    }
-  }
-  SetNormalAttributes(folder);
-  return !platform::RemoveFolder(folder);
+  platform::FolderHandle parent;
+  if (folder.size() > kMaxPath || !OpenParent(folder, &parent)) return false;
+  std::string name = PathFileName(folder, true);
+  auto removed = [&](const std::string& relative) {
+    if (deleted != nullptr)
+      deleted->push_back(relative.empty() ? std::string(folder) : ChildPath(folder, relative));
+  };
+  return platform::RemoveTree(parent, name, removed, RunPump, folder).ok() && !PathExists(folder);
 }
 
 bool DeletePath(std::string_view path, std::vector<std::string>* deleted) {
-  bool link = platform::IsSymbolicLink(path);
-  if (link || IsFile(path)) {
-    // A link's attributes are its target's: leave them alone.
-    if (!link) SetNormalAttributes(path);
-    if (platform::DeleteFile(path)) return false;
-    if (deleted != nullptr) deleted->emplace_back(path);
-    return true;
-  }
-  if (!IsFolder(path)) return true;
   std::vector<std::string> own;
-  if (!DeleteFolderTree(path, &own)) return false;
+  if (!DeleteFolderTree(path, &own)) return !PathExists(path) && !platform::IsSymbolicLink(path);
   if (deleted != nullptr) deleted->insert(deleted->end(), own.begin(), own.end());
   return true;
 }

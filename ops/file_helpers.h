@@ -90,28 +90,34 @@ bool ClearReadOnly(std::string_view path);
 bool CreateFolderPath(std::string_view path, bool shared);
 
 // Copies the folder `source` with everything below it into `destination`
-// (created when missing; its parent must exist), overwriting files. With
-// `clear_read_only`, every copied file loses its read-only attribute;
-// without it, a destination folder it creates gets the source folder's
-// read-only attribute. Each copied file's destination path is appended to
-// `copied` when given. Stops at the first failure and leaves what was copied:
-// kCopyDiskFull when the volume (or the user's quota) is full, kCopyFailed
-// for any other failure (a missing source, a path over kMaxPath, a read-only
-// attribute that could not be cleared or set; the file concerned is listed),
-// kCopyDone otherwise.
+// (created when missing; its parent must exist), overwriting files. The
+// trees are walked through open folders (platform/folder_tree.h): `source`
+// itself must be a folder, not a link, and a link below it is copied only
+// as a regular file inside the folder holding `source`; no copy is more
+// readable than its source. With `clear_read_only`, every copied file loses
+// its read-only attribute; without it, a destination folder it creates gets
+// the source folder's read-only attribute. Each copied file's destination
+// path is appended to `copied` when given. Stops at the first failure and
+// leaves what was copied: kCopyDiskFull when the volume (or the user's
+// quota) is full, kCopyFailed for any other failure (a missing source, a
+// path over kMaxPath, a link refused, a read-only attribute that could not
+// be set), kCopyDone otherwise.
 // With `flush` false the copies are not flushed to the disk one by one: the
 // caller flushes their volume once when it needs them there.
 int CopyFolderTree(std::string_view source, std::string_view destination, bool clear_read_only,
                    std::vector<std::string>* copied = nullptr, bool flush = true);
 
-// Deletes everything below `folder` and the folder itself, going on past
-// failures; a symbolic link is removed, never followed. Each deleted file's
-// path is appended to `deleted` when given. True when the folder is gone.
+// Deletes the folder `folder` with everything below it, going on past
+// failures; walked through open folders, so a link, there or below, is
+// removed and never followed, even one swapped in half way. A file or link
+// at `folder` goes itself. Each deleted file's path is appended to
+// `deleted` when given. True when nothing is left at `folder`.
 bool DeleteFolderTree(std::string_view folder, std::vector<std::string>* deleted = nullptr);
 
-// Deletes the file or folder tree `path`. True when nothing is left at
-// `path` (also when nothing was there). Deleted files go to `deleted` when
-// given; a folder's files only when the whole folder went.
+// Deletes the file or folder tree `path`, as DeleteFolderTree does. True
+// when nothing is left at `path` (also when nothing was there). Deleted
+// files go to `deleted` when given; a folder's files only when the whole
+// folder went.
 bool DeletePath(std::string_view path, std::vector<std::string>* deleted = nullptr);
 
 // Moves all `paths` to the trash in one request, where the user can restore

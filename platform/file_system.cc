@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -170,16 +169,19 @@ void KeepWriteTime(const std::string& host, const struct stat& before) {
 }
 
 // Creates a new, empty file with a name of its own in `folder`, with the
-// permissions any new file gets there. (mkstemp's 0600 would have to be
-// widened by a chmod that FAT file systems refuse.)
-int CreateTempFile(const std::string& folder, std::string* name) {
+// permissions `mode` less the umask, the owner's right to write added: a
+// copy made with them at once is never more readable than its source.
+// (mkstemp's 0600 would have to be changed by a chmod that FAT file systems
+// refuse.)
+int CreateTempFile(const std::string& folder, mode_t mode, std::string* name) {
   static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   for (int attempt = 0; attempt < 100; ++attempt) {
     unsigned char random[8];
     if (getentropy(random, sizeof(random)) != 0) return -1;
     *name = internal::JoinHost(folder, ".layoutdesk-copy-");
     for (unsigned char byte : random) *name += kDigits[byte % 36];
-    int fd = open(name->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    int fd = open(name->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  internal::CopyMode(mode));
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
@@ -192,68 +194,10 @@ int CreateTempFile(const std::string& folder, std::string* name) {
 std::error_code CopyToTemp(int in, const struct stat& source, const std::string& folder, bool flush,
                            std::string* temp) {
   std::string name;
-  int out = CreateTempFile(folder, &name);
+  int out = CreateTempFile(folder, source.st_mode, &name);
   if (out < 0) return Errno(errno);
-  int error = 0;
-  // The kernel copies without bringing the bytes through this process where
-  // the file systems allow it: copy_file_range within a file system (and
-  // between two of one type), else sendfile, which copies between any two
-  // (from a card to the local disk, say). Where neither goes (FUSE drivers),
-  // the loop below copies the rest.
-  bool copied_in_kernel = false;
-  for (bool same_kind = true;;) {
-    ssize_t got = same_kind ? copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0)
-                            : sendfile(out, in, nullptr, std::size_t{1} << 30);
-    if (got > 0) {
-      copied_in_kernel = true;
-      continue;
-    }
-    if (got == 0) {
-      if (copied_in_kernel) break;
-      // Nothing at all: an empty file, or one whose size the file system
-      // does not report (/proc-like); the loop below settles it.
-    } else if (errno == EINTR) {
-      continue;
-    } else if (errno == ENOSPC || errno == EDQUOT || errno == EIO || errno == EFBIG) {
-      error = errno;
-    } else if (same_kind && errno == EXDEV) {
-      same_kind = false;
-      continue;
-    }
-    break;
-  }
-  std::unique_ptr<char[]> buffer(new char[1 << 16]);
-  while (error == 0) {
-    ssize_t got = read(in, buffer.get(), 1 << 16);
-    if (got < 0) {
-      if (errno != EINTR) error = errno;
-      continue;
-    }
-    if (got == 0) break;
-    for (ssize_t put_total = 0; error == 0 && put_total < got;) {
-      ssize_t put = write(out, buffer.get() + put_total, static_cast<std::size_t>(got - put_total));
-      if (put < 0) {
-        if (errno != EINTR) error = errno;
-      } else if (put == 0) {
-        error = ENOSPC;
-      } else {
-        put_total += put;
-      }
-    }
-  }
-  struct timespec times[2];
-  times[0].tv_sec = 0;
-  times[0].tv_nsec = UTIME_NOW;
-  times[1] = source.st_mtim;
-  // Of the permissions only the read-only attribute travels with the copy:
-  // clearing all write bits is also what FAT file systems accept.
-  struct stat created;
-  if (error == 0 && (source.st_mode & S_IWUSR) == 0 &&
-      (fstat(out, &created) != 0 || fchmod(out, created.st_mode & 07555) != 0)) {
-    error = errno;
-  }
-  if (error == 0 && futimens(out, times) != 0) error = errno;
-  if (error == 0 && flush && fsync(out) != 0) error = errno;
+  int error = internal::CopyContents(in, out);
+  if (error == 0) error = internal::FinishCopy(out, source, /*keep_read_only=*/true, flush);
   if (close(out) != 0 && error == 0 && errno != EINTR) error = errno;
   if (error != 0) {
     unlink(name.c_str());

@@ -83,7 +83,9 @@ std::error_code DeleteFile(std::string_view system_path);
 std::error_code MoveFile(std::string_view from, std::string_view to);
 
 // Copies a file's contents, read-only attribute and last-write time; the
-// copy otherwise gets the permissions of any new file in its folder. With `fail_if_exists`, fails with EEXIST when `to` exists;
+// copy gets the source's permissions less the umask (its owner may write
+// unless the source is read-only), so it is never more readable than the
+// source. With `fail_if_exists`, fails with EEXIST when `to` exists;
 // otherwise an existing `to` is replaced unless it is read-only (EACCES) or a
 // folder (EISDIR). The copy is written to a temporary name beside `to` and
 // renamed into place, so a failed copy leaves no partial `to` behind.

@@ -233,10 +233,11 @@ std::error_code FolderHandle::List(std::vector<Entry>* entries) const {
   return {};
 }
 
-std::error_code FolderHandle::CreateChild(std::string_view name, FolderHandle* child, FileIdentity* identity) {
+std::error_code FolderHandle::CreateChild(std::string_view name, FolderHandle* child,
+                                          FileIdentity* identity, std::uint32_t mode) {
   std::string host;
   if (!HostName(name, &host)) return Errno(EINVAL);
-  if (mkdirat(fd_, host.c_str(), 0777) != 0) return Errno(errno);
+  if (mkdirat(fd_, host.c_str(), static_cast<mode_t>(mode & 0777)) != 0) return Errno(errno);
   NoteCreated(host);
   // Opened by name again, never through a link: whatever stands there now is
   // inside this folder.

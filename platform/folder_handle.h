@@ -81,6 +81,9 @@ class FolderHandle {
 
   bool IsOpen() const { return fd_ >= 0; }
 
+  // The folder's descriptor, for the walks of platform/folder_tree.h.
+  int native_handle() const { return fd_; }
+
   // The folder's identity.
   std::error_code Identify(FileIdentity* identity) const;
 
@@ -88,13 +91,14 @@ class FolderHandle {
   // that have no code-page form are left out. One read of the folder.
   std::error_code List(std::vector<Entry>* entries) const;
 
-  // Creates the child folder `name` (EEXIST when anything is there) and
-  // opens it as `*child`, as OpenChild would; `*identity` gets its identity,
-  // with the permissions the umask gave it. When they leave its owner unable
-  // to fill it, the owner gets read, write and search rights; SetMode with
+  // Creates the child folder `name` (EEXIST when anything is there) with the
+  // permissions `mode` less the umask and opens it as `*child`, as OpenChild
+  // would; `*identity` gets its identity, with the permissions it was given. When they leave its
+  // owner unable to fill it, the owner gets read, write and search rights; SetMode with
   // `identity->mode` puts them back once it is filled. On failure after the
   // folder was made, it is removed again.
-  std::error_code CreateChild(std::string_view name, FolderHandle* child, FileIdentity* identity);
+  std::error_code CreateChild(std::string_view name, FolderHandle* child, FileIdentity* identity,
+                              std::uint32_t mode = 0777);
 
   // Sets the permission bits of the entry `name` (a link is followed).
   std::error_code SetMode(std::string_view name, std::uint32_t mode);

@@ -1,9 +1,12 @@
 // POSIX helpers shared by the port layer's modules: the errno error channel,
-// an owned file descriptor, renaming without ever replacing, the nearest
-// existing folder of a path and the "inside this folder" test on host paths.
+// an owned file descriptor, renaming without ever replacing, copying a
+// file's bytes, the nearest existing folder of a path and the "inside this
+// folder" test on host paths.
 // Internal to platform/: nothing above the port layer includes it.
 #ifndef LAYOUTDESK_PLATFORM_HOST_FILES_H_
 #define LAYOUTDESK_PLATFORM_HOST_FILES_H_
+
+#include <sys/stat.h>
 
 #include <string>
 #include <string_view>
@@ -50,6 +53,21 @@ std::error_code RenameNoReplace(int from_dir, const char* from, int to_dir, cons
 
 // RenameNoReplace() on two host paths.
 std::error_code RenameNoReplace(const std::string& from, const std::string& to);
+
+// The permissions to create the copy of a file with `source_mode` with:
+// never more readable than the source (cp keeps a private file private),
+// and writable by its owner, who fills it.
+mode_t CopyMode(mode_t source_mode);
+
+// Copies every byte of the open file `in` (from its start) to the open file
+// `out`, in the kernel where the file systems allow it. 0 or an errno value.
+int CopyContents(int in, int out);
+
+// Gives the copy `out` of the file `source` describes the source's
+// last-write time and, with `keep_read_only`, its read-only state (every
+// write bit cleared, which FAT file systems accept too); with `flush`
+// flushes it to the disk. 0 or an errno value.
+int FinishCopy(int out, const struct stat& source, bool keep_read_only, bool flush);
 
 // Sets `*existing` to the absolute host path `host_path` itself when it
 // exists, else to its nearest existing ancestor folder, so that a path about

@@ -415,7 +415,8 @@ TEST_F(MaintenanceCommandsTest, ATransferKilledAtAnyStepLosesNothing) {
   };
   for (const Case& c : cases) {
     std::size_t kills = 0;
-    for (const char* call : {"mkdir", "rename", "renameat2", "unlink", "rmdir"}) {
+    for (const char* call :
+         {"mkdir", "mkdirat", "rename", "renameat", "renameat2", "unlink", "unlinkat", "rmdir"}) {
       bool finished = false;  // the n-th such call never came
       for (int n = 1; !finished && n < 1000; ++n) {
         // A copy's staging folder is the card's alone: only a renaming one

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -235,6 +236,130 @@ TEST(FileHelpersTest, DeleteFolderTreeGoesOnPastFailures) {
   EXPECT_FALSE(DeleteFolderTree(temp.system() + "\\A", &deleted));
   EXPECT_FALSE(fs::exists(temp.host() / "A" / "z.jpg")) << "stopped at the mount point";
   EXPECT_EQ(deleted.size(), 2u);
+}
+
+// Swaps the folder `folder` for a link to `elsewhere` the first time a
+// helper runs the repaint pump, between two files of a walk, as another
+// user of a folder that everyone may write to could.
+class SwappingPump : public app::RepaintPump {
+ public:
+  SwappingPump(fs::path folder, fs::path elsewhere)
+      : folder_(std::move(folder)),
+        elsewhere_(std::move(elsewhere)),
+        previous_(app::SetRepaintPump(this)) {}
+  ~SwappingPump() override { app::SetRepaintPump(previous_); }
+
+  void PumpRepaints() override {
+    if (swapped_) return;
+    swapped_ = true;
+    fs::rename(folder_, fs::path(folder_.string() + ".moved"));
+    fs::create_directory_symlink(elsewhere_, folder_);
+  }
+
+ private:
+  fs::path folder_, elsewhere_;
+  app::RepaintPump* previous_;
+  bool swapped_ = false;
+};
+
+// A folder of three pictures, and a private folder of another user holding
+// files of the same names.
+struct SwapFixture {
+  SwapFixture() {
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+      temp.Write(std::string("src/") + name, "mine");
+      chmod(outside.Write(name, "private").c_str(), 0600);
+    }
+  }
+  std::map<std::string, std::string> Outside() const {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(outside.host())) {
+      files[entry.path().filename().string()] = outside.Read(entry.path().filename().string());
+    }
+    return files;
+  }
+  TempDir temp, outside;
+};
+
+const std::map<std::string, std::string> kOutside{
+    {"a.jpg", "private"}, {"b.jpg", "private"}, {"c.jpg", "private"}};
+
+TEST(FileHelpersTest, CopyFolderTreeNeverFollowsAFolderSwappedForALinkMidCopy) {
+  SwapFixture fixture;
+  SwappingPump swap(fixture.temp.host() / "src", fixture.outside.host());
+  CopyFolderTree(fixture.temp.system() + "\\src", fixture.temp.system() + "\\dst", true);
+  for (const auto& entry : fs::directory_iterator(fixture.temp.host() / "dst")) {
+    EXPECT_EQ(fixture.temp.Read("dst/" + entry.path().filename().string()), "mine") << entry.path();
+  }
+  EXPECT_EQ(fixture.Outside(), kOutside);
+}
+
+TEST(FileHelpersTest, DeleteFolderTreeNeverFollowsAFolderSwappedForALinkMidDeletion) {
+  SwapFixture fixture;
+  SwappingPump swap(fixture.temp.host() / "src", fixture.outside.host());
+  EXPECT_FALSE(DeleteFolderTree(fixture.temp.system() + "\\src"))
+      << "a link stands where the folder was";
+  EXPECT_EQ(fixture.Outside(), kOutside);
+  EXPECT_TRUE(fs::is_empty(fixture.temp.host() / "src.moved")) << "the folder opened was emptied";
+}
+
+// A tree's links are copied only as files inside the folder that holds the
+// tree; a link to a private file elsewhere used to arrive as an ordinary
+// copy, readable by everyone.
+TEST(FileHelpersTest, CopyFolderTreeCopiesOnlyLinksThatStayInItsFolder) {
+  TempDir temp, outside;
+  fs::path secret = outside.Write("secret.jpg", "private");
+  chmod(secret.c_str(), 0600);
+  temp.Write("shared.jpg", "shared");
+  struct Case {
+    const char* name;
+    fs::path target;
+    bool copied;
+  };
+  const Case cases[] = {
+      {"beside", "../shared.jpg", true},
+      {"absolute", secret, false},
+      {"climbing", fs::relative(secret, temp.host() / "x"), false},
+      {"folder", "..", false},
+  };
+  for (const Case& c : cases) {
+    fs::create_directories(temp.host() / c.name);
+    fs::create_symlink(c.target, temp.host() / c.name / "PIC.JPG");
+    int result =
+        CopyFolderTree(temp.system() + "\\" + c.name, temp.system() + "\\copy-" + c.name, true);
+    EXPECT_EQ(result, c.copied ? kCopyDone : kCopyFailed) << c.name;
+    fs::path copy = temp.host() / (std::string("copy-") + c.name) / "PIC.JPG";
+    EXPECT_EQ(fs::exists(copy), c.copied) << c.name;
+    if (c.copied) {
+      EXPECT_EQ(temp.Read(std::string("copy-") + c.name + "/PIC.JPG"), "shared");
+    }
+  }
+  // The tree itself a link: refused, whatever it leads to.
+  fs::create_directory_symlink(outside.host(), temp.host() / "linked");
+  EXPECT_EQ(CopyFolderTree(temp.system() + "\\linked", temp.system() + "\\copy-linked", true),
+            kCopyFailed);
+  EXPECT_FALSE(fs::exists(temp.host() / "copy-linked" / "secret.jpg"));
+}
+
+// cp keeps a private file private; the copies here used to get the
+// permissions of any new file (0644 under the usual umask).
+TEST(FileHelpersTest, CopiesAreNeverMoreReadableThanTheirSources) {
+  TempDir temp;
+  const mode_t modes[] = {0600, 0640, 0400};
+  for (mode_t mode : modes) {
+    fs::path source = temp.Write("src/" + std::to_string(mode) + ".jpg", "x");
+    chmod(source.c_str(), mode);
+  }
+  chmod((temp.host() / "src").c_str(), 0700);
+  ASSERT_EQ(
+      CopyFolderTree(temp.system() + "\\src", temp.system() + "\\dst", /*clear_read_only=*/true),
+      kCopyDone);
+  for (mode_t mode : modes) {
+    mode_t copied = ModeOf(temp.host() / "dst" / (std::to_string(mode) + ".jpg"));
+    EXPECT_EQ(copied & ~mode & 0077, 0u) << std::oct << mode << " became " << copied;
+    EXPECT_NE(copied & S_IWUSR, 0u) << std::oct << mode;
+  }
+  EXPECT_EQ(ModeOf(temp.host() / "dst") & 0077, 0u) << "the copied folder opened to others";
 }
 
 TEST(FileHelpersTest, AccessOfAnotherUser) {

@@ -163,6 +163,14 @@ TEST(FileSystemTest, CopyKeepsTimeAndLeavesNothingBehindOnFailure) {
   ASSERT_FALSE(platform::GetFileInfo(dir.system() + "\\ro-copy.jpg", &info));
   EXPECT_TRUE(info.read_only);
   EXPECT_EQ(dir.Read("ro-copy.jpg"), "read-only");
+
+  // A private file's copy stays private, as cp keeps it.
+  chmod(dir.Write("private.jpg", "p").c_str(), 0600);
+  ASSERT_FALSE(platform::CopyFile(dir.system() + "\\private.jpg",
+                                  dir.system() + "\\private-copy.jpg", true));
+  struct stat copied;
+  ASSERT_EQ(stat((dir.host() / "private-copy.jpg").c_str(), &copied), 0);
+  EXPECT_EQ(copied.st_mode & 0077, 0u);
 }
 
 TEST(FileSystemTest, TempFolderFollowsTmpdirWhenItExists) {
