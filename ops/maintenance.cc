@@ -68,6 +68,56 @@ bool Maintenance::IsLinked(std::string_view path) {
   return entry != nullptr && entry->link;
 }
 
+ItemFacts Maintenance::FactsOf(ItemCommand command, const std::string& path, bool move,
+                               const std::string& twin_folder) {
+  ItemFacts facts;
+  facts.kind = KindOf(path);
+  facts.path = path;
+  facts.base = PathFileName(path, false);
+  facts.move = move;
+  facts.is_file = IsFile(path);
+  bool transfer = command == ItemCommand::kToTarget || command == ItemCommand::kFromTarget;
+  if (transfer && !facts.is_file) return facts;
+  if (!transfer || move) {
+    facts.accessible = CheckLayoutAccess(path, kLayoutAccessMask);
+    facts.linked = IsLinked(path);
+  }
+  facts.camera_target = command == ItemCommand::kToTarget && target_.camera_mode();
+  bool set = facts.kind == ItemKind::kLayoutSet;
+  if (facts.kind != ItemKind::kLayout && !set) return facts;
+  std::string name = PathFileName(path, true);
+  facts.twin =
+      IsFile(twin_folder + name) && IsFile(twin_folder + facts.base + (set ? ".usd" : ".usm"));
+  facts.camera_set = set && IsCameraSet(path);
+  if (command == ItemCommand::kChangeName) return facts;
+  facts.has_relation_folder = HasRelationFolder(path);
+  facts.relation = CheckRelationFolder(path);
+  if (IsFolder(RelationFolderOf(path))) facts.relation_folder = RelationFolderOf(path);
+  if (set) {
+    for (const std::string& member : SetMemberPaths(path)) {
+      if (IsFile(member)) facts.member_files.push_back(member);
+    }
+  }
+  return facts;
+}
+
+PackageFacts Maintenance::ReadPackage(const std::string& path, bool header,
+                                      tsl::PackageTSL* package) {
+  PackageFacts facts;
+  tsl::TSLPath record;
+  facts.open_code = record.Assign(path) ? package->Open(record) : tsl::kErrFile;
+  facts.kind_code = package->GetKind(&facts.kind);
+  if (!header || facts.kind_code != tsl::kOk || (facts.kind != 0 && facts.kind != 2)) return facts;
+  char stored[256] = {};
+  tsl::TSLLayoutHeader layout_header;
+  tsl::PTSLSetRecord set_record{};
+  facts.header_code = facts.kind == 0 ? package->GetLayoutHeader(0, stored, &layout_header)
+                                      : package->GetSetHeader(stored, &layout_header, &set_record);
+  if (facts.header_code == tsl::kOk)
+    facts.stored_name = std::string(stored, ::strnlen(stored, sizeof stored));
+  return facts;
+}
+
 void Maintenance::Add() {
   platform::LookupScope lookups;  // one command: one view of the folders
   if (!app_.CompanionGuard()) return;
@@ -137,41 +187,15 @@ void Maintenance::Delete() {
   std::vector<std::string> gathered, removed_folders;
   for (const std::string& path : selected) {
     port_.ItemStarted(path);
-    if (!CheckLayoutAccess(path, kLayoutAccessMask)) return Say("ERR_COPY_FAILED");
-    if (IsLinked(path)) return Say("ERR_RELATION_UST_FILE");
-    std::string extension = UpperExtensionOf(path);
-    std::string base = PathFileName(path, false);
     std::string folder = platform::FolderWithBackslash(PathFolder(path));
-    std::string relation = RelationFolderOf(path);
-    if (extension == ".USD" || extension == ".USM") {
-      bool set = extension == ".USM";
-      int rule = set ? CameraNameRule(base, extra) : EightCharacterRule(base, extra);
-      if (rule != kNameOk) return Say("ERR_INVALID_TSL_FILE");
-      if (IsFile(path) && IsFile(folder + base + (set ? ".usd" : ".usm"))) return Say("ERR_INVALID_TSL_FILE");
-      int check = CheckRelationFolder(path);
-      if (check > 0) return Say("ERR_UNKNOWN_FILE_IN_RELATION_FOLDER");
-      if (check < 0) return Say("ERR_INVALID_TSL_FILE");
-      if (set && !IsCameraSet(path)) return Say("ERR_NOT_SUPPORTED_FORMAT");
-      gathered.push_back(path);
-      if (IsFolder(relation)) {
-        gathered.push_back(relation);
-        removed_folders.push_back(relation);
-      }
-      if (set) {
-        for (const std::string& member : SetMemberPaths(path)) {
-          if (IsFile(member)) gathered.push_back(member);
-        }
-      }
-    } else if (extension == ".FDP") {
-      tsl::PackageTSL package;
-      tsl::TSLPath record;
-      std::uint8_t kind = 0;
-      if (record.Assign(path) && package.Open(record) == tsl::kOk && package.GetKind(&kind) == tsl::kOk &&
-          kind == 1) {
-        return Say("ERR_NOT_SUPPORTED_FORMAT");
-      }
-      gathered.push_back(path);
-    }
+    ItemFacts facts = FactsOf(ItemCommand::kDelete, path, true, folder);
+    tsl::PackageTSL package;
+    PackageFacts package_facts =
+        facts.kind == ItemKind::kPackage ? ReadPackage(path, false, &package) : PackageFacts();
+    ItemDecision decision = Decide(ItemCommand::kDelete, facts, package_facts, extra);
+    if (!decision.refusal.empty()) return Say(decision.refusal);
+    gathered.insert(gathered.end(), decision.pieces.begin(), decision.pieces.end());
+    if (!facts.relation_folder.empty()) removed_folders.push_back(facts.relation_folder);
   }
   if (RecycleFiles(gathered) != 0) {
     Say("ERR_COPY_FAILED");

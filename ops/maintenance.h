@@ -29,10 +29,15 @@
 #include <vector>
 
 #include "app/layout_desk_app.h"
-#include "ops/buttons.h"
-#include "ops/user_port.h"
 #include "catalog/catalog.h"
 #include "catalog/layout_list.h"
+#include "ops/buttons.h"
+#include "ops/item_rules.h"
+#include "ops/user_port.h"
+
+namespace tsl {
+class PackageTSL;
+}
 
 namespace ops {
 
@@ -104,10 +109,29 @@ class Maintenance {
   std::vector<std::string> SelectedPaths(const catalog::LayoutList& list) const;
   bool IsLinked(std::string_view path);
 
+  // What the item rules of `command` read of the item `path` (item_rules.h):
+  // `twin_folder` (with a trailing "\") is where a document of the other
+  // kind under the same base is looked for, `move` whether a transfer moves.
+  ItemFacts FactsOf(ItemCommand command, const std::string& path, bool move,
+                    const std::string& twin_folder);
+  // Opens the package `path` into `*package` and reads what the item rules
+  // read of it; the header too with `header`, for kinds 0 and 2.
+  static PackageFacts ReadPackage(const std::string& path, bool header, tsl::PackageTSL* package);
+
   // Transfer steps (maintenance_transfer.cc).
   bool CheckCapacity(const std::vector<std::string>& items, const std::string& target_folder);
+  // One item into the target folder: planned (every check made, nothing
+  // changed), then done.
+  struct ToTargetPlan;
   Outcome ToTargetItem(bool move, std::size_t index, std::size_t count, const std::string& source,
                        const std::string& target_folder, bool space_check, Item* item);
+  Outcome PlanLayoutToTarget(bool move, const std::string& source, const std::string& target_folder,
+                             ToTargetPlan* plan);
+  Outcome PlanPackageToTarget(bool move, const std::string& source,
+                              const std::string& target_folder, ToTargetPlan* plan, Item* item);
+  Outcome ExecuteToTarget(bool move, std::size_t index, std::size_t count,
+                          const std::string& source, const std::string& target_folder,
+                          bool space_check, const ToTargetPlan& plan, Item* item);
   Outcome CheckReplacedInTarget(bool move, bool layout_checks, const std::string& source,
                                 const std::string& target);
   Outcome CopyIntoTarget(const std::vector<std::pair<std::string, bool>>& pieces, const std::string& target_folder,
@@ -147,8 +171,10 @@ class Maintenance {
   // `*code` gets the renaming's result; `*invalid` marks invalid package data.
   bool RenameDocument(const std::string& path, const std::string& folder, const std::string& base, bool set,
                       std::string* new_base, int* code);
+  // `inner` is the stored name of the package's layout or set, of `kind`.
   bool RenamePackage(const std::string& path, const std::string& folder, const std::string& base,
-                     std::string* new_base, int* code, bool* invalid);
+                     const std::string& inner, std::uint8_t kind, std::string* new_base, int* code,
+                     bool* invalid);
   // Shows the name dialog until the text passes `check` (which returns the
   // message key of the first rule it breaks, or ""), putting `initial` back
   // after each refusal. False for Cancel or an unchanged name; `*name` gets

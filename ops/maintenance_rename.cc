@@ -119,41 +119,13 @@ bool Maintenance::RenameDocument(const std::string& path, const std::string& fol
   return true;
 }
 
-bool Maintenance::RenamePackage(const std::string& path, const std::string& folder, const std::string& base,
-                                std::string* new_base, int* code, bool* invalid) {
+bool Maintenance::RenamePackage(const std::string& path, const std::string& folder,
+                                const std::string& base, const std::string& inner,
+                                std::uint8_t kind, std::string* new_base, int* code,
+                                bool* invalid) {
   std::string extra = ExtraNameCharacters(app_);
-  std::string inner;
-  std::uint8_t kind = 0;
-  {
-    tsl::PackageTSL package;
-    char stored[256] = {};
-    tsl::TSLLayoutHeader header;
-    tsl::PTSLSetRecord set_record{};
-    std::int32_t result = package.Open(Record(path));
-    if (result == tsl::kOk) result = package.GetKind(&kind);
-    if (result == tsl::kOk && kind == 1) {
-      Say("ERR_NOT_SUPPORTED_FORMAT");
-      return false;
-    }
-    if (result == tsl::kOk && kind == 0) result = package.GetLayoutHeader(0, stored, &header);
-    if (result == tsl::kOk && kind == 2) result = package.GetSetHeader(stored, &header, &set_record);
-    if (result == tsl::kOk && kind != 0 && kind != 2) {
-      Say("ERR_INVALID_TSL_FILE");
-      return false;
-    }
-    if (result != tsl::kOk) {
-      Say(IsFileSystemFailure(result) ? "ERR_COPY_FAILED" : "ERR_INVALID_TSL_FILE");
-      return false;
-    }
-    inner = std::string(stored, ::strnlen(stored, sizeof stored));
-  }
   std::string inner_base = PathFileName(inner, false);
   bool set = kind == 2;
-  if (PathFileName(inner, true) != inner ||
-      (set ? CameraNameRule(inner_base, extra) : EightCharacterRule(inner_base, extra)) != kNameOk) {
-    Say("ERR_INVALID_TSL_FILE");
-    return false;
-  }
   std::string suffix = set ? inner_base.substr(6) : "";
   NameRequest request;
   std::string unchanged;
@@ -214,7 +186,8 @@ bool Maintenance::RenamePackage(const std::string& path, const std::string& fold
   Staging staging;
   std::string new_path = folder + *new_base + ".fdp";
   std::string built;
-  if (staging.Open(folder.substr(0, folder.size() - 1))) built = staging.NewFolder() + "\\" + *new_base + ".fdp";
+  if (staging.Open(platform::FolderWithoutBackslash(folder)))
+    built = staging.NewFolder() + "\\" + *new_base + ".fdp";
   std::error_code copy = built.empty() ? std::make_error_code(std::errc::io_error)
                                        : platform::CopyFile(packed, built, false);
   if (copy) {
@@ -239,38 +212,36 @@ void Maintenance::ChangeName() {
   std::string base = PathFileName(path, false);
   std::string folder = platform::FolderWithBackslash(PathFolder(path));
   std::string extra = ExtraNameCharacters(app_);
-  RecoverStagings(folder.substr(0, folder.size() - 1));
+  RecoverStagings(platform::FolderWithoutBackslash(folder));
   port_.ItemStarted(path);
-  if (!CheckLayoutAccess(path, kLayoutAccessMask)) return Say("ERR_COPY_FAILED");
-  if (IsLinked(path)) return Say("ERR_RELATION_UST_FILE");
-  std::string extension = UpperExtensionOf(path);
-  bool document = extension == ".USD" || extension == ".USM";
+  ItemFacts facts = FactsOf(ItemCommand::kChangeName, path, true, folder);
+  PackageFacts package_facts;
+  {
+    tsl::PackageTSL package;
+    if (facts.kind == ItemKind::kPackage) package_facts = ReadPackage(path, true, &package);
+  }
+  ItemDecision decision = Decide(ItemCommand::kChangeName, facts, package_facts, extra);
+  if (!decision.refusal.empty()) return Say(decision.refusal);
+  bool document = facts.kind == ItemKind::kLayout || facts.kind == ItemKind::kLayoutSet;
   std::string new_base;
   int code = kRenameFailed;
   bool invalid = false;
-  bool known = true;
   if (document) {
-    bool set = extension == ".USM";
-    int rule = set ? CameraNameRule(base, extra) : EightCharacterRule(base, extra);
-    if (rule != kNameOk) return Say("ERR_INVALID_TSL_FILE");
-    if (IsFile(path) && IsFile(folder + base + (set ? ".usd" : ".usm"))) return Say("ERR_INVALID_TSL_FILE");
-    if (set && !IsCameraSet(path)) return Say("ERR_NOT_SUPPORTED_FORMAT");
-    if (!RenameDocument(path, folder, base, set, &new_base, &code)) return;
-  } else if (extension == ".FDP") {
-    if (!RenamePackage(path, folder, base, &new_base, &code, &invalid)) return;
-  } else {
-    known = false;
-    Say("ERR_COPY_FAILED");
+    if (!RenameDocument(path, folder, base, facts.kind == ItemKind::kLayoutSet, &new_base, &code))
+      return;
+  } else if (!RenamePackage(path, folder, base, package_facts.stored_name, package_facts.kind,
+                            &new_base, &code, &invalid)) {
+    return;
   }
-  if (known) {
-    if (code == kRenameDone) {
-      port_.ItemEnded(path, UserPort::ItemEnd::kDone, folder + new_base + ExtensionOf(path));
-    } else {
-      // A layout without its folder of pictures is told so, not sent to
-      // look for read-only files.
-      bool unusable = invalid || code == kRenameNoRelationFolder;
-      Say(unusable ? "ERR_INVALID_TSL_FILE" : code == kRenameDiskFull ? "ERR_DISK_FULL" : "ERR_COPY_FAILED");
-    }
+  if (code == kRenameDone) {
+    port_.ItemEnded(path, UserPort::ItemEnd::kDone, folder + new_base + ExtensionOf(path));
+  } else {
+    // A layout without its folder of pictures is told so, not sent to
+    // look for read-only files.
+    bool unusable = invalid || code == kRenameNoRelationFolder;
+    Say(unusable                  ? "ERR_INVALID_TSL_FILE"
+        : code == kRenameDiskFull ? "ERR_DISK_FULL"
+                                  : "ERR_COPY_FAILED");
   }
   Refill(list);
   if (list == &local_) {

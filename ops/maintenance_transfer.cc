@@ -1,20 +1,19 @@
 // The transfers: into the target (Add, Copy from the local list) and back
 // from it (Move, Copy from the target list).
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
 #include <set>
-#include <thread>
 
 #include "app/repaint_pump.h"
 #include "app/wait_cursor.h"
 #include "ops/file_helpers.h"
+#include "ops/item_rules.h"
 #include "ops/maintenance.h"
 #include "ops/name_rules.h"
+#include "ops/progress_pump.h"
 #include "ops/related_files.h"
 #include "ops/set_members.h"
+#include "ops/source_remover.h"
 #include "ops/staging.h"
 #include "ops/work_folder.h"
 #include "platform/code_page.h"
@@ -45,7 +44,6 @@ struct Maintenance::Item {
 
 namespace {
 
-
 std::string Upper(std::string text) {
   platform::UpperSingleByte(text.data(), text.size());
   return text;
@@ -75,60 +73,11 @@ bool TooLittleSpace(const std::string& folder, std::uint32_t need) {
   return free && *free < need;
 }
 
-// Reports the progress of one item's copy: the file-system helpers run the
-// repaint pump after each file, and the list of copied files tells which
-// file that was.
-class ProgressPump : public app::RepaintPump {
- public:
-  ProgressPump(UserPort& port, std::size_t item, std::size_t items, std::uint64_t estimated)
-      : port_(port), previous_(app::SetRepaintPump(this)) {
-    progress_.item = item;
-    progress_.items = items;
-    progress_.bytes_estimated = estimated;
-  }
-  ~ProgressPump() override { app::SetRepaintPump(previous_); }
-  ProgressPump(const ProgressPump&) = delete;
-  ProgressPump& operator=(const ProgressPump&) = delete;
-
-  // The list the copies append their files to.
-  std::vector<std::string>* copied() { return &copied_; }
-
-  // Counts `bytes` that arrived without a copy (moved by renaming).
-  void Moved(std::uint64_t bytes) {
-    progress_.bytes_done += bytes;
-    progress_.file.clear();
-    PumpRepaints();
-  }
-
-  // Counts a file copied outside the helpers.
-  void FileCopied(const std::string& path) {
-    copied_.push_back(path);
-    PumpRepaints();
-  }
-
-  void PumpRepaints() override {
-    for (; seen_ < copied_.size(); ++seen_) {
-      platform::FileInfo info;
-      if (!platform::GetFileInfo(copied_[seen_], &info)) progress_.bytes_done += info.size;
-      progress_.file = copied_[seen_];
-    }
-    port_.ShowProgress(progress_);
-    if (previous_ != nullptr) previous_->PumpRepaints();
-  }
-
- private:
-  UserPort& port_;
-  app::RepaintPump* previous_;
-  Progress progress_;
-  std::vector<std::string> copied_;
-  std::size_t seen_ = 0;
-};
-
 // Results of copying into a staging folder.
 enum class CopyResult { kDone, kDiskFull, kFailed };
 
 // The copies into a staging folder are not flushed file by file: a move
-// flushes their volume once before it deletes any source (SourcesToDelete).
+// flushes their volume once before it deletes any source (source_remover.h).
 CopyResult CopyOneFile(const std::string& from, const std::string& to, ProgressPump* pump) {
   std::error_code error = platform::CopyFile(from, to, /*fail_if_exists=*/false, /*flush=*/false);
   if (error) return (error.value() == ENOSPC || error.value() == EDQUOT) ? CopyResult::kDiskFull : CopyResult::kFailed;
@@ -184,13 +133,6 @@ bool ClearReadOnlyOfEntry(const std::string& path, std::uint64_t* bytes) {
   return !info.read_only || SetNormalAttributes(path);
 }
 
-// Flushes the volume of `folder` to the disk, so that what was copied there
-// survives a crash of the system before anything relies on it.
-bool FlushVolume(const std::string& folder) {
-  platform::FolderHandle handle;
-  return !handle.Open(folder) && !handle.SyncFileSystem();
-}
-
 // The stored names of the layouts of the open layouts package `package`, in
 // package order, up to the first that cannot be read.
 std::vector<std::string> PackedLayoutNames(tsl::PackageTSL* package) {
@@ -203,85 +145,6 @@ std::vector<std::string> PackedLayoutNames(tsl::PackageTSL* package) {
   }
   return names;
 }
-
-// Deletes the sources of a move's items whose copies are in place, on a
-// thread of its own, while the next items copy: deleting is the slow part of
-// a move where the disk discards freed blocks at once. A source goes only
-// once its copy is on the disk: each batch first flushes the volume the
-// copies went to, a flush begun after every copy of the batch was in place.
-// The thread shows nothing and tells the port nothing (the repaint pump does
-// not run off the user-interface thread); Finish() hands the results over.
-class SourceRemover {
- public:
-  // `destination`: the folder (no trailing "\") the copies went to.
-  explicit SourceRemover(std::string destination) : destination_(std::move(destination)) {}
-  ~SourceRemover() { Finish(); }
-  SourceRemover(const SourceRemover&) = delete;
-  SourceRemover& operator=(const SourceRemover&) = delete;
-
-  // Hands over the source of item `index`, whose copy is in place.
-  void Remove(std::size_t index, std::string source) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      pending_.emplace_back(index, std::move(source));
-    }
-    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
-    wake_.notify_one();
-  }
-
-  // Waits, running the repaint pump meanwhile, until every source handed
-  // over is dealt with; then the indexes of the sources that are gone.
-  std::set<std::size_t> Finish() {
-    if (thread_.joinable()) {
-      std::unique_lock<std::mutex> lock(mutex_);
-      finishing_ = true;
-      wake_.notify_one();
-      while (!ended_) {
-        done_.wait_for(lock, std::chrono::milliseconds(50));
-        lock.unlock();
-        app::RunRepaintPump();
-        lock.lock();
-      }
-      lock.unlock();
-      thread_.join();
-    }
-    return gone_;
-  }
-
- private:
-  void Run() {
-    for (;;) {
-      std::vector<std::pair<std::size_t, std::string>> batch;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        wake_.wait(lock, [this] { return !pending_.empty() || finishing_; });
-        if (pending_.empty()) {
-          ended_ = true;
-          done_.notify_one();
-          return;
-        }
-        batch.swap(pending_);
-      }
-      bool flushed = FlushVolume(destination_);
-      for (const auto& [index, source] : batch) {
-        // A deletion that stops half way still leaves the layout whole in
-        // its new place.
-        bool deleted = flushed && DeleteLayout(source);
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (deleted) gone_.insert(index);
-      }
-    }
-  }
-
-  const std::string destination_;
-  std::mutex mutex_;
-  std::condition_variable wake_, done_;
-  std::vector<std::pair<std::size_t, std::string>> pending_;
-  std::set<std::size_t> gone_;
-  bool finishing_ = false;
-  bool ended_ = false;
-  std::thread thread_;
-};
 
 }  // namespace
 
@@ -405,7 +268,7 @@ Maintenance::Outcome Maintenance::CopyIntoTarget(const std::vector<std::pair<std
                                                  std::size_t count, std::uint32_t estimate) {
   Staging& staging = *staging_;
   CopyResult result = CopyResult::kFailed;
-  if (staging.is_open() || staging.Open(target_folder.substr(0, target_folder.size() - 1))) {
+  if (staging.is_open() || staging.Open(platform::FolderWithoutBackslash(target_folder))) {
     ProgressPump pump(port_, index + 1, count, estimate);
     std::string built = staging.NewFolder();
     result = CopyResult::kDone;
@@ -432,7 +295,7 @@ Maintenance::Outcome Maintenance::CopyIntoTarget(const std::vector<std::pair<std
 std::optional<Maintenance::Outcome> Maintenance::RenameIntoTarget(
     const std::vector<std::pair<std::string, bool>>& pieces, const std::string& target_folder,
     const std::vector<std::string>& replaced, std::size_t index, std::size_t count, std::uint32_t estimate) {
-  std::string bare_target = target_folder.substr(0, target_folder.size() - 1);
+  std::string bare_target = platform::FolderWithoutBackslash(target_folder);
   Staging& staging = *staging_;
   if (!OnVolumeOf(bare_target, pieces) || (!staging.is_open() && !staging.Open(bare_target))) return std::nullopt;
   ProgressPump pump(port_, index + 1, count, estimate);
@@ -461,201 +324,200 @@ std::optional<Maintenance::Outcome> Maintenance::RenameIntoTarget(
   return Outcome::kFailed;
 }
 
+// What a transfer into the target does with one item, once every check has
+// passed: a layout document or set travels as its files and folders, a
+// package is unpacked in a work folder and its layouts travel from there.
+struct Maintenance::ToTargetPlan {
+  bool package = false;
+  std::string target;      // the item's new path
+  bool replacing = false;  // a layout of that name is there and is replaced
+  std::vector<std::pair<std::string, bool>> pieces;  // a document's, as CopyIntoTarget takes them
+  std::string inner;  // a package: the stored name of its (first) layout or set
+  std::vector<std::string>
+      others;  // a layouts package: the stored names of the layouts after the first
+};
+
 Maintenance::Outcome Maintenance::ToTargetItem(bool move, std::size_t index, std::size_t count,
                                                const std::string& source, const std::string& target_folder,
                                                bool space_check, Item* item) {
+  ToTargetPlan plan;
+  Outcome planned = KindOf(source) == ItemKind::kPackage
+                        ? PlanPackageToTarget(move, source, target_folder, &plan, item)
+                        : PlanLayoutToTarget(move, source, target_folder, &plan);
+  if (planned != Outcome::kTransferred) return planned;
+  return ExecuteToTarget(move, index, count, source, target_folder, space_check, plan, item);
+}
+
+Maintenance::Outcome Maintenance::PlanLayoutToTarget(bool move, const std::string& source,
+                                                     const std::string& target_folder,
+                                                     ToTargetPlan* plan) {
   const std::string& t = target_folder;
-  std::string name = PathFileName(source, true);
-  std::string base = PathFileName(source, false);
-  std::string source_folder = platform::FolderWithBackslash(PathFolder(source));
+  ItemFacts facts = FactsOf(ItemCommand::kToTarget, source, move, t);
+  ItemDecision decision = Decide(ItemCommand::kToTarget, facts, {}, ExtraNameCharacters(app_));
+  if (decision.skip) return Outcome::kSkipped;
+  if (!decision.refusal.empty()) {
+    Say(decision.refusal);
+    return Outcome::kStopped;
+  }
+  bool set = facts.kind == ItemKind::kLayoutSet;
+  std::string target = t + PathFileName(source, true);
+  if (IsFolder(target)) {
+    Say("ERR_MOVE");
+    return Outcome::kStopped;
+  }
+  if (IsFile(target)) {
+    Outcome replaced = CheckReplacedInTarget(move, !set, source, target);
+    if (replaced != Outcome::kTransferred) return replaced;
+    plan->replacing = true;
+  } else {
+    bool taken = IsFolder(t + facts.base);
+    for (const std::string& member : set ? SetMemberPaths(source) : std::vector<std::string>()) {
+      taken = taken || PathExists(t + PathFileName(member, true));
+    }
+    if (taken) {
+      Say("ERR_MOVE");
+      return Outcome::kStopped;
+    }
+  }
+  plan->target = target;
+  for (const std::string& piece : decision.pieces) plan->pieces.emplace_back(piece, false);
+  return Outcome::kTransferred;
+}
+
+Maintenance::Outcome Maintenance::PlanPackageToTarget(bool move, const std::string& source,
+                                                      const std::string& target_folder,
+                                                      ToTargetPlan* plan, Item* item) {
+  const std::string& t = target_folder;
   std::string extra = ExtraNameCharacters(app_);
   auto stop = [&](std::string_view key) {
     Say(key);
     return Outcome::kStopped;
   };
-  if (!IsFile(source)) return Outcome::kSkipped;
-  if (move) {
-    if (!CheckLayoutAccess(source, kLayoutAccessMask)) return stop("ERR_COPY_FAILED");
-    if (IsLinked(source)) return stop("ERR_RELATION_UST_FILE");
-  }
-  std::string extension = UpperExtensionOf(name);
-  std::string target, target_relation;
-  bool replacing = false;
-  std::vector<std::pair<std::string, bool>> pieces;
-  std::uint32_t estimate = 0;
-
-  if (extension == ".USD" || extension == ".USM") {
-    bool set = extension == ".USM";
-    bool camera = set && IsCameraSet(source);
-    target = t + name;
-    target_relation = t + base;
-    if (!set && target_.camera_mode()) return stop("ERR_CANNOT_REGIST_TO_DSC");
-    if (set && !camera && target_.camera_mode()) return stop("ERR_CANNOT_REGIST_TO_DSC");
-    if (set && camera && move) return stop("ERR_CANNOT_MOVE_DSC_TSL_FILE");
-    int rule = set ? CameraNameRule(base, extra) : EightCharacterRule(base, extra);
-    if (rule != kNameOk) return stop("ERR_INVALID_TSL_FILE");
-    if (IsFile(target) && IsFile(t + base + (set ? ".usd" : ".usm"))) return stop("ERR_INVALID_TSL_FILE");
-    if (!HasRelationFolder(source)) return stop("ERR_INVALID_TSL_FILE");
-    int check = CheckRelationFolder(source);
-    if (check > 0) return stop("ERR_UNKNOWN_FILE_IN_RELATION_FOLDER");
-    if (check < 0) return stop("ERR_INVALID_TSL_FILE");
-    if (set && !camera) return stop("ERR_NOT_SUPPORTED_FORMAT");
-    if (IsFolder(target)) return stop("ERR_MOVE");
-    std::vector<std::string> members = set ? SetMemberPaths(source) : std::vector<std::string>();
-    if (IsFile(target)) {
-      Outcome replaced = CheckReplacedInTarget(move, !set, source, target);
-      if (replaced != Outcome::kTransferred) return replaced;
-      replacing = true;
-    } else {
-      if (IsFolder(target_relation)) return stop("ERR_MOVE");
-      for (const std::string& member : members) {
-        if (PathExists(t + PathFileName(member, true))) return stop("ERR_MOVE");
-      }
-    }
-    pieces.emplace_back(source, false);
-    for (const std::string& member : members) {
-      if (IsFile(member)) pieces.emplace_back(member, false);
-    }
-    if (IsFolder(source_folder + base)) pieces.emplace_back(source_folder + base, false);
-    estimate = EstimateLayoutSize(source, true);
-  } else if (extension == ".FDP") {
-    item->package = true;
-    std::int32_t code = tsl::kOk;
-    std::string inner;
-    std::vector<std::string> others;  // the layouts after the first of a layouts package
-    bool set = false;
-    {
-      tsl::PackageTSL package;
-      package.Open(Record(source));
-      std::uint8_t kind = 0;
-      char stored[256] = {};
-      tsl::TSLLayoutHeader header;
-      tsl::PTSLSetRecord set_record{};
-      code = package.GetKind(&kind);
-      if (code == tsl::kOk && kind == 0) {
-        if (target_.camera_mode()) return stop("ERR_CANNOT_REGIST_TO_DSC");
-        code = package.GetLayoutHeader(0, stored, &header);
-      } else if (code == tsl::kOk && kind == 2) {
-        if (move) return stop("ERR_CANNOT_MOVE_DSC_TSL_FILE");
-        code = package.GetSetHeader(stored, &header, &set_record);
-        set = true;
-      } else if (code == tsl::kOk && kind == 1) {
-        return stop(target_.camera_mode() ? "ERR_CANNOT_REGIST_TO_DSC" : "ERR_NOT_SUPPORTED_FORMAT");
-      } else if (code == tsl::kOk) {
+  item->package = true;
+  plan->package = true;
+  ItemFacts facts = FactsOf(ItemCommand::kToTarget, source, move, t);
+  tsl::PackageTSL package;
+  PackageFacts package_facts = ReadPackage(source, true, &package);
+  bool set = package_facts.kind == 2;
+  const std::string& inner = package_facts.stored_name;
+  // The stored name is looked up in the target only when it names a file
+  // there: the rules refuse any other.
+  bool plain_name = !inner.empty() && PathFileName(inner, true) == inner;
+  std::string target = t + inner;
+  facts.twin = plain_name && IsFile(target) && IsFile(t + facts.base + (set ? ".usd" : ".usm"));
+  ItemDecision decision = Decide(ItemCommand::kToTarget, facts, package_facts, extra);
+  if (decision.skip) return Outcome::kSkipped;
+  if (!decision.refusal.empty()) return stop(decision.refusal);
+  if (IsFolder(target)) return stop("ERR_MOVE");
+  plan->inner = inner;
+  if (!set) {
+    // The layouts after the first go in beside it: each needs a name the
+    // target accepts and that nothing there has, or it would replace a
+    // layout without a question.
+    std::vector<std::string> names = PackedLayoutNames(&package);  // closes the package
+    for (std::size_t i = 1; i < names.size(); ++i) {
+      const std::string& other = names[i];
+      if (other.empty() || PathFileName(other, true) != other ||
+          EightCharacterRule(PathFileName(other, false), extra) != kNameOk) {
         return stop("ERR_INVALID_TSL_FILE");
       }
-      if (code != tsl::kOk) return stop(IsFileSystemFailure(code) ? "ERR_COPY_FAILED" : "ERR_INVALID_TSL_FILE");
-      inner = std::string(stored, ::strnlen(stored, sizeof stored));
-      // The stored name comes from the package: it must name a file of the
-      // target folder itself.
-      if (inner.empty() || PathFileName(inner, true) != inner) return stop("ERR_INVALID_TSL_FILE");
-      std::string inner_base = PathFileName(inner, false);
-      target = t + inner;
-      target_relation = t + inner_base;
-      int rule = set ? CameraNameRule(inner_base, extra) : EightCharacterRule(inner_base, extra);
-      if (rule != kNameOk) return stop("ERR_INVALID_TSL_FILE");
-      if (IsFile(target) && IsFile(t + base + (set ? ".usd" : ".usm"))) return stop("ERR_INVALID_TSL_FILE");
-      if (IsFolder(target)) return stop("ERR_MOVE");
-      if (!set) {
-        // The layouts after the first go in beside it: each needs a name the
-        // target accepts and that nothing there has, or it would replace a
-        // layout without a question.
-        std::vector<std::string> names = PackedLayoutNames(&package);  // closes the package
-        for (std::size_t i = 1; i < names.size(); ++i) {
-          const std::string& other = names[i];
-          if (other.empty() || PathFileName(other, true) != other ||
-              EightCharacterRule(PathFileName(other, false), extra) != kNameOk) {
-            return stop("ERR_INVALID_TSL_FILE");
-          }
-          std::string other_folder = t + PathFileName(other, false);
-          if (PathExists(t + other) || PathExists(other_folder)) return stop("ERR_MOVE");
-          others.push_back(other);
-          item->also_added.push_back(other_folder);
-        }
-      }
-      if (IsFile(target)) {
-        Outcome replaced = CheckReplacedInTarget(move, !set, source, target);
-        if (replaced != Outcome::kTransferred) return replaced;
-        replacing = true;
-      } else {
-        if (IsFolder(target_relation)) return stop("ERR_MOVE");
-        for (std::int32_t i = 0; set && i < set_record.count; ++i) {
-          char member[256] = {};
-          if (package.GetLayoutHeader(i, member, &header) == tsl::kOk &&
-              PathExists(t + std::string(member, ::strnlen(member, sizeof member)))) {
-            return stop("ERR_MOVE");
-          }
+      std::string other_folder = t + PathFileName(other, false);
+      if (PathExists(t + other) || PathExists(other_folder)) return stop("ERR_MOVE");
+      plan->others.push_back(other);
+      item->also_added.push_back(other_folder);
+    }
+  }
+  if (IsFile(target)) {
+    Outcome replaced = CheckReplacedInTarget(move, !set, source, target);
+    if (replaced != Outcome::kTransferred) return replaced;
+    plan->replacing = true;
+  } else {
+    if (IsFolder(t + PathFileName(inner, false))) return stop("ERR_MOVE");
+    if (set) {
+      char name[256] = {};
+      tsl::TSLLayoutHeader header;
+      tsl::PTSLSetRecord set_record{};
+      std::int32_t members =
+          package.GetSetHeader(name, &header, &set_record) == tsl::kOk ? set_record.count : 0;
+      for (std::int32_t i = 0; i < members; ++i) {
+        char member[256] = {};
+        if (package.GetLayoutHeader(i, member, &header) == tsl::kOk &&
+            PathExists(t + std::string(member, ::strnlen(member, sizeof member)))) {
+          return stop("ERR_MOVE");
         }
       }
     }
+  }
+  plan->target = target;
+  return Outcome::kTransferred;
+}
+
+Maintenance::Outcome Maintenance::ExecuteToTarget(bool move, std::size_t index, std::size_t count,
+                                                  const std::string& source,
+                                                  const std::string& target_folder,
+                                                  bool space_check, const ToTargetPlan& plan,
+                                                  Item* item) {
+  const std::string& t = target_folder;
+  const std::string& target = plan.target;
+  std::uint32_t replaced_size = plan.replacing ? EstimateLayoutSize(target, false) : 0;
+  std::vector<std::string> replaced =
+      plan.replacing ? LayoutEntryNames(target) : std::vector<std::string>();
+  Outcome copied = Outcome::kFailed;
+  if (plan.package) {
     WorkFolder work;
-    if (!work.Create()) return stop("ERR_COPY_FAILED");
+    if (!work.Create()) {
+      Say("ERR_COPY_FAILED");
+      return Outcome::kStopped;
+    }
     std::int32_t warning = 0;
-    code = tsl::PackageTSL::Unpack(Record(source), Record(work.path()), &warning);
+    std::int32_t code = tsl::PackageTSL::Unpack(Record(source), Record(work.path()), &warning);
     if (code != tsl::kOk) {
       Say(IsFileSystemFailure(code) ? "ERR_COPY_FAILED" : "ERR_INVALID_TSL_FILE");
       return Outcome::kFailed;
     }
-    std::uint32_t need = EstimateLayoutSize(work.path() + "\\" + inner, true);
-    for (const std::string& other : others) need += EstimateLayoutSize(work.path() + "\\" + other, true);
-    if (replacing) need -= std::min(need, EstimateLayoutSize(target, false));
+    std::uint32_t need = EstimateLayoutSize(work.path() + "\\" + plan.inner, true);
+    for (const std::string& other : plan.others)
+      need += EstimateLayoutSize(work.path() + "\\" + other, true);
+    need -= std::min(need, replaced_size);
     if (space_check && TooLittleSpace(t, need)) {
       Say("ERR_DISK_SIZE");
       return Outcome::kFailed;
     }
     item->target = target;
-    std::vector<std::string> replaced = replacing ? LayoutEntryNames(target) : std::vector<std::string>();
-    Outcome copied = CopyIntoTarget({{work.path(), true}}, t, replaced, index, count, need);
-    if (copied == Outcome::kTransferred && replacing) catalog_.ForgetEntry(target);
-    return copied;
+    copied = CopyIntoTarget({{work.path(), true}}, t, replaced, index, count, need);
   } else {
-    return Outcome::kSkipped;
+    std::uint32_t estimate = EstimateLayoutSize(source, true);
+    if (space_check && TooLittleSpace(t, estimate - std::min(estimate, replaced_size))) {
+      Say("ERR_DISK_SIZE");
+      return Outcome::kStopped;
+    }
+    item->target = target;
+    std::optional<Outcome> renamed =
+        move ? RenameIntoTarget(plan.pieces, t, replaced, index, count, estimate) : std::nullopt;
+    item->renamed = renamed.has_value();
+    copied = renamed ? *renamed : CopyIntoTarget(plan.pieces, t, replaced, index, count, estimate);
   }
-
-  if (space_check) {
-    std::uint32_t need = estimate;
-    if (replacing) need -= std::min(need, EstimateLayoutSize(target, false));
-    if (TooLittleSpace(t, need)) return stop("ERR_DISK_SIZE");
-  }
-  item->target = target;
-  std::vector<std::string> replaced = replacing ? LayoutEntryNames(target) : std::vector<std::string>();
-  std::optional<Outcome> renamed =
-      move ? RenameIntoTarget(pieces, t, replaced, index, count, estimate) : std::nullopt;
-  item->renamed = renamed.has_value();
-  Outcome copied = renamed ? *renamed : CopyIntoTarget(pieces, t, replaced, index, count, estimate);
-  if (copied == Outcome::kTransferred && replacing) catalog_.ForgetEntry(target);
+  if (copied == Outcome::kTransferred && plan.replacing) catalog_.ForgetEntry(target);
   return copied;
 }
 
 Maintenance::Outcome Maintenance::FromTargetItem(bool move, std::size_t index, std::size_t count,
-                                                 const std::string& source, const std::string& folder,
-                                                 bool space_check, Item* item) {
-  std::string name = PathFileName(source, true);
+                                                 const std::string& source,
+                                                 const std::string& folder, bool space_check,
+                                                 Item* item) {
   std::string base = PathFileName(source, false);
   std::string package_path = folder + base + ".fdp";
   std::string layout_path = folder + base + ".usd";
   std::string set_path = folder + base + ".usm";
-  std::string extra = ExtraNameCharacters(app_);
   auto stop = [&](std::string_view key) {
     Say(key);
     return Outcome::kStopped;
   };
-  if (!IsFile(source)) return Outcome::kSkipped;
-  if (move) {
-    if (!CheckLayoutAccess(source, kLayoutAccessMask)) return stop("ERR_COPY_FAILED");
-    if (IsLinked(source)) return stop("ERR_RELATION_UST_FILE");
-  }
-  std::string extension = UpperExtensionOf(name);
-  if (extension != ".USD" && extension != ".USM") return Outcome::kSkipped;
-  bool set = extension == ".USM";
-  int rule = set ? CameraNameRule(base, extra) : EightCharacterRule(base, extra);
-  if (rule != kNameOk) return stop("ERR_INVALID_TSL_FILE");
-  if (IsFile(layout_path) && IsFile(set_path)) return stop("ERR_INVALID_TSL_FILE");
-  if (!HasRelationFolder(source)) return stop("ERR_INVALID_TSL_FILE");
-  int check = CheckRelationFolder(source);
-  if (check > 0) return stop("ERR_UNKNOWN_FILE_IN_RELATION_FOLDER");
-  if (check < 0) return stop("ERR_INVALID_TSL_FILE");
-  if (set && !IsCameraSet(source)) return stop("ERR_NOT_SUPPORTED_FORMAT");
+  ItemFacts facts = FactsOf(ItemCommand::kFromTarget, source, move, folder);
+  ItemDecision decision = Decide(ItemCommand::kFromTarget, facts, {}, ExtraNameCharacters(app_));
+  if (decision.skip) return Outcome::kSkipped;
+  if (!decision.refusal.empty()) return stop(decision.refusal);
+  bool set = facts.kind == ItemKind::kLayoutSet;
   if (IsFolder(package_path)) return stop("ERR_MOVE");
   const std::string& document = set ? set_path : layout_path;
   if (!set && IsFile(layout_path) && local_.member_set().count(catalog::CatalogKey(layout_path)) != 0) {
@@ -700,7 +562,7 @@ Maintenance::Outcome Maintenance::FromTargetItem(bool move, std::size_t index, s
   }
   item->target = package_path;
   Staging& staging = *staging_;
-  if (!staging.is_open() && !staging.Open(folder.substr(0, folder.size() - 1))) {
+  if (!staging.is_open() && !staging.Open(platform::FolderWithoutBackslash(folder))) {
     Say("ERR_COPY_FAILED");
     return Outcome::kFailed;
   }
@@ -736,7 +598,7 @@ int Maintenance::TransferToTarget(bool move, std::vector<std::string>* added, st
   std::vector<std::string> items = SelectedPaths(local_);
   if (items.empty()) return 0;
   std::string target_folder = TargetFolder();
-  std::string bare_target = target_folder.substr(0, target_folder.size() - 1);
+  std::string bare_target = platform::FolderWithoutBackslash(target_folder);
   if (SameFolder(local_.FolderWithoutBackslash(), bare_target)) {
     Say("ERR_SELECT_SAME_FOLDER");
     return 0;
@@ -817,16 +679,17 @@ int Maintenance::TransferFromTarget(bool move, std::vector<std::string>* moved_a
   std::vector<std::string> items = SelectedPaths(target_);
   if (items.empty()) return 0;
   std::string folder = platform::FolderWithBackslash(port_.GetSelectedFolder());
-  if (SameFolder(folder.substr(0, folder.size() - 1), target_.FolderWithoutBackslash())) {
+  std::string bare_folder = platform::FolderWithoutBackslash(folder);
+  if (SameFolder(bare_folder, target_.FolderWithoutBackslash())) {
     Say("ERR_SELECT_SAME_FOLDER");
     return 0;
   }
-  RecoverStagings(folder.substr(0, folder.size() - 1));
+  RecoverStagings(bare_folder);
   RecoverStagings(target_.FolderWithoutBackslash());
   bool space_check = folder[0] != '\\';
   removed_ = removed;
   std::vector<PendingMove> moves;
-  SourceRemover remover(folder.substr(0, folder.size() - 1));
+  SourceRemover remover(bare_folder);
   Staging staging;
   staging_ = &staging;
   int result = TransferItems(

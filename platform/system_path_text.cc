@@ -23,4 +23,9 @@ std::string FolderWithBackslash(std::string folder) {
   return folder;
 }
 
+std::string FolderWithoutBackslash(std::string folder) {
+  if (EndsWithBackslash(folder)) folder.pop_back();
+  return folder;
+}
+
 }  // namespace platform

@@ -29,6 +29,10 @@ std::string ChildPath(std::string_view folder, std::string_view name);
 // one (an empty `folder` gives "\").
 std::string FolderWithBackslash(std::string folder);
 
+// `folder` without its one trailing backslash, when it ends in one: the
+// inverse of FolderWithBackslash() ("C:\A\" gives "C:\A", "C:\" gives "C:").
+std::string FolderWithoutBackslash(std::string folder);
+
 }  // namespace platform
 
 #endif  // LAYOUTDESK_PLATFORM_SYSTEM_PATH_TEXT_H_

@@ -26,6 +26,8 @@ TEST(SystemPathTextTest, ATrailByte5CIsNoTrailingSeparator) {
   std::string path = "C:\\" + so + "\\\\";
   TrimTrailingBackslashes(&path);
   EXPECT_EQ(path, "C:\\" + so);
+  EXPECT_EQ(platform::FolderWithoutBackslash("C:\\" + so), "C:\\" + so);
+  EXPECT_EQ(platform::FolderWithoutBackslash("C:\\" + so + "\\"), "C:\\" + so);
 }
 
 TEST(SystemPathTextTest, JoiningAndTrimmingKeepOneSeparatorAndTheRoot) {
