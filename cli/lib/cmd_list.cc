@@ -121,7 +121,7 @@ int RunList(Invocation& inv) {
 const Option kListOptions[] = {
     {"--target-list", nullptr, "fill the list as the target list: no packages"},
     {"--camera", nullptr, "camera mode: of sets and layouts, only camera layout sets"},
-    {"--sort", "MODE", "classification, title or paper (the default)"},
+    {"--sort", "classification|title|paper", "the order of the rows (default paper)"},
 };
 
 }  // namespace

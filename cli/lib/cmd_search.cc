@@ -157,7 +157,7 @@ int RunSearch(Invocation& inv) {
 
 const Option kSearchOptions[] = {
     {"--paper", "ID", "only layouts on this paper: an id 0-22 or a paper name (\"A4\")"},
-    {"--margins", "TYPE", "only layouts with these margins: a margin type 0-6 (0: any)"},
+    {"--margins", "0-6", "only layouts with these margins: a margin type (0: any)"},
     {"--recursive", nullptr, "search the folders below FOLDER too"},
 };
 

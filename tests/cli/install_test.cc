@@ -80,14 +80,32 @@ TEST(Install, PutsTheToolItsManualPageAndItsCompletionInTheirFolders) {
   EXPECT_THAT(page, HasSubstr(".TH LAYOUTDESK-CLI 1"));
   EXPECT_THAT(page, HasSubstr(".SS render\n.nf\nlayoutdesk-cli render [--json] -o OUT.png"));
 
-  auto complete = [&](const std::string& words) {
-    return Output("bash -c 'source \"" + completion.string() + "\"; COMP_WORDS=(\"" + tool.string() +
-                  "\" " + words + "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _layoutdesk_cli; " +
-                  "echo \"${COMPREPLY[*]}\"'");
+  // The tool as the user typed it: by its full path, or from the home folder
+  // with a "~/" that bash hands over unexpanded.
+  auto complete = [&](const std::string& words, const std::string& typed_tool) {
+    return Output(
+        "HOME=" + Quoted(prefix.host().string()) + " bash -c 'source \"" + completion.string() +
+        "\"; COMP_WORDS=(\"" + typed_tool + "\" " + words +
+        "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _layoutdesk_cli; echo \"${COMPREPLY[*]}\"'");
   };
-  EXPECT_EQ(complete("pa"), "pack pack-set\n");
-  EXPECT_EQ(complete("render --d"), "--dpi\n");
-  EXPECT_EQ(complete("help un"), "unpack\n");
+  struct Case {
+    const char* words;
+    const char* offered;
+  } cases[] = {
+      {"pa", "pack pack-set"},
+      {"render --d", "--dpi"},
+      {"help un", "unpack"},
+      {"list --sort \"\"", "classification title paper"},
+      {"list --sort t", "title"},
+      {"add --target \"\"", "pv card dsc"},
+      {"search --margins \"\"", "0 1 2 3 4 5 6"},
+      {"render --dpi \"\"", ""},  // a number: nothing to offer, not file names
+  };
+  for (const Case& c : cases) {
+    for (const std::string& typed : {tool.string(), std::string("~/bin/layoutdesk-cli")}) {
+      EXPECT_EQ(complete(c.words, typed), std::string(c.offered) + "\n") << typed << " " << c.words;
+    }
+  }
 }
 
 // A file manager runs the command line of the installed thumbnailer entry
