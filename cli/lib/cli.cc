@@ -45,6 +45,12 @@ namespace {
 const Command* const kCommands[] = {LAYOUTDESK_CLI_COMMANDS(LAYOUTDESK_CLI_ENTRY)};
 #undef LAYOUTDESK_CLI_ENTRY
 
+}  // namespace
+
+std::span<const Command* const> CommandTable() { return kCommands; }
+
+namespace {
+
 const Command* FindCommand(std::string_view name) {
   for (const Command* command : kCommands) {
     if (name == command->name) return command;

@@ -50,6 +50,9 @@ struct Command {
   int (*run)(Invocation& inv);
 };
 
+// Every command, in the order --help lists them.
+std::span<const Command* const> CommandTable();
+
 // The parsed command line of one run and the services a command reports with.
 class Invocation {
  public:

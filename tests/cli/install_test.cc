@@ -76,9 +76,33 @@ TEST(Install, PutsTheToolItsManualPageAndItsCompletionInTheirFolders) {
   EXPECT_TRUE(fs::exists(prefix.host() / "libexec" / "layoutdesk" / "layoutdesk-render"));
 #endif
 
+  // The manual pages: no complaint from man, the sections a page has, and a
+  // tagged paragraph for each option of each command.
+  std::vector<std::string> pages = {"share/man/man1/layoutdesk-cli.1"};
+#if LAYOUTDESK_HAVE_QTGUI
+  pages.push_back("share/man/man1/layoutdesk.1");
+#endif
+  for (const std::string& name : pages) {
+    const std::string path = (prefix.host() / name).string();
+    EXPECT_EQ(
+        Output("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " + Quoted(path) + " 2>&1 >/dev/null"),
+        "")
+        << name;
+    const std::string page = prefix.Read(name);
+    EXPECT_THAT(page, testing::MatchesRegex("\\.TH LAYOUTDESK[^ ]* 1 [0-9]{4}-[0-9]{2}-[0-9]{2} "
+                                            "\"LayoutDesk " LAYOUTDESK_TEST_VERSION "\"(.|\n)*"));
+    for (const char* section :
+         {"NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "FILES", "ENVIRONMENT", "SEE ALSO"}) {
+      EXPECT_THAT(page, HasSubstr(std::string("\n.SH ") + section + "\n")) << name;
+    }
+  }
   const std::string page = prefix.Read("share/man/man1/layoutdesk-cli.1");
-  EXPECT_THAT(page, HasSubstr(".TH LAYOUTDESK-CLI 1"));
-  EXPECT_THAT(page, HasSubstr(".SS render\n.nf\nlayoutdesk-cli render [--json] -o OUT.png"));
+  EXPECT_THAT(page, HasSubstr(".SS render\n\\fBlayoutdesk\\-cli render\\fR [\\fB\\-\\-json\\fR] "
+                              "\\fB\\-o\\fR \\fIOUT.png\\fR"));
+  EXPECT_THAT(
+      page,
+      HasSubstr(
+          ".TP\n\\fB\\-\\-sort\\fR \\fIclassification|title|paper\\fR\nthe order of the rows"));
 
   // The tool as the user typed it: by its full path, or from the home folder
   // with a "~/" that bash hands over unexpanded.

@@ -8,7 +8,7 @@ if(NOT result EQUAL 0)
 endif()
 foreach(file
     bin/layoutdesk bin/layoutdesk-cli
-    share/applications/layoutdesk.desktop share/mime/packages/layoutdesk.xml
+    share/applications/layoutdesk.desktop share/mime/packages/layoutdesk.xml share/man/man1/layoutdesk.1
     share/thumbnailers/layoutdesk.thumbnailer
     share/icons/hicolor/48x48/apps/layoutdesk.png share/icons/hicolor/256x256/apps/layoutdesk.png
     share/layoutdesk/layoutdesk.INI share/layoutdesk/icons/unsupported.png
