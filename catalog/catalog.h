@@ -2,12 +2,11 @@
 //
 // One catalog serves the whole program: it holds the paper icon table, the
 // thumbnail list and a cache of one CatalogEntry per file, keyed by the
-// upper-cased path. An entry, once built, is returned from the cache until it
-// is forgotten: nothing checks whether the file changed since, so the
-// maintenance operations call ForgetEntry or MoveEntry for the files they
-// remove, replace or rename, and a refresh calls ForgetAllEntries. Entries
-// persist across fills, so changing folders, sorting and refilling read no
-// header and decode no thumbnail twice.
+// upper-cased path, each built by its EntryBuilder (entry_builder.h). An entry, once built, is
+// returned from the cache until it is forgotten: nothing checks whether the file changed since, so
+// the maintenance operations call ForgetEntry or MoveEntry for the files they remove, replace or
+// rename, and a refresh calls ForgetAllEntries. Entries persist across fills, so changing folders,
+// sorting and refilling read no header and decode no thumbnail twice.
 //
 // Which files a list shows: in its folder, the layout set documents (.usm;
 // in camera mode only camera sets), the layout documents (.usd) that no
@@ -32,21 +31,12 @@
 
 #include "app/layout_desk_app.h"
 #include "catalog/catalog_entry.h"
+#include "catalog/entry_builder.h"
 #include "catalog/layout_list.h"
 #include "catalog/paper_icon_table.h"
 #include "catalog/thumbnail_list.h"
 
-namespace tsl {
-class PackageTSL;
-}  // namespace tsl
-
 namespace catalog {
-
-// How much work the catalog did, for tests and measurements.
-struct CatalogCounts {
-  std::int64_t entries_built = 0;    // entries made by reading their files
-  std::int64_t thumbnails_made = 0;  // pictures made (decoded or blank)
-};
 
 class Catalog {
  public:
@@ -140,25 +130,15 @@ class Catalog {
 
  private:
   CatalogEntry* Entry(std::string_view path);
-  std::unique_ptr<CatalogEntry> BuildEntry(std::string_view path);
-  void ReadLayoutDocument(std::string_view path, CatalogEntry* entry);
-  void ReadLayoutSet(std::string_view path, CatalogEntry* entry);
-  void ReadPackage(std::string_view path, CatalogEntry* entry);
-  std::int32_t PackageThumbnail(tsl::PackageTSL& package, std::int32_t layout);
-  void AddPaper(const std::string& paper, const std::string& margins, std::uint8_t kind,
-                bool single, CatalogEntry* entry) const;
-  void Finish(CatalogEntry* entry) const;
-  std::int32_t ThumbnailFor(std::string_view listed_path, std::string value);
-  std::int32_t AddThumbnail(const ThumbnailImage& image);
   void FillFromFolder(const std::string& folder, LayoutList* list);
   void InsertRow(const std::string& path, LayoutList* list);
-  std::string GetText(std::string_view key) const;
 
   const app::CLayoutDeskApp& app_;
   PaperIconTable paper_table_;
   ThumbnailList thumbnails_;
-  std::unordered_map<std::string, std::unique_ptr<CatalogEntry>> entries_;
   CatalogCounts counts_;
+  EntryBuilder builder_;
+  std::unordered_map<std::string, std::unique_ptr<CatalogEntry>> entries_;
 };
 
 // `path` upper-cased as the catalog keys it (single-byte letters only).
