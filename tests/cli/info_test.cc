@@ -265,8 +265,10 @@ TEST(InfoCost, EachLayoutCostsAFewStatCallsAndNoFolderListing) {
 TEST(InfoCost, LayoutsOnHelperThreadsCostAFewStatCallsEach) {
   const platform::IoCounts few = CostOfInfo(70);
   const platform::IoCounts many = CostOfInfo(280);
-  EXPECT_LE(many.folder_listings - few.folder_listings, 3u);  // at most one a helper
-  EXPECT_LE(many.stat_calls - few.stat_calls, 210u * 2 + 3 * 8);
+  // Which helpers get work at all is up to the scheduler of the host, so the
+  // smaller run may list more folders than the larger one.
+  EXPECT_LE(many.folder_listings, few.folder_listings + 3);  // at most one a helper
+  EXPECT_LE(many.stat_calls, few.stat_calls + 210u * 2 + 3 * 8);
 }
 
 }  // namespace
