@@ -376,6 +376,12 @@ void Staging::Abandon() {
 void RecoverStagings(std::string_view folder) {
   std::string base(folder);
   if (platform::EndsWithBackslash(base)) base.pop_back();
+  // Recovery takes the lock the commands take (command_folders.h): a folder
+  // another command works in is that command's to change. A folder that
+  // keeps no locks is recovered all the same.
+  platform::FolderLock folder_lock;
+  bool held = false;
+  if (!folder_lock.TryAcquire(base, &held) && !held) return;
   std::vector<platform::FileInfo> entries;
   if (platform::FindFiles(ChildPath(base, std::string(kStagingPrefix) + "*"), &entries)) return;
   for (const platform::FileInfo& entry : entries) {
@@ -386,6 +392,9 @@ void RecoverStagings(std::string_view folder) {
     if (!other.empty() && PathFileName(other, true) == entry.name) {
       // A note lives as long as the staging folder it names: that one goes
       // first (unless its owner still works in it), taking the note along.
+      platform::FolderLock other_lock;
+      bool other_held = false;
+      if (!other_lock.TryAcquire(PathFolder(other), &other_held) && !other_held) continue;
       if (!Exists(other)) {
         DeleteFolderTree(staging);
       } else if (platform::IsOwnPlainFolder(other) && IsAbandonedFolder(other, &lock) &&

@@ -70,6 +70,12 @@ class UserPort {
   virtual void ItemStarted(std::string_view path) {}
   virtual void ItemEnded(std::string_view path, ItemEnd end, std::string_view to) {}
 
+  // Told that the command waits for another command (another window, the
+  // command-line tool) working in one of `folders` (system paths), the
+  // folders this one works in; it goes on when that one ends, or refuses
+  // with "ERR_FOLDER_BUSY" when the wait is over.
+  virtual void WaitingForFolders(const std::vector<std::string>& folders) {}
+
   // The state of the transfer under way; called often, must be cheap.
   virtual void ShowProgress(const Progress& progress) {}
 

@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
+#include <mutex>
+#include <utility>
 
 #include "platform/host_files.h"
 #include "platform/host_path.h"
@@ -41,6 +44,74 @@ void OwnerLock::Release() {
   if (fd_ < 0) return;
   close(fd_);  // closing the last descriptor drops the flock
   fd_ = -1;
+}
+
+namespace {
+
+// The folders this process holds, by device and inode: the one descriptor
+// that holds each lock, and how many FolderLock objects share it.
+struct HeldFolder {
+  int fd = -1;
+  int count = 0;
+};
+
+std::mutex& HeldFoldersMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::map<std::pair<unsigned long long, unsigned long long>, HeldFolder>& HeldFolders() {
+  static auto* held = new std::map<std::pair<unsigned long long, unsigned long long>, HeldFolder>;
+  return *held;
+}
+
+}  // namespace
+
+FolderLock::~FolderLock() { Release(); }
+
+std::error_code FolderLock::TryAcquire(std::string_view system_path, bool* held) {
+  *held = false;
+  Release();
+  std::string host;
+  if (!ToHostPath(system_path, &host)) return Errno(ENOENT);
+  int fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Errno(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    int error = errno;
+    close(fd);
+    return Errno(error);
+  }
+  std::pair<unsigned long long, unsigned long long> key{st.st_dev, st.st_ino};
+  std::lock_guard<std::mutex> guard(HeldFoldersMutex());
+  HeldFolder& folder = HeldFolders()[key];
+  if (folder.count == 0) {
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      int error = errno;
+      close(fd);
+      HeldFolders().erase(key);
+      return error == EWOULDBLOCK ? std::error_code() : Errno(error);
+    }
+    folder.fd = fd;
+  } else {
+    close(fd);
+  }
+  ++folder.count;
+  device_ = key.first;
+  inode_ = key.second;
+  held_ = true;
+  *held = true;
+  return {};
+}
+
+void FolderLock::Release() {
+  if (!held_) return;
+  held_ = false;
+  std::lock_guard<std::mutex> guard(HeldFoldersMutex());
+  auto found = HeldFolders().find({device_, inode_});
+  if (found == HeldFolders().end() || --found->second.count > 0) return;
+  close(found->second.fd);  // closing the one descriptor drops the flock
+  HeldFolders().erase(found);
 }
 
 std::error_code CreatePrivateFolder(std::string_view parent_system, std::string_view prefix,

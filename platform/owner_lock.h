@@ -1,4 +1,4 @@
-// A lock that says a running process owns a folder it works in.
+// Locks that say a running process works in a folder.
 //
 // Work folders and staging folders outlive their process when it is killed;
 // the next run must tell a folder left behind from one a running copy (the
@@ -35,6 +35,40 @@ class OwnerLock {
 
  private:
   int fd_ = -1;
+};
+
+// A lock on a folder for the length of one command, so that two commands
+// (the windows and the command-line tool, or two tools) never work in one
+// folder at once, and a recovery never runs beside the command it would
+// disturb. It is an flock(2) on a descriptor of the folder itself: nothing
+// is written into the folder (a printer reading the card sees no lock
+// file), every path to the folder (a link, a bind mount) meets the same
+// lock, and the lock dies with its process. Within one process the lock is
+// shared: taking a folder the process holds already only counts, so that a
+// command and the recovery it runs take the same lock without waiting for
+// themselves.
+class FolderLock {
+ public:
+  FolderLock() = default;
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  // Tries to take the lock of the folder `system_path` without waiting.
+  // `*held` tells whether this object now holds it; false means another
+  // process does. Fails, holding nothing, when the folder cannot be opened
+  // or its file system keeps no locks.
+  std::error_code TryAcquire(std::string_view system_path, bool* held);
+
+  // Lets go of the lock. The destructor calls it.
+  void Release();
+
+  bool held() const { return held_; }
+
+ private:
+  bool held_ = false;
+  unsigned long long device_ = 0;
+  unsigned long long inode_ = 0;
 };
 
 // Creates a new folder inside the folder `parent_system`, named `prefix`

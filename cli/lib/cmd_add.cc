@@ -8,7 +8,7 @@ namespace cli {
 
 namespace {
 
-const Option kOptions[] = {kTargetOption, kCardOption, kYesOption};
+const Option kOptions[] = {kTargetOption, kCardOption, kYesOption, kWaitOption};
 
 int RunAdd(Invocation& inv) {
   MaintenanceRun run(inv, "added");

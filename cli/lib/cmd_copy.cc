@@ -11,9 +11,13 @@ bool SelectTargetNames(Invocation& inv, MaintenanceRun& run);
 
 namespace {
 
-const Option kOptions[] = {kTargetOption, kCardOption, kYesOption,
-                           {"--from-target", nullptr, "copy the NAMEs of the target folder back into --into"},
-                           {"--into", "FOLDER", "the folder layouts from the target go to, as packages"}};
+const Option kOptions[] = {
+    kTargetOption,
+    kCardOption,
+    kYesOption,
+    kWaitOption,
+    {"--from-target", nullptr, "copy the NAMEs of the target folder back into --into"},
+    {"--into", "FOLDER", "the folder layouts from the target go to, as packages"}};
 
 int RunCopy(Invocation& inv) {
   MaintenanceRun run(inv, "copied");

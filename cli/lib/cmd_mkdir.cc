@@ -12,6 +12,8 @@ namespace cli {
 
 namespace {
 
+const Option kOptions[] = {kWaitOption};
+
 int RunMkdir(Invocation& inv) {
   MaintenanceRun run(inv, "made");
   std::vector<std::string> parent;
@@ -33,7 +35,7 @@ const Command kMkdirCommand = {
     .operands = "PARENT NAME",
     .min_operands = 2,
     .max_operands = 2,
-    .options = {},
+    .options = kOptions,
     .summary = "makes the folder NAME in PARENT under the folder-name rules",
     .help =
         "Makes the folder NAME in the folder PARENT as the Make folder button does:\n"

@@ -11,7 +11,10 @@ namespace cli {
 
 namespace {
 
-const Option kOptions[] = {kTargetOption, kCardOption, kYesOption,
+const Option kOptions[] = {kTargetOption,
+                           kCardOption,
+                           kYesOption,
+                           kWaitOption,
                            {"--into", "FOLDER", "the folder the layouts go to, as packages", true}};
 
 }  // namespace

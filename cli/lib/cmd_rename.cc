@@ -10,7 +10,7 @@ namespace cli {
 
 namespace {
 
-const Option kOptions[] = {kTargetOption, kCardOption, kYesOption};
+const Option kOptions[] = {kTargetOption, kCardOption, kYesOption, kWaitOption};
 
 int RunRename(Invocation& inv) {
   MaintenanceRun run(inv, "renamed");

@@ -4,21 +4,24 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <iostream>
+#include <optional>
 
 #include "app/layout_desk_app.h"
 #include "app/text_table.h"
+#include "catalog/catalog.h"
 #include "cli/lib/cli_paths.h"
-#include "cli/lib/json_writer.h"
 #include "cli/lib/cli_text.h"
+#include "cli/lib/json_writer.h"
+#include "ops/command_folders.h"
 #include "ops/file_helpers.h"
 #include "ops/maintenance.h"
 #include "platform/code_page.h"
 #include "platform/drive_table.h"
 #include "platform/host_path.h"
-#include "catalog/catalog.h"
 
 namespace cli {
 
@@ -26,6 +29,8 @@ const Option kTargetOption = {"--target", "pv|card|dsc",
                               "the target: the layout library, a printer card or a camera card"};
 const Option kCardOption = {"--card", "DRIVE", "the card: a drive letter (E:) or the host folder of its root"};
 const Option kYesOption = {"--yes", nullptr, "answer OK or Yes to every question (else Cancel or No)"};
+const Option kWaitOption = {
+    "--wait", "SECONDS", "how long to wait for another command working in the same folders (10)"};
 
 namespace {
 
@@ -134,6 +139,13 @@ class MaintenanceRun::Impl : public ops::UserPort, public app::MessagePresenter 
                << std::flush;
     progress_line_ = true;
   }
+  void WaitingForFolders(const std::vector<std::string>& folders) override {
+    EndProgressLine();
+    inv_.err() << "layoutdesk-cli " << inv_.command().name
+               << ": waiting for another command working in";
+    for (const std::string& folder : folders) inv_.err() << ' ' << DisplayPath(folder);
+    inv_.err() << '\n' << std::flush;
+  }
   bool IsFileSystemSelection() override { return !selected_folder_.empty(); }
   std::string GetSelectedFolder() override { return selected_folder_; }
 
@@ -186,6 +198,8 @@ class MaintenanceRun::Impl : public ops::UserPort, public app::MessagePresenter 
   std::string current_;
   std::string selected_folder_;
   std::optional<std::string> name_answer_;
+  std::chrono::milliseconds busy_wait_ = ops::kDefaultBusyWait;
+  ops::CommandFolders held_;  // from the selection to the end of the command
 
   std::unique_ptr<app::CLayoutDeskApp> app;
   std::unique_ptr<catalog::Catalog> catalog;
@@ -202,6 +216,16 @@ MaintenanceRun::~MaintenanceRun() = default;
 bool MaintenanceRun::Start() {
   Invocation& inv = impl_->inv_;
   impl_->yes_ = inv.Flag("--yes");
+  if (std::optional<std::string> wait = inv.Value("--wait")) {
+    char* end = nullptr;
+    unsigned long seconds = std::strtoul(wait->c_str(), &end, 10);
+    if (wait->empty() || !std::isdigit(static_cast<unsigned char>(wait->front())) || *end != '\0' ||
+        seconds > 86400) {
+      UsageError("--wait takes a number of seconds (0 to 86400)");
+      return false;
+    }
+    impl_->busy_wait_ = std::chrono::seconds(seconds);
+  }
   impl_->app = std::make_unique<app::CLayoutDeskApp>();
   app::CLayoutDeskApp& app = *impl_->app;
   app.LoadAllSettings();
@@ -284,6 +308,15 @@ void MaintenanceRun::SetLocalFolder(const std::string& folder) {
 std::string MaintenanceRun::TargetFolder() const { return impl_->app->GetTargetFolder(); }
 
 bool MaintenanceRun::Select(const std::vector<std::string>& paths, bool in_target) {
+  // The folders are the command's from here on: what a killed run left in
+  // them is put right before the paths are looked for.
+  std::string busy;
+  if (!impl_->held_.Hold({impl_->local.FolderWithoutBackslash(), TargetFolder()}, impl_->busy_wait_,
+                         *impl_, &busy)) {
+    impl_->current_ = busy;
+    impl_->Error("ERR_FOLDER_BUSY", impl_->app->GetText("ERR_FOLDER_BUSY"));
+    return false;
+  }
   impl_->catalog->FillList(&impl_->local);
   impl_->catalog->FillList(&impl_->target);
   catalog::LayoutList& list = in_target ? impl_->target : impl_->local;

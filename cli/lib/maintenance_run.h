@@ -20,24 +20,28 @@ namespace cli {
 extern const Option kTargetOption;
 extern const Option kCardOption;
 extern const Option kYesOption;
+extern const Option kWaitOption;
 
 // Help text lines shared by the commands, appended to each one's help.
-#define LAYOUTDESK_MAINTENANCE_HELP_TAIL \
-  "\n" \
-  "Without --target the stored target and card drive are used. The target is\n" \
-  "checked as the program checks it at start; where the program would fall\n" \
-  "back to the layout library or ask for another card, the command fails: a\n" \
-  "printer-card target while the text table switches it off, a card target\n" \
-  "whose drive is missing, a camera card without DCIM. Questions are\n" \
-  "answered Cancel or No unless --yes is given; a skipped item says so. The\n" \
-  "companion application must not be running (the question to retry is\n" \
-  "answered Cancel).\n" \
-  "\n" \
-  "Prints one line per item, \"RESULT PATH [-> NEW-PATH]\", or with --json\n" \
-  "  {\"path\":PATH, \"result\":RESULT, \"to\":NEW-PATH}\n" \
+#define LAYOUTDESK_MAINTENANCE_HELP_TAIL                                                     \
+  "\n"                                                                                       \
+  "Without --target the stored target and card drive are used. The target is\n"              \
+  "checked as the program checks it at start; where the program would fall\n"                \
+  "back to the layout library or ask for another card, the command fails: a\n"               \
+  "printer-card target while the text table switches it off, a card target\n"                \
+  "whose drive is missing, a camera card without DCIM. Questions are\n"                      \
+  "answered Cancel or No unless --yes is given; a skipped item says so. The\n"               \
+  "companion application must not be running (the question to retry is\n"                    \
+  "answered Cancel). While another command (the program, another run of\n"                   \
+  "the tool) works in the same folders, the command waits for it up to\n"                    \
+  "--wait seconds (10 unless given), saying so on standard error, then fails\n"              \
+  "with ERR_FOLDER_BUSY.\n"                                                                  \
+  "\n"                                                                                       \
+  "Prints one line per item, \"RESULT PATH [-> NEW-PATH]\", or with --json\n"                \
+  "  {\"path\":PATH, \"result\":RESULT, \"to\":NEW-PATH}\n"                                  \
   "with RESULT one of added, copied, moved, deleted, renamed, made, skipped. A refusal or\n" \
-  "failure prints \"error KEY: TEXT\" (or {\"path\",\"error\":KEY,\"message\":TEXT})\n" \
-  "and exits 1; KEY is the message's key in the text table. On a terminal a\n" \
+  "failure prints \"error KEY: TEXT\" (or {\"path\",\"error\":KEY,\"message\":TEXT})\n"      \
+  "and exits 1; KEY is the message's key in the text table. On a terminal a\n"               \
   "progress line goes to standard error during long transfers.\n"
 
 class MaintenanceRun {
@@ -58,9 +62,12 @@ class MaintenanceRun {
   // The target folder (system path, no trailing "\").
   std::string TargetFolder() const;
 
-  // Fills both lists and selects, in the local list (`in_target` false) or
-  // the target list, the rows of `paths` (system paths); that list gets the
-  // focus. False after a usage error for a path no row shows.
+  // Holds the local and the target folder for the command and recovers
+  // them (ops/command_folders.h), then fills both lists and selects, in the
+  // local list (`in_target` false) or the target list, the rows of `paths`
+  // (system paths); that list gets the focus. False after a usage error for
+  // a path no row shows, or after the error that another command stayed
+  // busy in one of the folders.
   bool Select(const std::vector<std::string>& paths, bool in_target);
 
   // Select() for the files `paths` (system paths), which stand in one folder
