@@ -1,8 +1,10 @@
 #include "platform/drive_table.h"
 
 #include "platform/drive_settings.h"
+#include "platform/mount_table.h"
 
 #include <dirent.h>
+#include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <memory>
 
 namespace platform {
 
@@ -123,33 +126,42 @@ bool IsRemovableDevice(unsigned major, unsigned minor) {
   return IsHotPlugSysfsPath(device);
 }
 
-// Volume labels by device number, from the links udev keeps.
-std::map<dev_t, std::string> LabelsByDevice() {
-  std::map<dev_t, std::string> labels;
-  const std::string folder = "/dev/disk/by-label";
+// The names of the links udev keeps in `folder` ("/dev/disk/by-label"), by
+// the device number they point to, with udev's escapes undone.
+std::map<dev_t, std::string> DeviceLinks(const std::string& folder) {
+  std::map<dev_t, std::string> links;
   DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return labels;
+  if (dir == nullptr) return links;
   while (dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
     struct stat st;
     if (stat((folder + "/" + name).c_str(), &st) == 0 && S_ISBLK(st.st_mode)) {
-      labels[st.st_rdev] = UnescapeHex(name);
+      links[st.st_rdev] = UnescapeHex(name);
     }
   }
   closedir(dir);
-  return labels;
+  return links;
 }
 
-std::vector<Drive> ReadMountedDrives() {
-  std::map<dev_t, std::string> labels = LabelsByDevice();
-  return DrivesFromMounts(
-      ParseMountInfo(ReadSmallFile("/proc/self/mountinfo", 4 << 20)),
-      [](const MountEntry& mount) { return IsRemovableDevice(mount.major, mount.minor); },
-      [&labels](const MountEntry& mount) {
-        auto it = labels.find(makedev(mount.major, mount.minor));
-        return it == labels.end() ? std::string() : it->second;
-      });
+std::vector<Drive> ReadMountedDrives(const std::map<std::string, char>& remembered) {
+  std::shared_ptr<const MountSnapshot> table;
+  if (CurrentMounts(&table)) table = std::make_shared<MountSnapshot>();
+  const std::map<dev_t, std::string> labels = DeviceLinks("/dev/disk/by-label");
+  const std::map<dev_t, std::string> uuids = DeviceLinks("/dev/disk/by-uuid");
+  auto facts_of = [&](const MountEntry& mount) {
+    VolumeFacts facts;
+    const dev_t device = makedev(mount.major, mount.minor);
+    if (auto label = labels.find(device); label != labels.end()) facts.label = label->second;
+    if (auto uuid = uuids.find(device); uuid != uuids.end()) {
+      facts.volume_id = "UUID=" + uuid->second;
+    } else if (!facts.label.empty()) {
+      facts.volume_id = "LABEL=" + facts.label;
+    }
+    facts.removable = mount.mount_point != "/" && IsRemovableDevice(mount.major, mount.minor);
+    return facts;
+  };
+  return DrivesFromMounts(table->mounts, facts_of, remembered);
 }
 
 void PutByLetter(std::vector<Drive>* drives, const Drive& drive) {
@@ -189,6 +201,7 @@ std::vector<Drive> ParseDriveConfig(std::string_view text) {
       drive.kind = DriveKind::kFixed;
     } else if (kind == "removable") {
       drive.kind = DriveKind::kRemovable;
+      drive.must_be_mounted = true;
     } else {
       continue;
     }
@@ -248,18 +261,22 @@ std::vector<MountEntry> ParseMountInfo(std::string_view text) {
 }
 
 std::vector<Drive> DrivesFromMounts(const std::vector<MountEntry>& mounts,
-                                    const std::function<bool(const MountEntry&)>& is_removable,
-                                    const std::function<std::string(const MountEntry&)>& label_of) {
+                                    const std::function<VolumeFacts(const MountEntry&)>& facts_of,
+                                    const std::map<std::string, char>& remembered) {
   Drive root;
   root.letter = 'C';
   root.host_root = "/";
   root.kind = DriveKind::kFixed;
-  std::vector<const MountEntry*> removable;
+  struct Volume {
+    const MountEntry* mount;
+    VolumeFacts facts;
+  };
+  std::vector<Volume> removable;
   for (const MountEntry& mount : mounts) {
     if (mount.mount_point == "/") {
       // The last mount on "/" is the one in force.
       root.fs_type = mount.fs_type;
-      root.label = mount.major != 0 ? label_of(mount) : std::string();
+      root.label = mount.major != 0 ? facts_of(mount).label : std::string();
       continue;
     }
     // A bind mount of a folder inside a volume is not the volume itself.
@@ -267,28 +284,58 @@ std::vector<Drive> DrivesFromMounts(const std::vector<MountEntry>& mounts,
         mount.mount_point[0] != '/') {
       continue;
     }
-    if (is_removable(mount)) removable.push_back(&mount);
+    VolumeFacts facts = facts_of(mount);
+    if (facts.removable) removable.push_back({&mount, std::move(facts)});
   }
-  std::sort(removable.begin(), removable.end(), [](const MountEntry* a, const MountEntry* b) {
-    return a->mount_point < b->mount_point;
+  std::stable_sort(removable.begin(), removable.end(), [](const Volume& a, const Volume& b) {
+    return a.mount->mount_point < b.mount->mount_point;
   });
-
-  std::vector<Drive> drives = {root};
   std::vector<std::pair<unsigned, unsigned>> seen;
-  char letter = 'D';
-  for (const MountEntry* mount : removable) {
-    if (letter > 'Z') break;
-    std::pair<unsigned, unsigned> device(mount->major, mount->minor);
+  std::vector<Volume> volumes;
+  for (Volume& volume : removable) {
+    std::pair<unsigned, unsigned> device(volume.mount->major, volume.mount->minor);
     if (std::find(seen.begin(), seen.end(), device) != seen.end()) continue;
     seen.push_back(device);
+    volumes.push_back(std::move(volume));
+  }
+
+  // First the letters volumes had before, then the free ones in order.
+  std::vector<char> letters(volumes.size(), 0);
+  bool taken['Z' + 1] = {};
+  taken['C'] = true;
+  for (std::size_t i = 0; i < volumes.size(); ++i) {
+    auto known = volumes[i].facts.volume_id.empty() ? remembered.end()
+                                                    : remembered.find(volumes[i].facts.volume_id);
+    if (known == remembered.end()) continue;
+    const char letter = UpperLetter(known->second);
+    if (letter < 'D' || letter > 'Z' || taken[static_cast<unsigned char>(letter)]) continue;
+    letters[i] = letter;
+    taken[static_cast<unsigned char>(letter)] = true;
+  }
+  char next = 'D';
+  for (char& letter : letters) {
+    if (letter != 0) continue;
+    while (next <= 'Z' && taken[static_cast<unsigned char>(next)]) ++next;
+    if (next > 'Z') break;
+    letter = next;
+    taken[static_cast<unsigned char>(next)] = true;
+  }
+
+  std::vector<Drive> drives = {root};
+  for (std::size_t i = 0; i < volumes.size(); ++i) {
+    if (letters[i] == 0) continue;
     Drive drive;
-    drive.letter = letter++;
-    drive.host_root = StripTrailingSlashes(mount->mount_point);
+    drive.letter = letters[i];
+    drive.host_root = StripTrailingSlashes(volumes[i].mount->mount_point);
     drive.kind = DriveKind::kRemovable;
-    drive.label = label_of(*mount);
-    drive.fs_type = mount->fs_type;
+    drive.label = volumes[i].facts.label;
+    drive.fs_type = volumes[i].mount->fs_type;
+    drive.volume_id = volumes[i].facts.volume_id;
+    drive.must_be_mounted = true;
     drives.push_back(drive);
   }
+  std::sort(drives.begin(), drives.end(),
+            [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
   return drives;
 }
 
@@ -319,7 +366,22 @@ DriveTable& DriveTable::Instance() {
 DriveTable::DriveTable() { Refresh(); }
 
 void DriveTable::Refresh() {
-  mounted_ = ReadMountedDrives();
+  // What this run assigned wins over the store, which may not be writable.
+  for (const auto& [id, letter] : StoredVolumeLetters()) letters_.emplace(id, letter);
+  mounted_ = ReadMountedDrives(letters_);
+  std::map<std::string, char> assigned;
+  for (const Drive& drive : mounted_) {
+    if (drive.volume_id.empty()) continue;
+    assigned[drive.volume_id] = drive.letter;
+  }
+  bool changed = false;
+  for (const auto& [id, letter] : assigned) {
+    auto known = letters_.find(id);
+    if (known != letters_.end() && known->second == letter) continue;
+    letters_[id] = letter;
+    changed = true;
+  }
+  if (changed) (void)StoreVolumeLetters(assigned);  // unsaved, a letter lasts for this run
   std::string config = DriveConfigPath();
   configured_ = config.empty() ? std::vector<Drive>() : ParseDriveConfig(ReadSmallFile(config, kMaxConfigBytes));
   // Entries in the settings store come after the file's, so they win.
@@ -340,6 +402,7 @@ bool DriveTable::SetUserEntry(const Drive& drive) {
   entry.letter = UpperLetter(entry.letter);
   if (!IsDriveLetter(entry.letter) || entry.host_root.empty() || entry.host_root[0] != '/') return false;
   entry.host_root = StripTrailingSlashes(entry.host_root);
+  entry.must_be_mounted = false;
   PutByLetter(&user_, entry);
   Rebuild();
   return true;
@@ -372,10 +435,30 @@ std::optional<Drive> DriveTable::DriveForHostPath(std::string_view host_path) co
   const Drive* best = nullptr;
   for (const Drive& drive : drives_) {
     if (!IsFolderPrefix(drive.host_root, host_path)) continue;
-    if (best == nullptr || drive.host_root.size() > best->host_root.size()) best = &drive;
+    if (best != nullptr && drive.host_root.size() <= best->host_root.size()) continue;
+    if (!IsDriveReady(drive)) continue;
+    best = &drive;
   }
   if (best == nullptr) return std::nullopt;
   return *best;
+}
+
+std::optional<Drive> DriveTable::DriveWithRoot(std::string_view host_root) const {
+  for (const Drive& drive : drives_) {
+    if (drive.host_root == host_root) return drive;
+  }
+  return std::nullopt;
+}
+
+bool IsDriveReady(const Drive& drive) {
+  if (!drive.must_be_mounted) return true;
+  std::shared_ptr<const MountSnapshot> table;
+  if (CurrentMounts(&table)) return false;
+  if (table->IsMountPoint(drive.host_root)) return true;
+  // A root named through a link is mounted where the link leads.
+  char real[PATH_MAX];
+  return realpath(drive.host_root.c_str(), real) != nullptr && real != drive.host_root &&
+         table->IsMountPoint(real);
 }
 
 }  // namespace platform

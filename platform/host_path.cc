@@ -281,6 +281,7 @@ bool ResolveHostPath(std::string_view system_path, std::string* host_path,
     const Drive* drive = nullptr;
     if (SplitLastName(system_path, &folder, &last_name) &&
         (drive = DriveTable::Instance().Entry(system_path[0])) != nullptr) {
+      if (!IsDriveReady(*drive)) return false;
       // A command asks about one file several times (is it there, open it,
       // print its name): the last answer is kept.
       if (cache->RecentPath(system_path, drive->host_root, host_path, written_last)) return true;
@@ -301,7 +302,7 @@ bool ResolveHostPath(std::string_view system_path, std::string* host_path,
   SystemPathParts parts;
   if (!SplitSystemPath(system_path, &parts)) return false;
   std::optional<Drive> drive = DriveTable::Instance().Find(parts.letter);
-  if (!drive) return false;
+  if (!drive || !IsDriveReady(*drive)) return false;
   std::string path = drive->host_root;
   bool searching = true;  // false once a component matched nothing
   std::string utf8;

@@ -19,9 +19,9 @@ namespace platform {
 
 // Maps `system_path` (absolute, with a drive letter) to an absolute host path
 // in UTF-8. Returns false for a path without a drive letter, a drive not in the
-// drive table, a network path (leading backslash), or text that has no UTF-8
-// form. "." and ".." components are resolved lexically and never climb above
-// the drive's host root.
+// drive table or not ready (a card drive with no card mounted), a network path (leading backslash),
+// or text that has no UTF-8 form. "." and ".." components are resolved lexically and never climb
+// above the drive's host root.
 bool ToHostPath(std::string_view system_path, std::string* host_path);
 
 // Maps a host path (absolute, or relative to the working folder; UTF-8) to a

@@ -79,10 +79,6 @@ class LookupCache {
   const std::string* WorkingFolder() const { return working_folder_ ? &*working_folder_ : nullptr; }
   void RememberWorkingFolder(std::string folder) { working_folder_ = std::move(folder); }
 
-  // The mount table of the process as read earlier in the scope, or null.
-  const std::string* MountTable() const { return mount_table_ ? &*mount_table_ : nullptr; }
-  const std::string* RememberMountTable(std::string text) { return &mount_table_.emplace(std::move(text)); }
-
  private:
   // A folder read whole.
   struct Listing {
@@ -125,7 +121,6 @@ class LookupCache {
   std::map<std::string, Folder> folders_;
   std::unordered_map<std::string_view, Folder*> by_path_;
   std::map<std::string, std::string> file_texts_;
-  std::optional<std::string> mount_table_;
   std::optional<std::string> working_folder_;
   std::unordered_map<std::string, std::string> resolved_folders_;
   // The last path resolved; `known` false once forgotten.

@@ -11,10 +11,10 @@
 // per component per file.
 //
 // The same scope also remembers the texts ReadIniString() read (the UI text
-// table is asked several times per item), the process's mount table
-// (volume information is asked for every file an operation checks) and its
-// working folder (a command turns every relative path it is given against
-// it).
+// table is asked several times per item) and the process's working folder (a
+// command turns every relative path it is given against it). The mount table
+// needs no scope: it is kept for the whole process and read again only when
+// the kernel marks it changed (mount_table.h).
 //
 // What the program itself changes through platform/ while the scope is open
 // (files created, written anew, copied, moved, deleted, folders created and

@@ -10,13 +10,12 @@
 #include <array>
 #include <cstring>
 #include <fstream>
-#include <sstream>
-#include <vector>
+#include <memory>
 
 #include "platform/drive_table.h"
 #include "platform/host_files.h"
 #include "platform/host_path.h"
-#include "platform/lookup_cache.h"
+#include "platform/mount_table.h"
 
 namespace platform {
 namespace {
@@ -30,28 +29,18 @@ std::string DeviceNumber(const MountEntry& mount) {
 
 // The mount entry whose mount point is the longest folder prefix of `real`;
 // of equal ones the last, which is the one mounted on top.
-// Within a lookup scope the table is read once: an operation asks for the
-// volume of every file it checks.
 std::error_code FindMount(const std::string& real, MountEntry* found) {
-  internal::LookupCache* cache = internal::ActiveLookupCache();
-  const std::string* remembered = cache != nullptr ? cache->MountTable() : nullptr;
-  std::string read;
-  if (remembered == nullptr) {
-    std::ifstream table("/proc/self/mountinfo", std::ios::binary);
-    if (!table) return Errno(errno != 0 ? errno : ENOENT);
-    std::ostringstream text;
-    text << table.rdbuf();
-    read = text.str();
-    remembered = cache != nullptr ? cache->RememberMountTable(std::move(read)) : &read;
-  }
-  bool any = false;
-  for (MountEntry& mount : ParseMountInfo(*remembered)) {
+  std::shared_ptr<const MountSnapshot> table;
+  if (std::error_code error = CurrentMounts(&table)) return error;
+  const MountEntry* best = nullptr;
+  for (const MountEntry& mount : table->mounts) {
     if (!internal::IsInsideFolder(mount.mount_point, real)) continue;
-    if (any && mount.mount_point.size() < found->mount_point.size()) continue;
-    any = true;
-    *found = std::move(mount);
+    if (best != nullptr && mount.mount_point.size() < best->mount_point.size()) continue;
+    best = &mount;
   }
-  return any ? std::error_code() : Errno(ENOENT);
+  if (best == nullptr) return Errno(ENOENT);
+  *found = *best;
+  return {};
 }
 
 // The file system named in the device database for block device

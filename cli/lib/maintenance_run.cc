@@ -251,20 +251,25 @@ bool MaintenanceRun::Start() {
       std::error_code ignored;
       std::string host = std::filesystem::weakly_canonical(*card, ignored).string();
       platform::DriveTable& table = platform::DriveTable::Instance();
-      std::optional<platform::Drive> found = table.DriveForHostPath(host);
-      if (found && found->host_root == host) {
+      // A card drive whose card is not mounted is still that drive: taken as
+      // a new one, its bare folder would be written to.
+      if (std::optional<platform::Drive> found = table.DriveWithRoot(host)) {
         drive = std::string(1, found->letter) + ":\\";
       } else {
         // Not yet a drive: it becomes one, as a card would on insertion.
+        platform::Drive entry;
+        entry.host_root = host;
+        entry.kind = platform::DriveKind::kRemovable;
         for (char letter = 'D'; letter <= 'Z' && drive.empty(); ++letter) {
-          if (!table.Find(letter) &&
-              table.SetUserEntry({letter, host, platform::DriveKind::kRemovable, "", ""})) {
+          entry.letter = letter;
+          if (!table.Find(letter) && table.SetUserEntry(entry)) {
             drive = std::string(1, letter) + ":\\";
           }
         }
       }
     }
-    if (drive.empty() || !ops::IsFolder(drive)) {
+    // A drive that is listed but not ready is a missing card, refused below.
+    if (drive.empty() || !platform::DriveTable::Instance().Find(drive[0])) {
       UsageError("--card names no drive: " + *card);
       return false;
     }

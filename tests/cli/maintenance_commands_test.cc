@@ -205,13 +205,25 @@ class ToolWithoutPrinterCard {
 // start-up would set back to the layout library (or hand to the wizard) is
 // refused, never written to another target than the one stored.
 TEST_F(MaintenanceCommandsTest, TheStoredTargetIsCheckedAsAtStartUp) {
-  testing_support::TempDir printer, camera;
+  testing_support::TempDir printer, camera, unmounted;
   fs::create_directories(camera.host() / "DCIM");
-  ASSERT_FALSE(platform::StoreDriveEntry({'P', printer.host().string(), platform::DriveKind::kRemovable, "", ""}));
-  ASSERT_FALSE(platform::StoreDriveEntry({'Q', camera.host().string(), platform::DriveKind::kRemovable, "", ""}));
+  fs::create_directories(unmounted.host() / "DCIM");
+  auto store = [](char letter, const fs::path& root, platform::DriveKind kind) {
+    platform::Drive drive;
+    drive.letter = letter;
+    drive.host_root = root.string();
+    drive.kind = kind;
+    return platform::StoreDriveEntry(drive);
+  };
+  ASSERT_FALSE(store('P', printer.host(), platform::DriveKind::kFixed));
+  ASSERT_FALSE(store('Q', camera.host(), platform::DriveKind::kFixed));
+  // The folder of a card that is not mounted: a missing card, whichever way
+  // it is named.
+  ASSERT_FALSE(store('U', unmounted.host(), platform::DriveKind::kRemovable));
   WriteLayout(Local(), "SPRING");
   WriteCameraSet(Local(), "ABCDEF_1", {"ABCDEF01"});
   const ToolWithoutPrinterCard without_flag;
+  const std::string unmounted_card = "error ERR_SELETED_DRIVE: the card drive U:";
   struct Case {
     bool flag;
     std::int32_t stored_kind;
@@ -232,6 +244,11 @@ TEST_F(MaintenanceCommandsTest, TheStoredTargetIsCheckedAsAtStartUp) {
       {true, app::kTargetMemoryCard, "", {}, "SPRING.usd", 1, "error ERR_SELETED_DRIVE: no card drive", {}},
       // Start-up would show the wizard.
       {true, app::kTargetDsc, "P:\\", {}, "ABCDEF_1.usm", 1, "error ERR_SELETED_DRIVE", {}},
+      {true, app::kTargetMemoryCard, "U:\\", {}, "SPRING.usd", 1, unmounted_card, {}},
+      {true, app::kTargetDsc, "U:\\", {}, "ABCDEF_1.usm", 1, unmounted_card, {}},
+      {true, app::kTargetPv, "", {"--card", "u:"}, "SPRING.usd", 1, unmounted_card, {}},
+      {true, app::kTargetPv, "", {"--card", unmounted.host().string()}, "SPRING.usd", 1,
+       unmounted_card, {}},
       // The flag is the printer card's only.
       {false, app::kTargetDsc, "Q:\\", {}, "ABCDEF_1.usm", 0, "copied", camera.host() / "KDUDL/ABCDEF_1.usm"},
   };
@@ -252,6 +269,7 @@ TEST_F(MaintenanceCommandsTest, TheStoredTargetIsCheckedAsAtStartUp) {
     if (c.copy.empty()) {
       EXPECT_FALSE(fs::exists(printer.host() / "KDUDL"));
       EXPECT_FALSE(fs::exists(camera.host() / "KDUDL"));
+      EXPECT_FALSE(fs::exists(unmounted.host() / "KDUDL"));
     } else {
       EXPECT_TRUE(fs::exists(c.copy));
     }

@@ -3,21 +3,28 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
+#include <map>
 #include <string>
 
+#include "platform/file.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "tests/support/capability.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/scoped_mount.h"
 #include "tests/support/scoped_platform.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using platform::Drive;
 using platform::DriveKind;
 using platform::DriveTable;
 using testing_support::ScopedDrive;
 using testing_support::ScopedEnv;
+using testing_support::ScopedMount;
 using testing_support::TempDir;
 
 TEST(DriveTableTest, CIsTheHostRootAndNoDriveUsesAOrB) {
@@ -90,7 +97,7 @@ TEST(DriveTableTest, ConfigurationLinesParseOrAreSkipped) {
 
 TEST(DriveTableTest, RefreshReadsTheConfigurationFile) {
   TempDir dir;
-  dir.Write("config/layoutdesk/drives.conf", "P: removable " + (dir.host() / "stick").string() + "\n");
+  dir.Write("config/layoutdesk/drives.conf", "P: fixed " + (dir.host() / "stick").string() + "\n");
   dir.Write("stick/DCIM/x", "");
   {
     ScopedEnv config_home("XDG_CONFIG_HOME", (dir.host() / "config").string());
@@ -100,6 +107,54 @@ TEST(DriveTableTest, RefreshReadsTheConfigurationFile) {
   }
   DriveTable::Instance().Refresh();
   EXPECT_FALSE(platform::IsFolder("P:\\dcim"));
+}
+
+// A card registered by its folder leaves that folder behind on the system
+// disk when it is unmounted: a removable drive there takes no files.
+TEST(DriveTableTest, RemovableDriveIsReadyOnlyWhileItsFolderIsAMountedVolume) {
+  TempDir dir;
+  const fs::path plain = dir.host() / "plain", card = dir.host() / "card";
+  dir.Write("plain/DCIM/x", "");
+  fs::create_directories(card);
+  dir.Write("config/layoutdesk/drives.conf", "P: removable " + plain.string() + "\nF: fixed " +
+                                                 plain.string() + "\nR: removable " +
+                                                 card.string() + "\n");
+  ScopedEnv config_home("XDG_CONFIG_HOME", (dir.host() / "config").string());
+  struct Restore {
+    ~Restore() { DriveTable::Instance().Refresh(); }
+  } restore;
+  DriveTable::Instance().Refresh();
+
+  std::optional<Drive> p = DriveTable::Instance().Find('P');
+  ASSERT_TRUE(p);  // listed, as a card reader without a card is
+  EXPECT_FALSE(platform::IsDriveReady(*p));
+  EXPECT_FALSE(platform::IsFolder("P:\\"));
+  EXPECT_FALSE(platform::IsFolder("P:\\DCIM"));
+  EXPECT_TRUE(platform::CreateFolder("P:\\KDUDL"));
+  EXPECT_TRUE(platform::IsFolder("F:\\DCIM"));  // the same folder as a fixed drive
+  std::string system;
+  ASSERT_TRUE(platform::ToSystemPath((plain / "DCIM").string(), &system));
+  EXPECT_EQ(system[0], 'F');
+
+  std::optional<ScopedMount> mount;
+  mount.emplace(ScopedMount::Kind::kTmpfs, card, 1 << 20);
+  if (!mount->ok()) {
+    EXPECT_FALSE(fs::exists(plain / "KDUDL"));
+    LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(mount->why_not());
+  }
+  // No Refresh between: the drive follows the mount table as it changes.
+  ASSERT_FALSE(platform::CreateFolder("R:\\KDUDL"));
+  EXPECT_TRUE(fs::is_directory(card / "KDUDL"));
+  mount->Unmount();
+  EXPECT_FALSE(platform::IsFolder("R:\\"));
+  EXPECT_TRUE(platform::CreateFolder("R:\\KDUDL"));
+  platform::File file;
+  EXPECT_TRUE(file.Open("R:\\A.usd", platform::File::Mode::kCreateAlways));
+  EXPECT_TRUE(fs::is_empty(card));  // nothing went to the bare mount point
+  EXPECT_FALSE(fs::exists(plain / "KDUDL"));
+  mount.emplace(ScopedMount::Kind::kTmpfs, card, 1 << 20);
+  ASSERT_TRUE(mount->ok());
+  EXPECT_TRUE(platform::IsFolder("R:\\"));
 }
 
 TEST(DriveTableTest, MountInfoLinesParseWithEscapes) {
@@ -141,28 +196,33 @@ TEST(DriveTableTest, HotPlugBusesAreRecognisedInSysfsPaths) {
 
 namespace {
 
+platform::MountEntry Mount(unsigned major, unsigned minor, const char* root, const char* point,
+                           const char* type) {
+  platform::MountEntry entry;
+  entry.major = major;
+  entry.minor = minor;
+  entry.root = root;
+  entry.mount_point = point;
+  entry.fs_type = type;
+  return entry;
+}
+
 TEST(DriveTableTest, RemovableVolumesTakeLettersFromDInMountPointOrder) {
-  auto mount = [](unsigned major, unsigned minor, const char* root, const char* point, const char* type) {
-    platform::MountEntry entry;
-    entry.major = major;
-    entry.minor = minor;
-    entry.root = root;
-    entry.mount_point = point;
-    entry.fs_type = type;
-    return entry;
-  };
   std::vector<platform::MountEntry> mounts = {
-      mount(8, 1, "/", "/", "ext4"),
-      mount(8, 17, "/", "/media/me/STICK", "vfat"),
-      mount(179, 1, "/", "/media/me/CARD", "exfat"),
-      mount(179, 1, "/", "/mnt/card-again", "exfat"),   // the same card mounted twice
-      mount(8, 17, "/DCIM", "/srv/photos", "vfat"),    // a folder of the stick bound elsewhere
-      mount(8, 2, "/", "/home", "ext4"),               // a fixed disk
-      mount(0, 40, "/", "/run/user/1000", "tmpfs"),
+      Mount(8, 1, "/", "/", "ext4"),
+      Mount(8, 17, "/", "/media/me/STICK", "vfat"),
+      Mount(179, 1, "/", "/media/me/CARD", "exfat"),
+      Mount(179, 1, "/", "/mnt/card-again", "exfat"),  // the same card mounted twice
+      Mount(8, 17, "/DCIM", "/srv/photos", "vfat"),    // a folder of the stick bound elsewhere
+      Mount(8, 2, "/", "/home", "ext4"),               // a fixed disk
+      Mount(0, 40, "/", "/run/user/1000", "tmpfs"),
   };
   std::vector<Drive> drives = platform::DrivesFromMounts(
-      mounts, [](const platform::MountEntry& m) { return m.major != 8 || m.minor != 2; },
-      [](const platform::MountEntry& m) { return m.major == 179 ? "SD" : ""; });
+      mounts,
+      [](const platform::MountEntry& m) {
+        return platform::VolumeFacts{m.major != 8 || m.minor != 2, m.major == 179 ? "SD" : "", ""};
+      },
+      {});
   ASSERT_EQ(drives.size(), 3u);
   EXPECT_EQ(drives[0].letter, 'C');
   EXPECT_EQ(drives[0].fs_type, "ext4");
@@ -170,17 +230,60 @@ TEST(DriveTableTest, RemovableVolumesTakeLettersFromDInMountPointOrder) {
   EXPECT_EQ(drives[1].host_root, "/media/me/CARD");
   EXPECT_EQ(drives[1].label, "SD");
   EXPECT_EQ(drives[1].kind, DriveKind::kRemovable);
+  EXPECT_TRUE(drives[1].must_be_mounted);
   EXPECT_EQ(drives[2].letter, 'E');
   EXPECT_EQ(drives[2].host_root, "/media/me/STICK");
   EXPECT_EQ(drives[2].fs_type, "vfat");
 
   // More volumes than letters: the table ends at Z:.
   std::vector<platform::MountEntry> many;
-  for (unsigned i = 0; i < 40; ++i) many.push_back(mount(8, 100 + i, "/", ("/m/" + std::to_string(100 + i)).c_str(), "vfat"));
-  drives = platform::DrivesFromMounts(many, [](const platform::MountEntry&) { return true; },
-                                      [](const platform::MountEntry&) { return ""; });
+  for (unsigned i = 0; i < 40; ++i)
+    many.push_back(Mount(8, 100 + i, "/", ("/m/" + std::to_string(100 + i)).c_str(), "vfat"));
+  drives = platform::DrivesFromMounts(many,
+                                      [](const platform::MountEntry&) {
+                                        return platform::VolumeFacts{true, "", ""};
+                                      },
+                                      {});
   EXPECT_EQ(drives.back().letter, 'Z');
   EXPECT_EQ(drives.size(), 24u);
+}
+
+// A second stick whose mount point sorts first must not move a stored card
+// to another letter.
+TEST(DriveTableTest, VolumesGetTheLetterTheyHadBefore) {
+  struct Case {
+    const char* what;
+    std::map<std::string, char> remembered;
+    std::string want;  // the letters of /media/A, /media/B, /media/C in that order
+  } cases[] = {
+      {"nothing remembered: mount-point order", {}, "DEF"},
+      {"C had D: the others take the free letters", {{"LABEL=CAM", 'D'}}, "EFD"},
+      {"a remembered letter beyond the others", {{"UUID=a", 'K'}}, "KDE"},
+      {"two claim one letter: the first in mount-point order wins",
+       {{"UUID=b", 'E'}, {"LABEL=CAM", 'E'}},
+       "DEF"},
+      {"a letter that is no drive letter is ignored", {{"UUID=a", 'B'}, {"UUID=b", 'C'}}, "DEF"},
+  };
+  const std::vector<platform::MountEntry> mounts = {
+      Mount(8, 1, "/", "/", "ext4"),
+      Mount(8, 49, "/", "/media/C", "vfat"),
+      Mount(8, 17, "/", "/media/A", "vfat"),
+      Mount(8, 33, "/", "/media/B", "vfat"),
+  };
+  auto facts_of = [](const platform::MountEntry& m) {
+    // C: a label but no UUID; the others a UUID.
+    std::string point = m.mount_point;
+    if (point == "/media/C") return platform::VolumeFacts{true, "CAM", "LABEL=CAM"};
+    return platform::VolumeFacts{true, "", point == "/media/A" ? "UUID=a" : "UUID=b"};
+  };
+  for (const Case& c : cases) {
+    std::vector<Drive> drives = platform::DrivesFromMounts(mounts, facts_of, c.remembered);
+    std::string got(3, '?');
+    for (const Drive& drive : drives) {
+      if (drive.host_root.starts_with("/media/")) got[drive.host_root.back() - 'A'] = drive.letter;
+    }
+    EXPECT_EQ(got, c.want) << c.what;
+  }
 }
 
 }  // namespace

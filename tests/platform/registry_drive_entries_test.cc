@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "platform/drive_settings.h"
 #include "platform/drive_table.h"
 #include "platform/file_system.h"
@@ -15,16 +18,16 @@ TEST(RegistryDriveEntriesTest, StoredEntriesMakeDrivesAtTheNextRefresh) {
   {
     testing_support::ScopedSettings settings;
     settings.dir().Write("stick/DCIM/x", "");
-    settings.dir().Write("config/layoutdesk/drives.conf", "P: fixed /nowhere\n");
+    settings.dir().Write("config/layoutdesk/drives.conf", "P: removable /nowhere\n");
     Drive drive;
     drive.letter = 'p';
     drive.host_root = (settings.dir().host() / "stick").string();
-    drive.kind = DriveKind::kRemovable;
+    drive.kind = DriveKind::kFixed;
     ASSERT_FALSE(platform::StoreDriveEntry(drive));
     DriveTable::Instance().Refresh();
     std::optional<Drive> p = DriveTable::Instance().Find('P');
     ASSERT_TRUE(p);
-    EXPECT_EQ(p->kind, DriveKind::kRemovable);  // the store wins over drives.conf
+    EXPECT_EQ(p->kind, DriveKind::kFixed);  // the store wins over drives.conf
     EXPECT_TRUE(platform::IsFolder("P:\\dcim"));
 
     drive.host_root = "relative";
@@ -52,6 +55,26 @@ TEST(RegistryDriveEntriesTest, ValuesThatDoNotParseAreIgnored) {
   EXPECT_EQ(drives[0].letter, 'V');
   EXPECT_EQ(drives[0].host_root, "/srv/v");
   EXPECT_EQ(drives[0].kind, DriveKind::kFixed);
+}
+
+TEST(RegistryDriveEntriesTest, VolumeLettersKeepTheMostRecentVolumesOfEachLetter) {
+  testing_support::ScopedSettings settings;
+  ASSERT_FALSE(
+      platform::StoreVolumeLetters({{"UUID=a", 'E'}, {"LABEL=my card", 'F'}, {"bad\tid", 'G'}}));
+  EXPECT_EQ(platform::StoredVolumeLetters(),
+            (std::map<std::string, char>{{"UUID=a", 'E'}, {"LABEL=my card", 'F'}}));
+  // Another volume takes E: a keeps its memory of E for when it comes alone;
+  // the card moves to G and is forgotten at F.
+  ASSERT_FALSE(platform::StoreVolumeLetters({{"UUID=b", 'E'}, {"LABEL=my card", 'G'}}));
+  EXPECT_EQ(
+      platform::StoredVolumeLetters(),
+      (std::map<std::string, char>{{"UUID=a", 'E'}, {"UUID=b", 'E'}, {"LABEL=my card", 'G'}}));
+  for (int i = 0; i < 20; ++i)
+    ASSERT_FALSE(platform::StoreVolumeLetters({{"UUID=n" + std::to_string(i), 'E'}}));
+  std::map<std::string, char> stored = platform::StoredVolumeLetters();
+  EXPECT_EQ(stored.size(), platform::kVolumesPerLetter + 1);  // the last eight of E, and G
+  EXPECT_EQ(stored.count("UUID=n19"), 1u);
+  EXPECT_EQ(stored.count("UUID=a"), 0u);
 }
 
 }  // namespace

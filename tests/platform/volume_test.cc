@@ -1,6 +1,10 @@
 #include "platform/volume.h"
 
+#include "platform/mount_table.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "tests/support/capability.h"
 #include "tests/support/scoped_mount.h"
@@ -56,6 +60,50 @@ INSTANTIATE_TEST_SUITE_P(
       for (char& c : name) c = (c == '-') ? '_' : c;
       return name;
     });
+
+// How many times `work` read the mount table, measured while nothing else
+// mounted or unmounted anything (tests of other programs may, meanwhile).
+std::uint64_t TableReadsOf(const std::function<void()>& work) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    platform::MountWatch others;
+    const std::uint64_t before = platform::MountTableReads();
+    work();
+    const std::uint64_t reads = platform::MountTableReads() - before;
+    if (!others.Changed()) return reads;
+  }
+  ADD_FAILURE() << "the mount table never stayed unchanged";
+  return 0;
+}
+
+// A command asks for the volume of every file it checks; the table is read
+// again only after a mount or unmount.
+TEST(VolumeTest, MountTableIsReadAgainOnlyAfterItChanged) {
+  TempDir temp;
+  platform::VolumeInfo info;
+  ASSERT_FALSE(platform::GetHostVolumeInfo(temp.host().string(), &info));
+  auto ask = [&](const std::filesystem::path& path) {
+    return [&info, path] {
+      for (int i = 0; i < 50; ++i) ASSERT_FALSE(platform::GetHostVolumeInfo(path.string(), &info));
+    };
+  };
+  EXPECT_EQ(TableReadsOf(ask(temp.host())), 0u);
+
+  ScopedMount mount(ScopedMount::Kind::kTmpfs, temp.host() / "card", 1 << 20);
+  if (!mount.ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(mount.why_not());
+  ask(temp.host() / "card")();
+  EXPECT_EQ(info.mount_point, (temp.host() / "card").string());
+  EXPECT_EQ(TableReadsOf(ask(temp.host() / "card")), 0u);
+  // A kept table that missed the change would still name the card.
+  mount.Unmount();
+  ASSERT_FALSE(platform::GetHostVolumeInfo((temp.host() / "card").string(), &info));
+  EXPECT_NE(info.mount_point, (temp.host() / "card").string());
+  platform::MountWatch watch;
+  ScopedMount again(ScopedMount::Kind::kTmpfs, temp.host() / "card", 1 << 20);
+  ASSERT_TRUE(again.ok());
+  EXPECT_TRUE(watch.Changed());
+  ASSERT_FALSE(platform::GetHostVolumeInfo((temp.host() / "card").string(), &info));
+  EXPECT_EQ(info.mount_point, (temp.host() / "card").string());
+}
 
 TEST(VolumeTest, FatFamilyNames) {
   for (const char* name : {"vfat", "msdos", "exfat", "fusefat"}) EXPECT_TRUE(platform::IsFatFamily(name)) << name;

@@ -107,11 +107,15 @@ ScopedMount::ScopedMount(Kind kind, const std::filesystem::path& mount_point,
   mounted_ = true;
 }
 
+void ScopedMount::Unmount() {
+  if (!mounted_) return;
+  // Lazily when busy, so a failing test cannot leave the mount behind.
+  if (umount2(mount_point_.c_str(), 0) != 0) umount2(mount_point_.c_str(), MNT_DETACH);
+  mounted_ = false;
+}
+
 ScopedMount::~ScopedMount() {
-  if (mounted_) {
-    // Lazily when busy, so a failing test cannot leave the mount behind.
-    if (umount2(mount_point_.c_str(), 0) != 0) umount2(mount_point_.c_str(), MNT_DETACH);
-  }
+  Unmount();
   if (!loop_device_.empty()) Run("losetup -d " + loop_device_);
   std::error_code ignored;
   std::filesystem::remove(mount_point_.string() + ".img", ignored);

@@ -30,6 +30,10 @@ class ScopedMount {
   ScopedMount& operator=(const ScopedMount&) = delete;
 
   bool ok() const { return mounted_; }
+
+  // Unmounts the volume now, as when a card is pulled (lazily when busy),
+  // leaving the bare mount-point folder; the destructor then does not.
+  void Unmount();
   // Why the volume could not be mounted; empty when it was.
   const std::string& why_not() const { return why_not_; }
 
