@@ -207,6 +207,40 @@ TEST_F(CatalogTest, CameraLinksMarkOnlyInACardLayoutFolder) {
   EXPECT_EQ(elsewhere.row_count(), 2);
   EXPECT_TRUE(elsewhere.link_set().empty());
   EXPECT_FALSE(catalog_->GetEntry(Sys("other\\KDUDL\\S.usm"))->link);
+
+  // The link file goes: the next fill takes the mark off the cached entry.
+  std::filesystem::remove(dir_.host() / "card/DCIM/100CAM/link.ust");
+  catalog_->FillList(&list);
+  EXPECT_TRUE(list.link_set().empty());
+  EXPECT_FALSE(catalog_->GetEntry("R:\\kdudl\\S.usm")->link);
+}
+
+// A package's thumbnail is taken up to 16 MiB; a larger one is left out
+// rather than read whole into memory.
+TEST_F(CatalogTest, APackageThumbnailOverTheCapIsLeftOut) {
+  constexpr std::uintmax_t kCap = 16u << 20;
+  for (std::uintmax_t size : {kCap, kCap + 1}) {
+    SCOPED_TRACE(size);
+    const std::string name = size <= kCap ? "IN" : "OUT";
+    dir_.Write("src/" + name + ".usd", Layout("Packed", "4x6", kExtended, ".\\" + name + "\\t.jpg"));
+    WriteJpeg(dir_, "src/" + name + "/t.jpg", 80, 40, 0, 0, 255);
+    // Bytes after the end of the picture are read and ignored.
+    std::filesystem::resize_file(dir_.host() / "src" / name / "t.jpg", size);
+    tsl::TSLPath layout, package;
+    layout.Assign(Sys("src\\" + name + ".usd"));
+    package.Assign(Sys("f\\" + name + ".fdp"));
+    std::filesystem::create_directories(dir_.host() / "f");
+    ASSERT_EQ(tsl::PackageTSL::PackLayouts(1, &layout, package), 0);
+    const CatalogEntry* entry = catalog_->GetEntry(Sys("f\\" + name + ".fdp"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->title, "Packed");
+    if (size <= kCap) {
+      ASSERT_GT(entry->thumbnail_index, 0);
+      EXPECT_GT(catalog_->thumbnails().at(entry->thumbnail_index).pixel(32, 32)[2], 200);
+    } else {
+      EXPECT_EQ(entry->thumbnail_index, catalog::kNoThumbnail);
+    }
+  }
 }
 
 TEST_F(CatalogTest, TheLibraryTargetListAlsoShowsTheOlderLibrary) {

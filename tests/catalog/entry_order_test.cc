@@ -80,5 +80,22 @@ TEST_F(CatalogTest, SortingAListKeepsSelectionAndFocusWithTheirRows) {
   EXPECT_EQ(list.rows()[2].value, 0);  // its position before this sort
 }
 
+// A row whose entry was forgotten since the fill (its file replaced, say)
+// has nothing to compare by: it goes last, whatever the mode.
+TEST_F(CatalogTest, RowsWithoutAnEntrySortLast) {
+  dir_.Write("f/A.usd", Layout("Alpha", "A4", kNormal));
+  dir_.Write("f/B.usd", Layout("Beta", "A4", kNormal));
+  dir_.Write("f/C.usd", Layout("Gamma", "A4", kNormal));
+  catalog::LayoutList list = Fill("f");
+  catalog_->ForgetEntry(Sys("f\\A.usd"));
+  for (std::int32_t mode : {app::kSortByClassification, app::kSortByTitle, app::kSortByPaper}) {
+    catalog_->SortList(&list, mode);
+    std::vector<std::string> paths;
+    for (const catalog::ListRow& row : list.rows()) paths.push_back(row.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{Sys("f\\B.usd"), Sys("f\\C.usd"), Sys("f\\A.usd")}))
+        << "mode " << mode;
+  }
+}
+
 }  // namespace
 }  // namespace catalog_test
