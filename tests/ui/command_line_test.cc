@@ -131,9 +131,16 @@ TEST_F(ShowPathsTest, TheTreeShowsTheFilesFolderWithTheFilesSelected) {
       ui::ShowPaths(&window_, {folder, folder + "\\SPRING.usd"}));  // a folder, then a file in it
   EXPECT_EQ(Selected(), std::vector<std::string>{"SPRING.usd"});
 
+  // Folders made after the tree read their parents.
+  fs::create_directories(dir_.host() / "New/Deeper");
+  fs::copy(LAYOUTDESK_SOURCE_DIR "/resources/samples/SPRING.usd", dir_.host() / "New/Deeper/SPRING.usd");
+  ASSERT_TRUE(ui::ShowPaths(&window_, {dir_.system() + "\\New\\Deeper\\SPRING.usd"}));
+  EXPECT_EQ(window_.local_folder(), dir_.system() + "\\New\\Deeper");
+  EXPECT_EQ(Selected(), std::vector<std::string>{"SPRING.usd"});
+
   // A folder the tree cannot show leaves the window as it was.
   EXPECT_FALSE(ui::ShowPaths(&window_, {"Q:\\nowhere\\a.usd"}));
-  EXPECT_EQ(window_.local_folder(), folder);
+  EXPECT_EQ(window_.local_folder(), dir_.system() + "\\New\\Deeper");
 }
 
 }  // namespace

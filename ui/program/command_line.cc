@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "platform/code_page.h"
 #include "platform/host_path.h"
 #include "platform/single_instance.h"
 #include "sdk/library/tsl_path_util.h"
@@ -117,7 +118,17 @@ std::vector<std::string> PathsOfMessage(std::string_view message) {
 bool ShowPaths(CLayoutDeskDlg* window, const std::vector<std::string>& paths) {
   if (paths.empty()) return true;
   const std::string folder = FolderToShow(paths.front());
-  if (folder.empty() || !window->tree()->SelectFolder(folder)) return false;
+  if (folder.empty()) return false;
+  if (!window->tree()->SelectFolder(folder)) {
+    // A folder made since the tree read its parent: the tree learns each
+    // level on the way, as after a Make folder, and is asked again.
+    for (std::size_t cut = platform::FindSingleByte(folder, '\\', 3); cut != std::string::npos;
+         cut = platform::FindSingleByte(folder, '\\', cut + 1)) {
+      window->tree()->AddFolderPath(folder.substr(0, cut));
+    }
+    window->tree()->AddFolderPath(folder);
+    if (!window->tree()->SelectFolder(folder)) return false;
+  }
   // The tree's selection filled the local list with the folder's rows.
   catalog::LayoutList* list = window->local_list()->list();
   list->SelectAll(false);
