@@ -223,6 +223,28 @@ TEST(Install, TheDesktopKnowsTheThreeKindsAndOpensThemWithTheProgram) {
   EXPECT_THAT(prefix.Read("share/applications/layoutdesk.desktop"),
               HasSubstr("\nExec=layoutdesk %F\n"));
 }
+
+// The metainfo passes the validator (offline: its screenshots are not
+// fetched) and names the version this build is.
+TEST(Install, TheMetainfoIsValidAndItsLatestReleaseIsThisVersion) {
+  if (Output("command -v appstreamcli").empty()) {
+    LAYOUTDESK_SKIP_WITHOUT_CAPABILITY("appstreamcli is not installed");
+  }
+  testing_support::TempDir prefix;
+  Install(prefix);
+  const fs::path metainfo = prefix.host() / "share/metainfo/org.layoutdesk.LayoutDesk.metainfo.xml";
+  const std::string verdict = Output("appstreamcli validate --no-net --no-color " +
+                                     Quoted(metainfo.string()) + " 2>&1; echo \"status $?\"");
+  EXPECT_THAT(verdict, testing::EndsWith("status 0\n")) << verdict;
+  EXPECT_THAT(verdict, testing::Not(testing::ContainsRegex("(^|\n)(E|W): "))) << verdict;
+  const std::string text = prefix.Read("share/metainfo/org.layoutdesk.LayoutDesk.metainfo.xml");
+  EXPECT_THAT(text, HasSubstr("<releases>\n    <release version=\"" LAYOUTDESK_TEST_VERSION "\""));
+  for (const char* type :
+       {"application/x-layoutdesk-layout<", "application/x-layoutdesk-layout-set<",
+        "application/x-layoutdesk-package<"}) {
+    EXPECT_THAT(text, HasSubstr(std::string("<mediatype>") + type)) << type;
+  }
+}
 #endif
 
 }  // namespace

@@ -9,7 +9,7 @@ endif()
 foreach(file
     bin/layoutdesk bin/layoutdesk-cli
     share/applications/layoutdesk.desktop share/mime/packages/layoutdesk.xml share/man/man1/layoutdesk.1
-    share/thumbnailers/layoutdesk.thumbnailer
+    share/thumbnailers/layoutdesk.thumbnailer share/metainfo/org.layoutdesk.LayoutDesk.metainfo.xml
     share/icons/hicolor/48x48/apps/layoutdesk.png share/icons/hicolor/256x256/apps/layoutdesk.png
     share/layoutdesk/layoutdesk.INI share/layoutdesk/icons/unsupported.png
     share/layoutdesk/Manual/index.htm share/layoutdesk/Manual/main-window.png
