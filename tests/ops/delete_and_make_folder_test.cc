@@ -22,9 +22,14 @@ TEST_F(MaintenanceTest, DeleteIsAllOrNothingAndGoesToTheTrash) {
   fs::remove(Local() / "A2/stray.txt");
   port_.keys.clear();
   Select(local_, {"A1.usd", "A2.usd", "A3.usd"});
+  ASSERT_NE(catalog_->FindEntry(local_dir_.system() + "\\A2.usd"), nullptr);
   ops_->Delete();
   EXPECT_EQ(port_.keys, Keys{"MSG_DELETE"});
   EXPECT_EQ(Tree(Local()), (std::map<std::string, std::string>{}));
+  // A layout made again under a deleted one's name is read afresh.
+  for (const char* name : {"A1.usd", "A2.usd", "A3.usd"}) {
+    EXPECT_EQ(catalog_->FindEntry(local_dir_.system() + "\\" + name), nullptr) << name;
+  }
   EXPECT_EQ(port_.done, (Keys{"A1.usd", "A2.usd", "A3.usd"}));
   EXPECT_EQ(port_.tree.size(), 3u);  // the three relation folders leave the tree
   EXPECT_EQ(local_.row_count(), 0);
@@ -150,9 +155,14 @@ TEST_F(MaintenanceTest, MakeFolderNeedsAFileSystemFolderWithRoomForAName) {
   ops_->MakeFolder();
   EXPECT_TRUE(port_.asked.empty());
   port_.file_system_selection = true;
-  port_.selected_folder = "C:\\" + std::string(240, 'a');
+  // A folder name needs one byte below the 243 a folder path may take.
+  port_.selected_folder = "C:\\" + std::string(239, 'a');  // 243 with its backslash
   ops_->MakeFolder();
   EXPECT_TRUE(port_.asked.empty());
+  port_.selected_folder = "C:\\" + std::string(238, 'a');
+  ops_->MakeFolder();
+  ASSERT_EQ(port_.asked.size(), 1u);
+  EXPECT_EQ(port_.asked[0].max_length, 1u);
 }
 
 }  // namespace

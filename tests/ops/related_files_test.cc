@@ -61,6 +61,11 @@ TEST_F(RelatedFilesTest, CheckRelationFolderFindsUnknownEntries) {
   fs::remove(temp_.host() / "SPRING/notes.txt");
   fs::create_directory(temp_.host() / "SPRING/empty");
   EXPECT_EQ(CheckRelationFolder(Sys("SPRING.usd")), kRelationUnknownEntry);
+  // A folder is unknown even under the name of a picture the layout uses.
+  fs::remove(temp_.host() / "SPRING/empty");
+  fs::remove(temp_.host() / "SPRING/A.JPG");
+  fs::create_directory(temp_.host() / "SPRING/A.JPG");
+  EXPECT_EQ(CheckRelationFolder(Sys("SPRING.usd")), kRelationUnknownEntry);
 
   temp_.Write("ABCDEF_1/stray.jpg", "x");
   EXPECT_EQ(CheckRelationFolder(Sys("ABCDEF_1.usm")), kRelationUnknownEntry);

@@ -24,13 +24,13 @@ TEST(SourceRemoverTest, SourcesGoOnlyAfterTheDestinationsVolumeIsFlushed) {
     dir.Write("B.usd", "b");
     std::string destination = dir.system() + "\\DEST";
     std::atomic<int> flushes = 0;
-    std::atomic<bool> sources_there_at_flush = true;
+    std::atomic<bool> first_there_at_first_flush = false;
     {
+      // The first source handed over is in the first batch, whatever the
+      // thread's timing: it must still be there when that batch flushes.
       ops::SourceRemover remover(destination, [&](const std::string& folder) {
         EXPECT_EQ(folder, destination);
-        ++flushes;
-        if (!fs::exists(dir.host() / "A.usd") || !fs::exists(dir.host() / "B.usd"))
-          sources_there_at_flush = false;
+        if (flushes++ == 0) first_there_at_first_flush = fs::exists(dir.host() / "A.usd");
         return flush_succeeds;
       });
       remover.Remove(0, dir.system() + "\\A.usd");
@@ -39,7 +39,7 @@ TEST(SourceRemoverTest, SourcesGoOnlyAfterTheDestinationsVolumeIsFlushed) {
       EXPECT_EQ(remover.Finish(), flush_succeeds ? all : std::set<std::size_t>());
     }
     EXPECT_GE(flushes, 1);
-    EXPECT_TRUE(sources_there_at_flush);
+    EXPECT_TRUE(first_there_at_first_flush);
     EXPECT_EQ(fs::exists(dir.host() / "A.usd"), !flush_succeeds);
     EXPECT_EQ(fs::exists(dir.host() / "A"), !flush_succeeds);
     EXPECT_EQ(fs::exists(dir.host() / "B.usd"), !flush_succeeds);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/capability.h"
+#include "tests/support/scoped_mount.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -50,6 +52,38 @@ TEST_F(StagingTest, CommitReplacesTheOldLayoutOnlyOnceTheNewOneIsInPlace) {
   ASSERT_TRUE(staging.Commit(LayoutEntryNames(Sys("SPRING.usd"))));
   EXPECT_EQ(Names(temp_.host()), (std::vector<std::string>{"OTHER.usd", "SPRING.fdp"}));
   EXPECT_EQ(temp_.Read("SPRING.fdp"), "new package");
+}
+
+// A commit that cannot finish leaves the folder as it was: one whose journal
+// cannot be written moves nothing, and when a new entry cannot go in (a
+// mount point cannot be renamed), the old entries already moved aside come
+// back.
+TEST_F(StagingTest, AFailedCommitLeavesTheOldLayoutInPlace) {
+  for (bool journal_fails : {true, false}) {
+    SCOPED_TRACE(journal_fails ? "journal cannot be written" : "a new entry cannot go in");
+    TempDir temp;
+    temp.Write("SPRING.usd", "old doc");
+    temp.Write("SPRING/a.jpg", "old a");
+    Staging staging;
+    ASSERT_TRUE(staging.Open(temp.system()));
+    fs::path staged;
+    for (const auto& entry : fs::directory_iterator(temp.host())) {
+      if (entry.path().filename().string().rfind(".ldstage-", 0) == 0) staged = entry.path();
+    }
+    std::unique_ptr<testing_support::ScopedMount> stuck;
+    if (journal_fails) {
+      fs::create_directories(staged / "journal-new" / "in the way");
+    } else {
+      stuck = std::make_unique<testing_support::ScopedMount>(
+          testing_support::ScopedMount::Kind::kTmpfs, staged / "new" / "SPRING", 1 << 20);
+      if (!stuck->ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(stuck->why_not());
+    }
+    temp.Write(fs::relative(staged / "new" / "SPRING.usd", temp.host()).string(), "new doc");
+    temp.Write(fs::relative(staged / "new" / "SPRING" / "a.jpg", temp.host()).string(), "new a");
+    EXPECT_FALSE(staging.Commit(LayoutEntryNames(temp.system() + "\\SPRING.usd")));
+    EXPECT_EQ(temp.Read("SPRING.usd"), "old doc");
+    EXPECT_EQ(temp.Read("SPRING/a.jpg"), "old a");
+  }
 }
 
 TEST_F(StagingTest, AReusedStagingFolderHoldsNothingToRecoverBetweenCommits) {

@@ -139,6 +139,17 @@ TEST_F(MaintenanceTest, DiskFullDuringAMoveBackLosesNothing) {
   auto local = Tree(small);
   ASSERT_EQ(local.size(), 1u);
   EXPECT_EQ(local["ABC.fdp"], std::string(600 << 10, 'o'));
+
+  // A layout plainly larger than the volume is refused before its package
+  // is begun there.
+  WriteLayout(Card(), "HUGE", 600 << 10);
+  port_.keys.clear();
+  port_.progress_calls = 0;
+  Select(target_, {"HUGE.usd"});
+  ops_->Move();
+  EXPECT_EQ(port_.keys, std::vector<std::string>{"ERR_DISK_SIZE"});
+  EXPECT_EQ(port_.progress_calls, 0);
+  EXPECT_EQ(Tree(small), local);
 }
 
 // Sets or clears the immutable flag of `file`, which no process may then

@@ -348,6 +348,17 @@ TEST_F(MaintenanceTest, DiskFullDuringAReplacementKeepsTheOldLayout) {
   EXPECT_TRUE(port_.keys[0] == "ERR_DISK_SIZE") << port_.keys[0];
   EXPECT_EQ(Tree(small_card), before);
   EXPECT_EQ(Tree(Local())["SPRING/PIC.JPG"].size(), 400u << 10);
+
+  // A layout plainly larger than the card is refused before its first file
+  // is copied there.
+  WriteLayout(Local(), "HUGE", 600 << 10);
+  port_.keys.clear();
+  port_.progress_calls = 0;
+  Select(local_, {"HUGE.usd"});
+  ops_->Add();
+  EXPECT_EQ(port_.keys, Keys{"ERR_DISK_SIZE"});
+  EXPECT_EQ(port_.progress_calls, 0);
+  EXPECT_EQ(Tree(small_card), before);
 }
 
 }  // namespace
