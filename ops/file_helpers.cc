@@ -100,14 +100,13 @@ bool CreateFolderPath(std::string_view path, bool shared) {
   return created;
 }
 
-namespace {
-
-// The folder holding `path`, open; a drive's root for a path just below it.
-bool OpenParent(std::string_view path, platform::FolderHandle* parent) {
-  std::string folder = PathFolder(path);
-  if (folder.size() == 2 && folder[1] == ':') folder += '\\';
-  return !folder.empty() && !parent->Open(folder);
+bool OpenFolderOf(std::string_view path, platform::FolderHandle* folder) {
+  std::string holding = PathFolder(path);
+  if (holding.size() == 2 && holding[1] == ':') holding += '\\';
+  return !holding.empty() && !folder->Open(holding);
 }
+
+namespace {
 
 // The pump runs after each entry of a walk.
 void RunPump() { app::RunRepaintPump(); }
@@ -120,7 +119,8 @@ int CopyFolderTree(std::string_view source, std::string_view destination, bool c
   // Only the folders holding the two are reached by their paths, which the
   // caller chose; the trees are walked through open folders.
   platform::FolderHandle from_parent, to_parent;
-  if (!OpenParent(source, &from_parent) || !OpenParent(destination, &to_parent)) return kCopyFailed;
+  if (!OpenFolderOf(source, &from_parent) || !OpenFolderOf(destination, &to_parent))
+    return kCopyFailed;
   platform::TreeCopyOptions options;
   options.clear_read_only = clear_read_only;
   options.flush = flush;
@@ -136,7 +136,7 @@ int CopyFolderTree(std::string_view source, std::string_view destination, bool c
 
 bool DeleteFolderTree(std::string_view folder, std::vector<std::string>* deleted) {
   platform::FolderHandle parent;
-  if (folder.size() > kMaxPath || !OpenParent(folder, &parent)) return false;
+  if (folder.size() > kMaxPath || !OpenFolderOf(folder, &parent)) return false;
   std::string name = PathFileName(folder, true);
   auto removed = [&](const std::string& relative) {
     if (deleted != nullptr)

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/folder_handle.h"
 #include "platform/path_limits.h"
 
 #include "app/path_text.h"
@@ -106,6 +107,12 @@ bool CreateFolderPath(std::string_view path, bool shared);
 // caller flushes their volume once when it needs them there.
 int CopyFolderTree(std::string_view source, std::string_view destination, bool clear_read_only,
                    std::vector<std::string>* copied = nullptr, bool flush = true);
+
+// Opens the folder holding `path` (a drive's root for a path just below
+// it), following links on the way: the caller chose that path. The entry
+// `path` names is then reached without following a link in its place
+// (FolderHandle::OpenChild). False when it cannot be opened.
+bool OpenFolderOf(std::string_view path, platform::FolderHandle* folder);
 
 // Deletes the folder `folder` with everything below it, going on past
 // failures; walked through open folders, so a link, there or below, is

@@ -119,7 +119,8 @@ int RenameLayout(std::string_view folder, std::string_view old_base, std::string
   std::string f(folder);
   std::string old_document = f + std::string(old_base) + ".usd";
   std::string new_document = f + std::string(new_base) + ".usd";
-  if (!IsFolder(f + std::string(old_base))) return kRenameNoRelationFolder;
+  if (!IsFolder(f + std::string(old_base)) || !RelationLinksArePackable(old_document))
+    return kRenameNoRelationFolder;
   Staging staging;
   if (!OpenStaging(folder, &staging)) return kRenameFailed;
   std::string built = staging.NewFolder() + "\\";
@@ -139,7 +140,8 @@ int RenameLayoutSet(std::string_view folder, std::string_view old_base, std::str
   std::string f(folder);
   std::string old_set = f + std::string(old_base) + ".usm";
   std::string new_set = f + std::string(new_base) + ".usm";
-  if (!IsFolder(f + std::string(old_base))) return kRenameNoRelationFolder;
+  if (!IsFolder(f + std::string(old_base)) || !RelationLinksArePackable(old_set))
+    return kRenameNoRelationFolder;
   std::string old_stem = Upper(old_base.substr(0, 6));
   std::string new_stem(new_base.substr(0, 6));
   Staging staging;

@@ -40,13 +40,15 @@ int RewriteSetReferences(std::string_view source, std::string_view destination, 
 
 // Renames the layout `folder` + `old_base` + ".usd" (with its relation folder)
 // to `new_base`; `folder` ends with "\". kRenameNoRelationFolder when it has
-// none (nothing done). On success the catalog (when given) moves the entry.
+// none, or none that pack would take (RelationLinksArePackable): nothing
+// done. On success the catalog (when given) moves the entry.
 int RenameLayout(std::string_view folder, std::string_view old_base, std::string_view new_base,
                  catalog::Catalog* catalog);
 
 // Renames the camera layout set `folder` + `old_base` + ".usm" with its
 // members (their names' first six characters follow the set's stem), their
 // references, its relation folder and the camera thumbnail inside it.
+// kRenameNoRelationFolder as RenameLayout.
 int RenameLayoutSet(std::string_view folder, std::string_view old_base, std::string_view new_base,
                     catalog::Catalog* catalog);
 

@@ -7,9 +7,12 @@
 #include "ops/set_members.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "platform/folder_handle.h"
+#include "platform/folder_tree.h"
 #include "platform/ini_reader.h"
 #include "platform/symbolic_link.h"
 #include "platform/system_path_text.h"
+#include "sdk/package/ptsl_pack_analize.h"
 #include "sdk/package/tsl_sdk.h"
 
 namespace ops {
@@ -37,15 +40,41 @@ bool ListFolder(std::string_view folder, std::vector<platform::FileInfo>* entrie
   return !platform::FindFiles(ChildPath(folder, "*"), entries);
 }
 
-// Scans the relation folder `folder` for an entry not among `known`.
-int ScanRelationFolder(std::string_view folder, const std::vector<std::string>& known) {
-  std::vector<platform::FileInfo> entries;
-  if (!ListFolder(folder, &entries)) return kRelationUnreadable;
-  for (const platform::FileInfo& entry : entries) {
-    if (entry.is_directory) return kRelationUnknownEntry;
-    if (std::find(known.begin(), known.end(), Upper(ChildPath(folder, entry.name))) == known.end()) {
+// Scans the relation folder of the entry `path` for an entry not among
+// `known` (when given), and judges its links (and anything but a folder or
+// a regular file) as pack judges a related file: one that leads out of the
+// entry's folder, or to anything but a regular file, makes the layout
+// unusable. The folder is opened without following a link, so one in its
+// place is judged so too.
+int ScanRelationFolder(std::string_view path, const std::vector<std::string>* known) {
+  std::string folder = RelationFolderOf(path);
+  platform::FolderHandle parent, relation;
+  std::string stored;
+  if (!OpenFolderOf(folder, &parent) ||
+      !platform::FindEntry(parent, PathFileName(folder, true), &stored).ok() ||
+      parent.OpenChild(stored, &relation)) {
+    return kRelationUnreadable;
+  }
+  std::vector<platform::FolderHandle::Entry> entries;
+  if (relation.List(&entries)) return kRelationUnreadable;
+  // Links are judged once every name is known: an unknown entry is the more
+  // telling answer.
+  std::vector<std::string> judged;
+  for (const platform::FolderHandle::Entry& entry : entries) {
+    std::string child = ChildPath(folder, entry.name);
+    if (known != nullptr &&
+        (entry.kind == platform::FolderHandle::Kind::kFolder ||
+         std::find(known->begin(), known->end(), Upper(child)) == known->end())) {
       return kRelationUnknownEntry;
     }
+    if (entry.kind == platform::FolderHandle::Kind::kLink ||
+        entry.kind == platform::FolderHandle::Kind::kOther) {
+      judged.push_back(std::move(child));
+    }
+  }
+  for (const std::string& child : judged) {
+    if (tsl::CheckRelatedFile(child, path) != tsl::RelatedFileProblem::kNone)
+      return kRelationUnreadable;
   }
   return kRelationClean;
 }
@@ -148,7 +177,11 @@ int CheckRelationFolder(std::string_view path) {
     case Kind::kOther:
       return kRelationUnreadable;
   }
-  return ScanRelationFolder(RelationFolderOf(path), known);
+  return ScanRelationFolder(path, &known);
+}
+
+bool RelationLinksArePackable(std::string_view path) {
+  return !IsFolder(RelationFolderOf(path)) || ScanRelationFolder(path, nullptr) == kRelationClean;
 }
 
 std::uint32_t EstimateLayoutSize(std::string_view path, bool allowance) {

@@ -56,10 +56,19 @@ enum : int { kRelationClean = 0, kRelationUnknownEntry = 1, kRelationUnreadable 
 // Examines the relation folder of the entry `path` (not descending):
 // kRelationUnknownEntry when it holds a folder or a file its layout does not
 // refer to; kRelationUnreadable when the layout (or a set member) cannot be
-// read, a layout set has no relation folder, or the extension is none of the
-// three; else kRelationClean (also for a layout document without a relation
+// read, a layout set has no relation folder, the extension is none of the
+// three, or a link fails pack's rule for related files (RelationLinksArePackable);
+// else kRelationClean (also for a layout document without a relation
 // folder, and for every package).
 int CheckRelationFolder(std::string_view path);
+
+// Pack's rule for related files, applied to the links of the relation
+// folder of the entry `path`: false when that folder is itself a symbolic
+// link, or holds a link that leads out of the entry's folder or to
+// anything but a regular file, or a FIFO or device (pack refuses such a
+// layout with 7009), or cannot be listed. True when it has no relation
+// folder.
+bool RelationLinksArePackable(std::string_view path);
 
 // The bytes the entry `path` takes: its file, a set's members that exist,
 // and every file below its relation folder (linked folders not entered),

@@ -13,6 +13,7 @@
 #include "platform/code_page.h"
 #include "platform/file.h"
 #include "platform/host_files.h"
+#include "platform/host_path.h"
 
 namespace platform {
 
@@ -236,19 +237,55 @@ Status RemoveEntry(FolderHandle& parent, std::string_view name, const std::strin
 
 }  // namespace
 
+Status FindEntry(const FolderHandle& folder, std::string_view name, std::string* stored) {
+  std::string host;
+  if (!ToUtf8(name, &host)) return Status::Error("fstatat", name, EINVAL);
+  struct stat st;
+  if (fstatat(folder.native_handle(), host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    *stored = std::string(name);
+    return Status::Ok();
+  }
+  if (errno != ENOENT) return Status::FromErrno("fstatat", name);
+  std::vector<FolderHandle::Entry> entries;
+  if (std::error_code error = folder.List(&entries)) {
+    return Status::Error("getdents", name, error.value());
+  }
+  const std::string folded = FoldedName(name);
+  stored->clear();
+  for (const FolderHandle::Entry& entry : entries) {
+    if ((stored->empty() || entry.name < *stored) && FoldedName(entry.name) == folded) {
+      *stored = entry.name;
+    }
+  }
+  return stored->empty() ? Status::Error("fstatat", name, ENOENT) : Status::Ok();
+}
+
 Status CopyTree(const FolderHandle& from_parent, std::string_view from_name,
                 FolderHandle& to_parent, std::string_view to_name, const TreeCopyOptions& options,
                 std::string_view path) {
+  std::string from_stored, to_stored;
+  Status found = FindEntry(from_parent, from_name, &from_stored);
+  if (!found.ok()) return Status::Error("openat", path, found.error_number());
+  found = FindEntry(to_parent, to_name, &to_stored);
+  if (found.IsNotFound()) {
+    to_stored = std::string(to_name);
+  } else if (!found.ok()) {
+    return Status::Error("openat", path, found.error_number());
+  }
   std::string host;
-  if (!ToUtf8(from_name, &host)) return Status::Error("openat", path, EINVAL);
-  return CopyChildFolder(from_parent, from_parent, to_parent, from_name, to_name, "", host, options,
-                         path);
+  if (!ToUtf8(from_stored, &host)) return Status::Error("openat", path, EINVAL);
+  return CopyChildFolder(from_parent, from_parent, to_parent, from_stored, to_stored, "", host,
+                         options, path);
 }
 
 Status RemoveTree(FolderHandle& parent, std::string_view name,
                   const std::function<void(const std::string& relative)>& removed,
                   const std::function<void()>& each_entry, std::string_view path) {
-  return RemoveEntry(parent, name, "", removed, each_entry, path);
+  std::string stored;
+  Status found = FindEntry(parent, name, &stored);
+  if (found.IsNotFound()) return Status::Ok();
+  if (!found.ok()) return Status::Error("openat", path, found.error_number());
+  return RemoveEntry(parent, stored, "", removed, each_entry, path);
 }
 
 }  // namespace platform

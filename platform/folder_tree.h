@@ -28,6 +28,12 @@
 
 namespace platform {
 
+// The stored name of the entry of the open folder `folder` that the name
+// `name` finds, as a path lookup finds it: `name` itself when an entry has
+// exactly that name, else the first in byte order of those that match it
+// without regard to case. ENOENT when none does.
+Status FindEntry(const FolderHandle& folder, std::string_view name, std::string* stored);
+
 // How CopyTree copies, and whom it tells.
 struct TreeCopyOptions {
   // Copies lose the read-only attribute; without it they keep it, and a
@@ -43,6 +49,9 @@ struct TreeCopyOptions {
   std::function<void()> each_entry;
 };
 
+// The names `from_name`, `to_name` and RemoveTree's `name` find their
+// entries as FindEntry does.
+//
 // Copies the folder `from_name` of the open folder `from_parent`, with
 // everything below it, into the folder `to_name` of the open folder
 // `to_parent` (made when missing; one there is filled), replacing files of
