@@ -131,8 +131,4 @@ bool ReadHeaderFields(std::string_view path, HeaderFields* fields) {
   return true;
 }
 
-bool IsCameraClassification(std::string_view classification) {
-  return classification.substr(0, 3) == "00.";
-}
-
 }  // namespace catalog

@@ -41,10 +41,6 @@ bool ReadHeaderFields(std::string_view path, HeaderFields* fields);
 // has read whole).
 HeaderFields HeaderFieldsOf(std::string_view text);
 
-// True when `classification` (an HdClassification value) marks a camera
-// layout set: its first three characters are exactly "00.".
-bool IsCameraClassification(std::string_view classification);
-
 }  // namespace catalog
 
 #endif  // LAYOUTDESK_UI_CATALOG_HEADER_FIELDS_H_

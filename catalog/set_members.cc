@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "app/path_text.h"
+#include "catalog/header_fields.h"
+#include "platform/code_page.h"
 #include "platform/file.h"
 #include "platform/ini_reader.h"
 #include "sdk/library/mbcs_text.h"
@@ -30,6 +32,11 @@ bool StartsWithMemberKey(std::string_view line) {
     if (a != b) return false;
   }
   return true;
+}
+
+std::string Upper(std::string text) {
+  platform::UpperSingleByte(text.data(), text.size());
+  return text;
 }
 
 }  // namespace
@@ -82,6 +89,39 @@ bool ReadSetMembers(std::string_view path, std::vector<std::string>* members) {
   if (!ReadSetDocument(path, &text)) return false;
   AppendSetMembers(text, members);
   return true;
+}
+
+bool ResolveSetMember(std::string_view set_path, std::string_view value, std::string* member) {
+  member->clear();
+  std::string folder = app::PathFolder(set_path);
+  std::string resolved = app::MakeFullPath(folder, value);
+  if (app::PathFileName(resolved, true).empty() ||
+      Upper(app::PathFolder(resolved)) != Upper(folder)) {
+    return false;
+  }
+  *member = std::move(resolved);
+  return true;
+}
+
+std::vector<std::string> SetMemberPaths(std::string_view set_path) {
+  std::vector<std::string> values;
+  ReadSetMembers(set_path, &values);
+  std::vector<std::string> paths;
+  for (const std::string& value : values) {
+    std::string member;
+    if (ResolveSetMember(set_path, value, &member)) paths.push_back(std::move(member));
+  }
+  return paths;
+}
+
+bool IsCameraClassification(std::string_view classification) {
+  return classification.substr(0, 3) == "00.";
+}
+
+bool IsCameraSet(std::string_view path) {
+  HeaderFields fields;
+  ReadHeaderFields(path, &fields);
+  return IsCameraClassification(fields.classification);
 }
 
 }  // namespace catalog

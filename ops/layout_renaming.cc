@@ -3,16 +3,15 @@
 #include <cerrno>
 #include <vector>
 
+#include "catalog/catalog.h"
+#include "catalog/set_members.h"
 #include "ops/file_helpers.h"
 #include "ops/related_files.h"
-#include "ops/set_members.h"
 #include "ops/staging.h"
 #include "platform/code_page.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
 #include "platform/ini_reader.h"
-#include "catalog/catalog.h"
-#include "catalog/set_members.h"
 
 namespace ops {
 namespace {
@@ -154,14 +153,14 @@ int RenameLayoutSet(std::string_view folder, std::string_view old_base, std::str
   std::string new_prefix = ".\\" + std::string(new_base) + "\\";
   for (const std::string& value : values) {
     std::string old_member;
-    if (!ResolveSetMember(old_set, value, &old_member) || !IsFile(old_member)) continue;
+    if (!catalog::ResolveSetMember(old_set, value, &old_member) || !IsFile(old_member)) continue;
     std::string renamed = Upper(value);
     for (std::size_t at = renamed.find(old_stem); at != std::string::npos && !old_stem.empty();
          at = renamed.find(old_stem, at + new_stem.size())) {
       renamed.replace(at, old_stem.size(), new_stem);
     }
     std::string new_member;
-    if (!ResolveSetMember(old_set, renamed, &new_member)) return kRenameFailed;
+    if (!catalog::ResolveSetMember(old_set, renamed, &new_member)) return kRenameFailed;
     std::string name = PathFileName(new_member, true);
     int result = RewriteLayoutReferences(old_member, built + name, old_prefix, new_prefix);
     if (result != kRenameDone) return result;

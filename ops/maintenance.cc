@@ -2,10 +2,10 @@
 #include "ops/maintenance.h"
 
 #include "app/wait_cursor.h"
+#include "catalog/set_members.h"
 #include "ops/file_helpers.h"
 #include "ops/name_rules.h"
 #include "ops/related_files.h"
-#include "ops/set_members.h"
 #include "ops/staging.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
@@ -88,13 +88,13 @@ ItemFacts Maintenance::FactsOf(ItemCommand command, const std::string& path, boo
   std::string name = PathFileName(path, true);
   facts.twin =
       IsFile(twin_folder + name) && IsFile(twin_folder + facts.base + (set ? ".usd" : ".usm"));
-  facts.camera_set = set && IsCameraSet(path);
+  facts.camera_set = set && catalog::IsCameraSet(path);
   if (command == ItemCommand::kChangeName) return facts;
   facts.has_relation_folder = HasRelationFolder(path);
   facts.relation = CheckRelationFolder(path);
   if (IsFolder(RelationFolderOf(path))) facts.relation_folder = RelationFolderOf(path);
   if (set) {
-    for (const std::string& member : SetMemberPaths(path)) {
+    for (const std::string& member : catalog::SetMemberPaths(path)) {
       if (IsFile(member)) facts.member_files.push_back(member);
     }
   }

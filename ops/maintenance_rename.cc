@@ -2,12 +2,12 @@
 // new base name under the name rules.
 #include "app/text_table.h"
 #include "app/wait_cursor.h"
+#include "catalog/set_members.h"
 #include "ops/file_helpers.h"
 #include "ops/layout_renaming.h"
 #include "ops/maintenance.h"
 #include "ops/name_rules.h"
 #include "ops/related_files.h"
-#include "ops/set_members.h"
 #include "ops/staging.h"
 #include "ops/work_folder.h"
 #include "platform/code_page.h"
@@ -16,7 +16,6 @@
 #include "platform/system_path_text.h"
 #include "sdk/library/tsl_error.h"
 #include "sdk/package/package_tsl.h"
-#include "catalog/set_members.h"
 
 namespace ops {
 namespace {
@@ -100,7 +99,8 @@ bool Maintenance::RenameDocument(const std::string& path, const std::string& fol
           value.replace(at, 6, x->substr(0, 6));
         }
         std::string member;
-        if (!ResolveSetMember(path, value, &member) || PathExists(member)) return "ERR_FILE_NAME";
+        if (!catalog::ResolveSetMember(path, value, &member) || PathExists(member))
+          return "ERR_FILE_NAME";
       }
       return "";
     }

@@ -6,13 +6,13 @@
 
 #include "app/repaint_pump.h"
 #include "app/wait_cursor.h"
+#include "catalog/set_members.h"
 #include "ops/file_helpers.h"
 #include "ops/item_rules.h"
 #include "ops/maintenance.h"
 #include "ops/name_rules.h"
 #include "ops/progress_pump.h"
 #include "ops/related_files.h"
-#include "ops/set_members.h"
 #include "ops/source_remover.h"
 #include "ops/staging.h"
 #include "ops/work_folder.h"
@@ -371,7 +371,8 @@ Maintenance::Outcome Maintenance::PlanLayoutToTarget(bool move, const std::strin
     plan->replacing = true;
   } else {
     bool taken = IsFolder(t + facts.base);
-    for (const std::string& member : set ? SetMemberPaths(source) : std::vector<std::string>()) {
+    for (const std::string& member :
+         set ? catalog::SetMemberPaths(source) : std::vector<std::string>()) {
       taken = taken || PathExists(t + PathFileName(member, true));
     }
     if (taken) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "catalog/set_members.h"
 #include "ops/file_helpers.h"
-#include "ops/set_members.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/folder_handle.h"
@@ -153,7 +153,7 @@ bool CollectSetReferencedFiles(std::string_view path, std::vector<std::string>* 
     }
     found.push_back(Upper(std::move(resolved)));
   }
-  for (const std::string& member : SetMemberPaths(path)) {
+  for (const std::string& member : catalog::SetMemberPaths(path)) {
     if (IsFile(member) && !CollectReferencedFiles(member, &found)) return false;
   }
   files->insert(files->end(), found.begin(), found.end());
@@ -192,7 +192,7 @@ std::uint32_t EstimateLayoutSize(std::string_view path, bool allowance) {
   if (!FileEstimate(path, extra, &total)) return 0;
   if (kind == Kind::kPackage) return total;
   if (kind == Kind::kSet) {
-    for (const std::string& member : SetMemberPaths(path)) {
+    for (const std::string& member : catalog::SetMemberPaths(path)) {
       std::uint32_t bytes = 0;
       if (FileEstimate(member, extra, &bytes)) total += bytes;
     }
@@ -203,7 +203,7 @@ std::uint32_t EstimateLayoutSize(std::string_view path, bool allowance) {
 bool DeleteLayout(std::string_view path) {
   Kind kind = KindOf(path);
   if (kind == Kind::kSet) {
-    for (const std::string& member : SetMemberPaths(path)) {
+    for (const std::string& member : catalog::SetMemberPaths(path)) {
       if (IsFile(member)) DeletePath(member);
     }
   }
@@ -214,7 +214,7 @@ bool DeleteLayout(std::string_view path) {
 bool CheckLayoutAccess(std::string_view path, std::uint32_t mask) {
   Kind kind = KindOf(path);
   if (kind == Kind::kSet) {
-    for (const std::string& member : SetMemberPaths(path)) {
+    for (const std::string& member : catalog::SetMemberPaths(path)) {
       if (IsFile(member) && !HasAccess(member, mask)) return false;
     }
   }

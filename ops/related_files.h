@@ -3,7 +3,7 @@
 // A list entry is one of three kinds, told by its extension (any case):
 //  - a layout document X.usd: its relation folder X beside it, holding the
 //    thumbnail, sound and fixed-picture files the document refers to;
-//  - a layout set document X.usm: its set members (set_members.h), its
+//  - a layout set document X.usm: its set members (catalog/set_members.h), its
 //    relation folder X with the camera thumbnail and every file the members
 //    refer to;
 //  - a package X.fdp: nothing else, it is self-contained.

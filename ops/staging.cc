@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "catalog/set_members.h"
 #include "ops/file_helpers.h"
 #include "ops/related_files.h"
-#include "ops/set_members.h"
 #include "ops/work_folder.h"
 #include "platform/code_page.h"
 #include "platform/file.h"
-#include "platform/folder_handle.h"
 #include "platform/file_system.h"
+#include "platform/folder_handle.h"
 #include "platform/host_path.h"
 #include "platform/symbolic_link.h"
 #include "platform/system_path_text.h"
@@ -418,7 +418,7 @@ std::vector<std::string> LayoutEntryNames(std::string_view path) {
   std::string extension = ExtensionOf(path);
   platform::UpperSingleByte(extension.data(), extension.size());
   if (extension == ".USM") {
-    for (const std::string& member : SetMemberPaths(path)) {
+    for (const std::string& member : catalog::SetMemberPaths(path)) {
       if (IsFile(member)) names.push_back(PathFileName(member, true));
     }
   }

@@ -222,7 +222,8 @@ TEST_F(CatalogTest, APackageThumbnailOverTheCapIsLeftOut) {
   for (std::uintmax_t size : {kCap, kCap + 1}) {
     SCOPED_TRACE(size);
     const std::string name = size <= kCap ? "IN" : "OUT";
-    dir_.Write("src/" + name + ".usd", Layout("Packed", "4x6", kExtended, ".\\" + name + "\\t.jpg"));
+    dir_.Write("src/" + name + ".usd",
+               Layout("Packed", "4x6", kExtended, ".\\" + name + "\\t.jpg"));
     WriteJpeg(dir_, "src/" + name + "/t.jpg", 80, 40, 0, 0, 255);
     // Bytes after the end of the picture are read and ignored.
     std::filesystem::resize_file(dir_.host() / "src" / name / "t.jpg", size);

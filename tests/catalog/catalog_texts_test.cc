@@ -3,14 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "catalog/header_fields.h"
+#include "catalog/margin_class.h"
+#include "catalog/paper_icon_table.h"
 #include "platform/code_page.h"
 #include "tests/catalog/catalog_fixture.h"
 #include "tests/support/scoped_platform.h"
 #include "tests/support/temp_dir.h"
-#include "catalog/header_fields.h"
-#include "catalog/margin_class.h"
-#include "catalog/paper_icon_table.h"
-#include "catalog/set_members.h"
 
 namespace catalog_test {
 namespace {
@@ -45,27 +44,6 @@ TEST_F(CatalogTest, MarginNamesInTheirFixedOrder) {
   EXPECT_EQ(catalog::MarginNames(16, texts), "Cut on");
   EXPECT_EQ(catalog::MarginClass("-36,-50,-26,-26"), 64);
   EXPECT_EQ(catalog::MarginClass("42,42,42,42 "), 0);
-}
-
-TEST(SetMembers, WhichLinesNameMembers) {
-  testing_support::ScopedCodePage shift_jis(platform::kCodePageShiftJis);
-  testing_support::TempDir dir;
-  dir.Write("S.usm",
-            "[HEADER]\r\nHdTitle=x\r\n"
-            "hdfilename=a.usd ; comment\r\n"
-            "  HdFilename=\"b c.usd\"\r\n"
-            "HdFilename=x\r\n"         // fewer than two characters
-            "HdFilename=\x82\xA0\r\n"  // one double-byte character
-            "HdFilename=\x82\xA0g\r\n"
-            "HdFilenameX= d.usd\r\n"  // the first ten characters decide; blanks stay
-            "; HdFilename=e.usd\r\n"
-            "[OTHER]\rHdFilename=f.usd\n");
-  std::vector<std::string> members;
-  ASSERT_TRUE(catalog::ReadSetMembers(dir.system() + "\\S.usm", &members));
-  EXPECT_EQ(members,
-            (std::vector<std::string>{"a.usd", "b c.usd", "\x82\xA0g", " d.usd", "f.usd"}));
-  EXPECT_FALSE(catalog::ReadSetMembers(dir.system() + "\\none.usm", &members));
-  EXPECT_FALSE(catalog::ReadSetMembers("", &members));
 }
 
 TEST(HeaderFields, OnlyTheFirstHeaderSectionCounts) {

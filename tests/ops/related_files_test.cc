@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "ops/set_members.h"
 #include "tests/support/as_user.h"
 #include "tests/support/capability.h"
 #include "tests/support/temp_dir.h"
@@ -175,22 +174,6 @@ TEST_F(RelatedFilesTest, LayoutAccessCoversEveryFile) {
   chmod((temp_.host() / "ABCDEF02.usd").c_str(), 0644);
   EXPECT_FALSE(access("ABCDEF_1.usm"));  // a member
   EXPECT_TRUE(access("SPRING.usd"));
-}
-
-TEST(SetMembersTest, ReadsMemberLinesAsTheCatalogDoes) {
-  TempDir temp;
-  temp.Write("S.usm",
-             "[HEADER]\r\nHdFilename=A.usd ; comment\r\n  hdfilename=\"B.usd\"\r\nHdFilename=C\r\n"
-             "HdFilename=\r\n[OTHER]\nHdFilename= D.usd\rHdFilenameX=E.usd");
-  std::vector<std::string> members;
-  ASSERT_TRUE(ReadSetMembers(temp.system() + "\\S.usm", &members));
-  EXPECT_EQ(members, (std::vector<std::string>{"A.usd", "B.usd", " D.usd", "E.usd"}));
-  EXPECT_FALSE(ReadSetMembers(temp.system() + "\\NONE.usm", &members));
-  std::string member;
-  EXPECT_TRUE(ResolveSetMember(temp.system() + "\\S.usm", "A.usd", &member));
-  EXPECT_EQ(member, temp.system() + "\\A.usd");
-  EXPECT_FALSE(ResolveSetMember(temp.system() + "\\S.usm", "..\\A.usd", &member));
-  EXPECT_FALSE(ResolveSetMember(temp.system() + "\\S.usm", "SUB\\A.usd", &member));
 }
 
 }  // namespace
