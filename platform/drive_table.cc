@@ -164,6 +164,28 @@ std::vector<Drive> ReadMountedDrives(const std::map<std::string, char>& remember
   return DrivesFromMounts(table->mounts, facts_of, remembered);
 }
 
+// Configured card drives show the label of the volume mounted at their
+// folder, as detected ones do.
+void LabelMountedCards(std::vector<Drive>* drives) {
+  std::shared_ptr<const MountSnapshot> table;
+  if (CurrentMounts(&table)) return;
+  std::map<dev_t, std::string> labels;
+  bool labels_read = false;
+  for (Drive& drive : *drives) {
+    if (!drive.must_be_mounted || !drive.label.empty()) continue;
+    const MountEntry* found = nullptr;
+    for (const MountEntry& mount : table->mounts) {
+      if (mount.mount_point == drive.host_root) found = &mount;  // the last is on top
+    }
+    if (found == nullptr || found->major == 0) continue;
+    if (!labels_read) labels = DeviceLinks("/dev/disk/by-label");
+    labels_read = true;
+    if (auto label = labels.find(makedev(found->major, found->minor)); label != labels.end()) {
+      drive.label = label->second;
+    }
+  }
+}
+
 void PutByLetter(std::vector<Drive>* drives, const Drive& drive) {
   for (Drive& existing : *drives) {
     if (existing.letter == drive.letter) {
@@ -386,6 +408,7 @@ void DriveTable::Refresh() {
   configured_ = config.empty() ? std::vector<Drive>() : ParseDriveConfig(ReadSmallFile(config, kMaxConfigBytes));
   // Entries in the settings store come after the file's, so they win.
   for (const Drive& drive : StoredDriveEntries()) configured_.push_back(drive);
+  LabelMountedCards(&configured_);
   Rebuild();
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QStandardItemModel>
 #include <filesystem>
 
 #include "tests/support/scoped_platform.h"
@@ -39,7 +40,6 @@ TEST(MemoryCardWizardTest, SecondPageRefusesTheShownFolderAndRescanFindsANewCard
     EXPECT_FALSE(wizard.page_widget(0)->isVisible());
     EXPECT_EQ(wizard.ok_button()->text().toStdString(), fixture.Text("BTN_GO"));
     ASSERT_TRUE(wizard.drive_selector()->isEnabled());
-    EXPECT_EQ(wizard.ChosenDrive(), "C:\\");
     EXPECT_FALSE(Drives(wizard.drive_selector()).contains("Q:\\"));
     wizard.drive_selector()->setCurrentIndex(wizard.drive_selector()->findText("P:\\"));
     // A card put in meanwhile appears on rescan; the chosen drive stays chosen.
@@ -67,17 +67,49 @@ TEST(MemoryCardWizardTest, CancelOnTheFirstPageEndsIt) {
   EXPECT_EQ(wizard.Run(&empty), 2);
 }
 
-TEST(DriveComboBoxTest, ListsEveryDriveOfTheTableFromCToZ) {
+TEST(DriveComboBoxTest, ListsEveryDriveOfTheTableFromCToZWithItsHostFolder) {
   testing_support::TempDir fixed_root, card_root;
   testing_support::ScopedDrive fixed('M', fixed_root.host(), platform::DriveKind::kFixed, "DATA");
   testing_support::ScopedDrive card('Z', card_root.host());
   ui::CDriveComboBox box;
-  box.FillAndSelectC();
+  box.FillAndSelect("M:\\");
   const QStringList drives = Drives(&box);
   EXPECT_EQ(drives.front(), "C:\\");
-  EXPECT_TRUE(drives.contains("M:\\"));
+  ASSERT_TRUE(drives.contains("M:\\"));
   EXPECT_EQ(drives.back(), "Z:\\");
-  EXPECT_EQ(box.CurrentDrive(), "C:\\");
+  EXPECT_EQ(box.CurrentDrive(), "M:\\");
+  EXPECT_EQ(box.HostFolder(drives.indexOf("M:\\")).toStdString(), fixed_root.host().string());
+}
+
+// The wizard used to offer C:\ (the whole root file system) first: it offers
+// the card in use, else the first removable drive that holds a card.
+TEST(MemoryCardWizardTest, OffersTheCardInUseElseTheFirstRemovableDriveWithACard) {
+  struct ForgetConfiguredDrives {
+    ~ForgetConfiguredDrives() { platform::DriveTable::Instance().Refresh(); }
+  } after_settings_are_gone;
+  ui_testing::AppFixture fixture;
+  testing_support::TempDir plain, card_p, card_r;
+  // E: is a card reader whose card is not mounted: listed, never chosen.
+  fixture.settings.dir().Write("config/layoutdesk/drives.conf",
+                               "E: removable " + plain.host().string() + "\n");
+  testing_support::ScopedDrive fixed('F', card_p.host(), platform::DriveKind::kFixed, "DATA");
+  testing_support::ScopedDrive p('P', card_p.host());
+  testing_support::ScopedDrive r('R', card_r.host());
+  struct Case {
+    const char* card_in_use;
+    const char* offered;
+  } cases[] = {
+      {"R:\\", "R:\\"}, {"", "P:\\"}, {"E:\\", "P:\\"}, {"F:\\", "F:\\"}, {"W:\\", "P:\\"}};
+  for (const Case& c : cases) {
+    fixture.app.SetCardDrive(c.card_in_use);
+    CMemoryCardWizard wizard;
+    wizard.PressOk();
+    ui::CDriveComboBox* box = wizard.drive_selector();
+    EXPECT_EQ(wizard.ChosenDrive(), c.offered) << "card in use " << c.card_in_use;
+    const int e = box->findText("E:\\");
+    ASSERT_GE(e, 0);
+    EXPECT_FALSE(qobject_cast<QStandardItemModel*>(box->model())->item(e)->isEnabled());
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // and writes pictures of it, of each dialog and of both wizard pages into
 // OUT-FOLDER. Run under a display; scripts/screenshot.sh gives it a virtual
 // one and a fresh home folder.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
@@ -110,6 +111,10 @@ int main(int argc, char** argv) {
     Shoot(&wizard, "wizard-page1");
     wizard.PressOk();
     Shoot(&wizard, "wizard-page2");
+    // The open drive list, which shows every drive's label and folder.
+    wizard.drive_selector()->showPopup();
+    Shoot(wizard.drive_selector()->view()->window(), "wizard-drives");
+    wizard.drive_selector()->hidePopup();
   }
   return failures == 0 ? 0 : 1;
 }

@@ -1,8 +1,11 @@
 // CDriveComboBox: a drop-down list of the fixed and removable drives.
 //
-// Each item shows the drive's root ("E:\"), its icon and its volume label.
-// The drive table is read again at every fill, so a card inserted while the
-// list is open appears at the next refill. The memory-card wizard uses it.
+// Each item shows the drive's root ("E:\"), its icon, its volume label and
+// the host folder it stands for, so that two cards, or a card and a stick,
+// can be told apart. A removable drive with no card mounted is listed but
+// cannot be chosen. The drive table is read again at every fill, so a card
+// inserted while the list is open appears at the next refill. The
+// memory-card wizard uses it.
 #ifndef LAYOUTDESK_UI_WINDOWS_DRIVE_COMBO_BOX_H_
 #define LAYOUTDESK_UI_WINDOWS_DRIVE_COMBO_BOX_H_
 
@@ -16,13 +19,17 @@ class CDriveComboBox : public QComboBox {
  public:
   explicit CDriveComboBox(QWidget* parent = nullptr);
 
-  // Lists the drives C: to Z: that are fixed or removable and selects "C:\"
-  // (the first drive when C: is not listed).
-  void FillAndSelectC();
+  // Lists the drives C: to Z: that are fixed or removable and selects `card`
+  // ("E:\") when it is listed and ready, else the first removable drive that
+  // is ready, else "C:\", else the first drive.
+  void FillAndSelect(const std::string& card);
 
-  // Lists the drives again and selects the current drive, else "C:\", else
-  // the first drive.
+  // Lists the drives again and selects the current drive, or the next choice
+  // as FillAndSelect() makes it.
   void RefillKeepingDrive();
+
+  // The host folder an item stands for ("/media/me/CARD").
+  QString HostFolder(int index) const;
 
   // The root of the selected drive ("E:\"), empty when the list is empty.
   std::string CurrentDrive() const { return current_drive_; }
@@ -34,8 +41,6 @@ class CDriveComboBox : public QComboBox {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void Fill(const std::string& wanted);
-
   std::string current_drive_;
 };
 

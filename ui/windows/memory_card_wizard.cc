@@ -3,6 +3,7 @@
 #include <QFrame>
 
 #include "app/layout_desk_app.h"
+#include "platform/file_system.h"
 #include "ui/windows/dialog_font.h"
 #include "ui/windows/dialog_units.h"
 #include "ui/windows/folder_tree.h"
@@ -38,11 +39,14 @@ CMemoryCardWizard::CMemoryCardWizard(QWidget* parent) : QDialog(parent) {
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   }
+  // The caption above the selector leaves it the width for a label and a
+  // host folder beside each drive.
   drive_label_ = new QLabel(page2_);
-  drive_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  drive_label_->setGeometry(du.Rect(12, 144, 76, 12));
+  drive_label_->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+  drive_label_->setGeometry(du.Rect(16, 126, 192, 12));
   drives_ = new CDriveComboBox(page2_);
-  drives_->setGeometry(du.X(100), du.Y(140), du.X(108), drives_->sizeHint().height());
+  drives_->setGeometry(du.X(16), du.Y(140), du.X(192), drives_->sizeHint().height());
+  drive_label_->setBuddy(drives_);
   rescan_ = new QPushButton(page2_);
   rescan_->setGeometry(du.Rect(216, 140, 65, 14));
   page2_->hide();
@@ -72,7 +76,10 @@ void CMemoryCardWizard::ShowPage2() {
     explain2_->setText(UiText("EXPLAIN_SELECT_MEMCARD2"));
     drive_label_->setText(UiText("TITLE_MEMCARD"));
     rescan_->setText(UiText("BTN_RESCAN"));
-    drives_->FillAndSelectC();
+    // The card in use, when it is there: the wizard is most often run again
+    // for the same card.
+    app::CLayoutDeskApp* running = app::CLayoutDeskApp::Running();
+    drives_->FillAndSelect(running != nullptr ? running->GetCardDrive() : std::string());
     EnableDriveControls();
   }
   page1_->hide();
@@ -91,13 +98,22 @@ void CMemoryCardWizard::PressOk() {
     ShowPage2();
     return;
   }
-  const std::string folder = ChosenDrive() + app::kCardLayoutFolderName;
-  if (!compare_folder_.empty() && SameSystemPath(folder, compare_folder_)) {
-    app::CLayoutDeskApp* running = app::CLayoutDeskApp::Running();
+  app::CLayoutDeskApp* running = app::CLayoutDeskApp::Running();
+  auto stop = [running](const char* key) {
     if (running != nullptr) {
-      running->MessageBox(running->GetText("ERR_SELECT_SAME_TARGET"),
+      running->MessageBox(running->GetText(key),
                           {app::MessageButtons::kOk, app::MessageIcon::kStop});
     }
+  };
+  // A card pulled since the list was filled is a missing card.
+  if (!platform::IsFolder(ChosenDrive())) {
+    stop("ERR_SELETED_DRIVE");
+    Rescan();
+    return;
+  }
+  const std::string folder = ChosenDrive() + app::kCardLayoutFolderName;
+  if (!compare_folder_.empty() && SameSystemPath(folder, compare_folder_)) {
+    stop("ERR_SELECT_SAME_TARGET");
     return;
   }
   accept();

@@ -2,8 +2,10 @@
 //
 // Two pages in one frame, one after the other and no way back: page 1
 // explains what to do, page 2 offers the drive selector with a rescan
-// button. OK on page 2 accepts the chosen drive unless its layout folder is
-// the folder the caller compares with (the one the folder tree shows).
+// button, the card in use (else the first removable drive) chosen. OK on
+// page 2 accepts the chosen drive unless its card is gone ("ERR_SELETED_DRIVE",
+// and the list is read again) or its layout folder is the folder the caller
+// compares with (the one the folder tree shows).
 #ifndef LAYOUTDESK_UI_WINDOWS_MEMORY_CARD_WIZARD_H_
 #define LAYOUTDESK_UI_WINDOWS_MEMORY_CARD_WIZARD_H_
 
