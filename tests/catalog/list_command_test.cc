@@ -81,5 +81,66 @@ TEST(ThumbnailCommand, WritesThePictureWithItsMaskAsAlpha) {
   EXPECT_NE(no_output.err.find("missing -o OUT.png"), std::string::npos) << no_output.err;
 }
 
+// A PNG file as RGBA rows; width 0 when it cannot be read.
+struct Picture {
+  unsigned width = 0;
+  std::vector<png_byte> rgba;
+  const png_byte* at(unsigned x, unsigned y) const { return &rgba[(y * width + x) * 4]; }
+};
+
+Picture ReadPng(const std::string& path) {
+  Picture picture;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
+  image.format = PNG_FORMAT_RGBA;
+  picture.rgba.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr) ||
+      image.width != image.height) {
+    return picture;
+  }
+  picture.width = image.width;
+  return picture;
+}
+
+// File managers ask for their own sizes: the list's picture scaled, in the
+// same place of the box, with the transparent border's white never mixed
+// into the picture's edge.
+TEST(ThumbnailCommand, ScaledPicturesKeepThePicturesPlaceAndColourUpToItsEdge) {
+  testing_support::TempDir dir;
+  dir.Write("Z.usd", Layout("Wide", "A4", kNormal, ".\\Z\\t.jpg"));
+  WriteJpeg(dir, "Z/t.jpg", 128, 64, 0, 0, 255);
+  const std::string out = (dir.host() / "z.png").string();
+  // In the 64-pixel picture the blue picture covers x 2-61 and y 18-45.
+  for (unsigned size : {32u, 256u}) {
+    const auto run = RunCli(
+        {"thumbnail", "--size", std::to_string(size), (dir.host() / "Z.usd").string(), "-o", out});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Picture picture = ReadPng(out);
+    ASSERT_EQ(picture.width, size);
+    auto scaled = [size](unsigned v) { return v * size / 64; };
+    EXPECT_EQ(picture.at(size / 2, scaled(16))[3], 0) << size;     // above the picture
+    EXPECT_EQ(picture.at(size / 2, scaled(32))[3], 255) << size;   // inside
+    EXPECT_EQ(picture.at(scaled(63), scaled(32))[3], 0) << size;   // right of it
+    EXPECT_EQ(picture.at(scaled(3), scaled(32))[3], 255) << size;  // near its left edge
+    int edge_pixels = 0;
+    for (unsigned y = 0; y < size; ++y) {
+      const png_byte* pixel = picture.at(size / 2, y);
+      if (pixel[3] == 0) continue;
+      EXPECT_LT(pixel[0], 40) << size << " row " << y << " alpha " << int(pixel[3]);
+      EXPECT_GT(pixel[2], 200) << size << " row " << y;
+      edge_pixels += pixel[3] < 255;
+    }
+    if (size > 64) {
+      EXPECT_GT(edge_pixels, 0) << "a grown picture's edge is smoothed";
+    }
+  }
+  for (const char* size : {"15", "1025", "big", ""}) {
+    EXPECT_EQ(
+        RunCli({"thumbnail", "--size", size, (dir.host() / "Z.usd").string(), "-o", out}).status, 2)
+        << size;
+  }
+}
+
 }  // namespace
 }  // namespace catalog_test
