@@ -74,7 +74,7 @@ std::string SystemTempFolder() {
 bool IsNtfsVolume(std::string_view path) {
   if (path.size() < 3) return false;
   platform::VolumeInfo volume;
-  return !platform::GetVolumeInfo(path, &volume) && volume.keeps_access_rights;
+  return platform::GetVolumeInfo(path, &volume).ok() && volume.keeps_access_rights;
 }
 
 bool CreateFolderPath(std::string_view path, bool shared) {

@@ -346,7 +346,7 @@ std::error_code DeleteFile(std::string_view system_path) {
 // is lost. A folder there is never renamed.
 static bool FolderRenameLosesContents(const std::string& host) {
   VolumeInfo volume;
-  return !GetHostVolumeInfo(host, &volume) && volume.mount_type == "fuse.fusefat";
+  return GetHostVolumeInfo(host, &volume).ok() && volume.mount_type == "fuse.fusefat";
 }
 
 std::error_code MoveFile(std::string_view from, std::string_view to) {

@@ -404,7 +404,7 @@ std::error_code FindTrash(const std::string& home_trash, dev_t home_device, dev_
     return open_trashes.count(*key) ? std::error_code() : OpenHomeTrash(home_trash, trash);
   }
   VolumeInfo volume;
-  if (std::error_code error = GetHostVolumeInfo(real, &volume)) return error;
+  if (std::error_code error = GetHostVolumeInfo(real, &volume).code()) return error;
   *key = volume.mount_point;
   return open_trashes.count(*key) ? std::error_code() : OpenVolumeTrash(volume, trash);
 }
@@ -468,7 +468,7 @@ Status TrashEntries(const std::vector<std::string>& host_paths,
     // would lose what it holds.
     if (S_ISDIR(entry.st_mode) && item.trash_key != home_trash) {
       VolumeInfo volume;
-      if (!GetHostVolumeInfo(real, &volume) && volume.mount_type == "fuse.fusefat") {
+      if (GetHostVolumeInfo(real, &volume).ok() && volume.mount_type == "fuse.fusefat") {
         return fail("rename", Errno(ENOTSUP));
       }
     }
@@ -491,7 +491,7 @@ Status TrashEntries(const std::vector<std::string>& host_paths,
       VolumeInfo volume;
       auto own = std::make_unique<TrashInUse>();
       own->date = date;
-      error = GetHostVolumeInfo(item.real_folder, &volume);
+      error = GetHostVolumeInfo(item.real_folder, &volume).code();
       if (!error) error = OpenVolumeTrash(volume, &own->folder);
       if (!error) {
         std::unique_ptr<TrashInUse>& slot = trashes["\n" + volume.mount_point];
@@ -544,7 +544,7 @@ void PutBackInterruptedDeletions(std::string_view system_folder) {
     return;
   }
   VolumeInfo volume;
-  if (GetHostVolumeInfo(host, &volume)) return;
+  if (!GetHostVolumeInfo(host, &volume).ok()) return;
   std::string uid = std::to_string(geteuid());
   for (std::string base_path :
        {volume.mount_point + "/.Trash/" + uid, volume.mount_point + "/.Trash-" + uid}) {

@@ -111,17 +111,20 @@ bool IsFatFamily(std::string_view fs_type) {
   return false;
 }
 
-std::error_code GetHostVolumeInfo(std::string_view host_path, VolumeInfo* info) {
-  if (host_path.empty() || host_path[0] != '/') return Errno(EINVAL);
+Status GetHostVolumeInfo(std::string_view host_path, VolumeInfo* info) {
+  if (host_path.empty() || host_path[0] != '/') return Status::Error("volume", host_path, EINVAL);
   // A path that does not exist (yet) lies on the volume of the folder it
   // would be made in.
   std::string existing;
-  if (std::error_code error = internal::NearestExisting(host_path, &existing)) return error;
+  if (std::error_code error = internal::NearestExisting(host_path, &existing)) {
+    return Status::FromErrorCode("stat", host_path, error);
+  }
   char buffer[PATH_MAX];
-  if (realpath(existing.c_str(), buffer) == nullptr) return internal::LastErrno();
+  if (realpath(existing.c_str(), buffer) == nullptr) return Status::FromErrno("realpath", existing);
   std::string real = buffer;
   MountEntry mount;
-  if (std::error_code error = FindMount(real, &mount)) return error;
+  if (std::error_code error = FindMount(real, &mount))
+    return Status::FromErrorCode("mount table", real, error);
   info->mount_point = mount.mount_point;
   info->mount_type = mount.fs_type;
   bool fuse = mount.fs_type.compare(0, 4, "fuse") == 0;
@@ -130,9 +133,9 @@ std::error_code GetHostVolumeInfo(std::string_view host_path, VolumeInfo* info) 
   return {};
 }
 
-std::error_code GetVolumeInfo(std::string_view system_path, VolumeInfo* info) {
+Status GetVolumeInfo(std::string_view system_path, VolumeInfo* info) {
   std::string host;
-  if (!ToHostPath(system_path, &host)) return Errno(EINVAL);
+  if (!ToHostPath(system_path, &host)) return Status::Error("volume", system_path, EINVAL);
   return GetHostVolumeInfo(host, info);
 }
 

@@ -12,7 +12,8 @@
 
 #include <string>
 #include <string_view>
-#include <system_error>
+
+#include "platform/status.h"
 
 namespace platform {
 
@@ -28,11 +29,11 @@ struct VolumeInfo {
 // that does not exist (yet) is judged by its nearest existing ancestor, with
 // symbolic links resolved. Fails with the errno of the mount table or of the
 // path resolution.
-std::error_code GetHostVolumeInfo(std::string_view host_path, VolumeInfo* info);
+Status GetHostVolumeInfo(std::string_view host_path, VolumeInfo* info);
 
 // GetHostVolumeInfo() for the system path `system_path`. EINVAL when the path
 // has no host form.
-std::error_code GetVolumeInfo(std::string_view system_path, VolumeInfo* info);
+Status GetVolumeInfo(std::string_view system_path, VolumeInfo* info);
 
 // True for the names of file systems without owners and access rights: vfat,
 // msdos, fat, exfat (and their FUSE drivers' names).

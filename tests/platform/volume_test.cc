@@ -18,12 +18,13 @@ using testing_support::TempDir;
 TEST(VolumeTest, PathNotYetMadeIsJudgedByItsNearestFolder) {
   TempDir temp;
   platform::VolumeInfo folder, missing;
-  ASSERT_FALSE(platform::GetHostVolumeInfo(temp.host().string(), &folder));
-  ASSERT_FALSE(platform::GetHostVolumeInfo((temp.host() / "not" / "yet.usd").string(), &missing));
+  ASSERT_TRUE(platform::GetHostVolumeInfo(temp.host().string(), &folder).ok());
+  ASSERT_TRUE(
+      platform::GetHostVolumeInfo((temp.host() / "not" / "yet.usd").string(), &missing).ok());
   EXPECT_EQ(missing.mount_point, folder.mount_point);
   EXPECT_EQ(missing.fs_type, folder.fs_type);
   EXPECT_FALSE(folder.fs_type.empty());
-  EXPECT_EQ(platform::GetHostVolumeInfo("relative/path", &folder).value(), EINVAL);
+  EXPECT_EQ(platform::GetHostVolumeInfo("relative/path", &folder).error_number(), EINVAL);
 }
 
 struct MountCase {
@@ -43,7 +44,7 @@ TEST_P(VolumeKindTest, MountedCardReportsItsFileSystem) {
   ScopedMount mount(GetParam().kind, point, 16 << 20);
   if (!mount.ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(mount.why_not());
   platform::VolumeInfo info;
-  ASSERT_FALSE(platform::GetHostVolumeInfo((point / "KDUDL" / "A.usd").string(), &info));
+  ASSERT_TRUE(platform::GetHostVolumeInfo((point / "KDUDL" / "A.usd").string(), &info).ok());
   EXPECT_EQ(info.mount_point, point.string());
   EXPECT_EQ(info.fs_type, GetParam().fs_type) << "mount type " << info.mount_type;
   EXPECT_EQ(info.keeps_access_rights, GetParam().keeps_access_rights);
@@ -80,10 +81,11 @@ std::uint64_t TableReadsOf(const std::function<void()>& work) {
 TEST(VolumeTest, MountTableIsReadAgainOnlyAfterItChanged) {
   TempDir temp;
   platform::VolumeInfo info;
-  ASSERT_FALSE(platform::GetHostVolumeInfo(temp.host().string(), &info));
+  ASSERT_TRUE(platform::GetHostVolumeInfo(temp.host().string(), &info).ok());
   auto ask = [&](const std::filesystem::path& path) {
     return [&info, path] {
-      for (int i = 0; i < 50; ++i) ASSERT_FALSE(platform::GetHostVolumeInfo(path.string(), &info));
+      for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(platform::GetHostVolumeInfo(path.string(), &info).ok());
     };
   };
   EXPECT_EQ(TableReadsOf(ask(temp.host())), 0u);
@@ -95,13 +97,13 @@ TEST(VolumeTest, MountTableIsReadAgainOnlyAfterItChanged) {
   EXPECT_EQ(TableReadsOf(ask(temp.host() / "card")), 0u);
   // A kept table that missed the change would still name the card.
   mount.Unmount();
-  ASSERT_FALSE(platform::GetHostVolumeInfo((temp.host() / "card").string(), &info));
+  ASSERT_TRUE(platform::GetHostVolumeInfo((temp.host() / "card").string(), &info).ok());
   EXPECT_NE(info.mount_point, (temp.host() / "card").string());
   platform::MountWatch watch;
   ScopedMount again(ScopedMount::Kind::kTmpfs, temp.host() / "card", 1 << 20);
   ASSERT_TRUE(again.ok());
   EXPECT_TRUE(watch.Changed());
-  ASSERT_FALSE(platform::GetHostVolumeInfo((temp.host() / "card").string(), &info));
+  ASSERT_TRUE(platform::GetHostVolumeInfo((temp.host() / "card").string(), &info).ok());
   EXPECT_EQ(info.mount_point, (temp.host() / "card").string());
 }
 
