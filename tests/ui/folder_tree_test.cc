@@ -59,9 +59,7 @@ TEST_F(FolderTreeTest, SelectionIsStoredAsTheSystemPathAndFoundAgainByTheNextBui
   tree_.Build();
   ASSERT_TRUE(tree_.SelectFolder("T:\\alpha\\two"));
   EXPECT_EQ(tree_.GetSelectedFolder(), "T:\\alpha\\two");
-  EXPECT_TRUE(tree_.IsFileSystemSelection());
-  tree_.StoreCurrentFolder();
-  EXPECT_EQ(fixture_.app.ReadCurrentFolder(), "T:\\alpha\\two");
+  fixture_.app.WriteCurrentFolder(tree_.GetSelectedFolder());  // as the main window does on exit
 
   CFolderTreeCtrl again;
   again.Build();
@@ -72,7 +70,6 @@ TEST_F(FolderTreeTest, SelectionIsStoredAsTheSystemPathAndFoundAgainByTheNextBui
   CFolderTreeCtrl third;
   third.Build();
   EXPECT_EQ(third.GetSelectedFolder(), "");
-  EXPECT_FALSE(third.IsFileSystemSelection());
   EXPECT_EQ(third.currentItem(), third.topLevelItem(0));
 }
 
@@ -108,7 +105,7 @@ TEST_F(FolderTreeTest, FirstStartSelectsTheFirstStartFolderAndAStoredComputerSta
   tree_.Build();
   EXPECT_EQ(tree_.GetSelectedFolder(), "T:\\Beta");
   tree_.SelectRoot();
-  tree_.StoreCurrentFolder();
+  fixture_.app.WriteCurrentFolder(tree_.GetSelectedFolder());
   tree_.Build();
   EXPECT_EQ(tree_.GetSelectedFolder(), "");
 }

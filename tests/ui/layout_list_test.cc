@@ -116,6 +116,27 @@ TEST_F(LayoutListTest, ThumbnailsBecomePixmapsOnceNotAtEveryPaint) {
   EXPECT_EQ(resources_.thumbnail_pixmaps_made(), made);
 }
 
+TEST_F(LayoutListTest, TheViewIsToldOfEveryRowChangeWhileAListFillsAndRefills) {
+  CListCtrlUDL view(&list_, &resources_);
+  ui::LayoutListModel* model = view.layout_model();
+  int announced = 0;
+  for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+    QObject::connect(model, signal, [&] { announced = model->rowCount(); });
+  }
+  QObject::connect(model, &QAbstractItemModel::modelReset, [&] { announced = model->rowCount(); });
+  // The event loop runs between entries: the rows the view can reach then
+  // must be the rows it was told of.
+  ui_testing::HookedPump pump([&] { ASSERT_EQ(model->rowCount(), announced); });
+  view.Fill();
+  ASSERT_GT(list_.row_count(), 2);
+  EXPECT_EQ(announced, list_.row_count());
+  const int first_passes = pump.passes();
+  EXPECT_GT(first_passes, 0);
+  view.Fill();
+  EXPECT_GT(pump.passes(), first_passes);
+  EXPECT_EQ(announced, list_.row_count());
+}
+
 TEST_F(LayoutListTest, ColumnsHaveTheirWidthsAndHeadingsAndADividerDoubleClickChangesNothing) {
   CListCtrlUDL view(&list_, &resources_);
   view.SetUp(780);

@@ -9,6 +9,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/windows/main_window.h"
+#include "ui/windows/name_dialog.h"
 
 namespace {
 
@@ -119,18 +120,34 @@ TEST_F(MainWindowTest, EnterAndEscapeDoNothingAndF5RefreshesKeepingTheFolder) {
   EXPECT_EQ(window.local_folder(), dir_.system() + "\\layouts");
 }
 
-TEST_F(MainWindowTest, SelectingAReservedFolderIsRefusedAndTheLocalListKeepsItsFolder) {
+TEST_F(MainWindowTest,
+       ARefusedFolderLeavesTheHighlightOnTheListedFolderWhichCommandsUseAndExitSaves) {
   std::filesystem::create_directories(dir_.host() / "layouts");
   CLayoutDeskDlg window(&app());
   ASSERT_TRUE(window.Open());
-  ASSERT_TRUE(window.tree()->SelectFolder(dir_.system() + "\\layouts"));
+  window.show();
+  const std::string layouts = dir_.system() + "\\layouts";
+  ASSERT_TRUE(window.tree()->SelectFolder(layouts));
+  // The library is reserved (and here the target folder as well).
   ASSERT_TRUE(window.tree()->SelectFolder(app().GetLayoutLibraryFolder()));
   ASSERT_EQ(messages().size(), 1u);
   EXPECT_EQ(messages()[0], fixture_.Text("ERR_NOT_USE_FOLDER"));
-  EXPECT_EQ(window.tree()->currentItem(), window.tree()->topLevelItem(0));
-  EXPECT_EQ(window.local_folder(), dir_.system() + "\\layouts");
-  EXPECT_FALSE(window.button(1005)->isEnabled());  // the computer is no folder to make one in
+  EXPECT_EQ(window.tree()->currentItem(), window.tree()->FindItem(layouts));
+  EXPECT_EQ(window.selected_folder(), layouts);
+  EXPECT_EQ(window.local_folder(), layouts);
+  ASSERT_TRUE(window.button(1005)->isEnabled());
 
+  // A new folder lands in the folder shown.
+  ui_testing::WhenModalShown([](QWidget* modal) {
+    auto* dialog = qobject_cast<ui::CNameDlg*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    dialog->edit()->setText("Fresh");
+    dialog->accept();
+  });
+  window.button(1005)->click();
+  EXPECT_TRUE(std::filesystem::is_directory(dir_.host() / "layouts/Fresh"));
+  window.done(1);
+  EXPECT_EQ(app().ReadCurrentFolder(), layouts);
 }
 
 TEST_F(MainWindowTest, CardTargetRunsTheWizardEveryTimeAndCancelKeepsTheCardChosenBefore) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <QDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
+#include <thread>
 
 #include "app/text_table.h"
 #include "platform/single_instance.h"
@@ -159,6 +162,82 @@ TEST(StartUpTest, ATerminationSignalEndsTheRunTheNormalWaySavingTheSettings) {
   EXPECT_EQ(program.exitCode(), 0);
   const std::string settings = home.Read("config/layoutdesk/user.reg");
   EXPECT_NE(settings.find("\"Width\"=dword:0000030c"), std::string::npos) << settings;  // 780, the first start's
+}
+
+TEST(StartUpTest, ADisplayNameTooLongForASocketAddressIsReportedNotACrash) {
+  testing_support::TempDir home;
+  QProcessEnvironment env = ProgramEnvironment(home);
+  env.remove("QT_QPA_PLATFORM");
+  env.remove("WAYLAND_DISPLAY");
+  env.insert("DISPLAY", ":" + QString(150, QLatin1Char('7')));
+  QProcess program;
+  program.setProcessEnvironment(env);
+  program.start(LAYOUTDESK_PROGRAM_PATH, QStringList());
+  ASSERT_TRUE(program.waitForFinished(10000));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 1);
+  EXPECT_TRUE(program.readAllStandardError().contains("does not answer"));
+}
+
+TEST(CommandScopeTest, ASecondStartIsAnsweredOnlyOnceTheCommandHasEnded) {
+  testing_support::TempDir home;
+  std::filesystem::create_directories(home.host() / "run");
+  std::filesystem::permissions(home.host() / "run", std::filesystem::perms::owner_all);
+  qputenv("XDG_RUNTIME_DIR", ProgramEnvironment(home).value("XDG_RUNTIME_DIR").toUtf8());
+  platform::SingleInstanceLock lock(app::kProductName);
+  bool acquired = false;
+  ASSERT_FALSE(lock.TryAcquire(&acquired));
+  ASSERT_TRUE(acquired);
+  ui::WindowServices services;
+  ui::InstanceActivation activation(&lock);
+  QWidget main_window;
+  main_window.show();
+  activation.SetMainWindow(&main_window);
+  QSignalSpy spy(&activation, &ui::InstanceActivation::activated);
+  std::error_code call_result = std::make_error_code(std::errc::interrupted);
+  std::thread second([&] {
+    call_result = platform::SingleInstanceLock::CallRunningCopy(app::kProductName,
+                                                                ui::kActivateMessage, 10000);
+  });
+  {
+    ui::CommandScope scope;
+    // The caller waits on the socket; the pumps of the command pass it by.
+    pollfd waiting = {lock.listen_descriptor(), POLLIN, 0};
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return spy.count() > 0 || poll(&waiting, 1, 0) == 1; }, 10000));
+    app::RunRepaintPump();
+    app::RunRepaintPump();
+    EXPECT_EQ(spy.count(), 0);
+  }
+  ASSERT_TRUE(spy.wait(10000));
+  EXPECT_EQ(spy.takeFirst().at(0).value<QWidget*>(), &main_window);
+  second.join();
+  EXPECT_FALSE(call_result) << call_result.message();
+}
+
+TEST(CommandScopeTest, ATerminationSignalDuringACommandEndsTheRunAfterIt) {
+  ui::WindowServices services;
+  QApplication::setQuitOnLastWindowClosed(false);
+  int answer = -1;
+  QTimer::singleShot(0, [&] {
+    ui::CommandScope scope;
+    QDialog question;
+    ui_testing::WhenModalShown([&](QWidget*) {
+      ui::EndRunWhenIdle();
+      QTimer::singleShot(0, &question, [&] { question.done(5); });
+    });
+    answer = question.exec();  // the question the command asks stays up
+  });
+  // Only when the run was not ended after the command.
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(9); });
+  watchdog.start(10000);
+  // The application's own loop stands for the main window's: what a signal
+  // ends.
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+  EXPECT_EQ(answer, 5);
+  QApplication::setQuitOnLastWindowClosed(true);
 }
 
 TEST(CommandScopeTest, ClicksMadeWhileACommandRunsAreDroppedNotReplayed) {

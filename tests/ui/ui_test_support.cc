@@ -1,6 +1,7 @@
 #include "tests/ui/ui_test_support.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTimer>
 
 namespace ui_testing {
@@ -22,6 +23,27 @@ void WhenModalShown(std::function<void(QWidget*)> action) {
     action(modal);
   });
   timer->start();
+}
+
+HookedPump::HookedPump(std::function<void()> hook)
+    : hook_(std::move(hook)), previous_(app::SetRepaintPump(this)) {}
+
+HookedPump::~HookedPump() { app::SetRepaintPump(previous_); }
+
+void HookedPump::PumpRepaints() {
+  ++passes_;
+  if (hook_) hook_();
+  pump_.PumpRepaints();
+}
+
+void PostClick(QWidget* widget, QPoint pos) {
+  const QPointF global = widget->mapToGlobal(QPointF(pos));
+  QCoreApplication::postEvent(
+      widget, new QMouseEvent(QEvent::MouseButtonPress, QPointF(pos), global, Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(
+      widget, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(pos), global, Qt::LeftButton,
+                              Qt::NoButton, Qt::NoModifier));
 }
 
 }  // namespace ui_testing

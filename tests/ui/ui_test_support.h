@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "app/layout_desk_app.h"
+#include "app/repaint_pump.h"
 #include "tests/support/scoped_settings.h"
 #include "tests/support/scripted_presenter.h"
+#include "ui/windows/command_scope.h"
 
 namespace ui_testing {
 
@@ -31,6 +33,31 @@ struct AppFixture {
 // Calls `action` with the next modal dialog once it is shown (from the event
 // loop of its exec()).
 void WhenModalShown(std::function<void(QWidget*)> action);
+
+// The window pump with a hook run before each pass: lets a test act in the
+// middle of work that pumps (a list fill, a command). Installed for its
+// life.
+class HookedPump : public app::RepaintPump {
+ public:
+  explicit HookedPump(std::function<void()> hook = nullptr);
+  ~HookedPump() override;
+
+  void set_hook(std::function<void()> hook) { hook_ = std::move(hook); }
+  // How many passes ran.
+  int passes() const { return passes_; }
+
+  void PumpRepaints() override;
+
+ private:
+  std::function<void()> hook_;
+  ui::QtRepaintPump pump_;
+  app::RepaintPump* previous_;
+  int passes_ = 0;
+};
+
+// Posts a left click at `pos` of `widget` to the event queue, as the window
+// system delivers input: it arrives at the next pass of the event loop.
+void PostClick(QWidget* widget, QPoint pos);
 
 }  // namespace ui_testing
 

@@ -53,6 +53,18 @@ TEST_F(WindowCommandsTest, AddMovesTheSelectedLayoutIntoTheTargetAndBothListsSho
   EXPECT_FALSE(window_.button(1002)->isEnabled());  // nothing left to add
 }
 
+TEST_F(WindowCommandsTest, ARefreshLeavesNothingSelectedAndNoButtonThatNeedsASelection) {
+  ui::CListCtrlUDL* local = window_.local_list();
+  QTest::mouseClick(local->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    local->GeometryOfRow(0).row.center());
+  ASSERT_TRUE(window_.button(1002)->isEnabled());
+  QTest::keyClick(&window_, Qt::Key_F5);
+  EXPECT_TRUE(local->list()->SelectedRows().empty());
+  for (int id : {1007, 1002, 1010, 1003, 1008}) EXPECT_FALSE(window_.button(id)->isEnabled()) << id;
+  EXPECT_TRUE(window_.button(1005)->isEnabled());  // the folder is still selected
+  EXPECT_EQ(window_.tree()->GetSelectedFolder(), dir_.system() + "\\L");
+}
+
 TEST_F(WindowCommandsTest, MakeFolderAsksForTheNameAndTheTreeShowsTheNewFolder) {
   ui_testing::WhenModalShown([](QWidget* modal) {
     auto* dialog = qobject_cast<ui::CNameDlg*>(modal);

@@ -3,14 +3,22 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <memory>
+#include <vector>
 
 namespace ui {
 namespace {
 
 int scope_depth = 0;
 InputDropFilter* scope_filter = nullptr;
+// What waits for the outermost scope to end.
+std::vector<std::function<void()>>& IdleActions() {
+  static std::vector<std::function<void()>> actions;
+  return actions;
+}
 
 }  // namespace
 
@@ -45,28 +53,35 @@ bool InputDropFilter::IsDroppedInput(const QEvent* event) {
   }
 }
 
-// Whether `watched` (a widget or a window) is the modal dialog a command
-// opened to ask the user something, or lies inside it (its pop-ups too).
-bool BelongsToModal(QObject* watched, QWidget* modal) {
+InputDropFilter::InputDropFilter() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isVisible()) guarded_.append(window);
+  }
+}
+
+// Whether `watched` (a widget, or the window system's window of one) lies
+// in a window that was open when the work began. Pop-ups and dialogs opened
+// since are not guarded, whoever their parent is: the work opened them.
+bool InputDropFilter::Guards(QObject* watched) const {
+  QWidget* window = nullptr;
   if (auto* widget = qobject_cast<QWidget*>(watched)) {
-    for (QWidget* window = widget->window(); window != nullptr;
-         window = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr) {
-      if (window == modal) return true;
+    window = widget->window();
+  } else if (auto* handle = qobject_cast<QWindow*>(watched)) {
+    for (const QPointer<QWidget>& guarded : guarded_) {
+      if (!guarded.isNull() && guarded->windowHandle() == handle) return true;
     }
     return false;
+  } else {
+    return false;
   }
-  if (auto* window = qobject_cast<QWindow*>(watched)) {
-    for (; window != nullptr; window = window->transientParent()) {
-      if (window == modal->windowHandle()) return true;
-    }
+  for (const QPointer<QWidget>& guarded : guarded_) {
+    if (guarded.data() == window) return true;
   }
   return false;
 }
 
 bool InputDropFilter::eventFilter(QObject* watched, QEvent* event) {
-  // The questions a command asks (message boxes, dialogs) take their answers.
-  QWidget* modal = QApplication::activeModalWidget();
-  if (IsDroppedInput(event) && (modal == nullptr || !BelongsToModal(watched, modal))) {
+  if (IsDroppedInput(event) && Guards(watched)) {
     event->ignore();
     return true;
   }
@@ -74,11 +89,15 @@ bool InputDropFilter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void QtRepaintPump::PumpRepaints() {
-  InputDropFilter filter;
-  qApp->installEventFilter(&filter);
+  // Inside a scope its filter, made when the work began, is in place.
+  std::unique_ptr<InputDropFilter> filter;
+  if (scope_filter == nullptr) {
+    filter = std::make_unique<InputDropFilter>();
+    qApp->installEventFilter(filter.get());
+  }
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-  qApp->removeEventFilter(&filter);
+  if (filter != nullptr) qApp->removeEventFilter(filter.get());
 }
 
 void QtWaitCursor::Show() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -104,8 +123,24 @@ CommandScope::~CommandScope() {
   qApp->removeEventFilter(scope_filter);
   delete scope_filter;
   scope_filter = nullptr;
+  if (IdleActions().empty()) return;
+  // From the event loop: the code that ends the scope finishes first (the
+  // window shows what the command left) before anything held back runs.
+  QTimer::singleShot(0, qApp, [] {
+    std::vector<std::function<void()>> actions;
+    actions.swap(IdleActions());
+    for (std::function<void()>& action : actions) WhenIdle(std::move(action));
+  });
 }
 
 bool CommandScope::Active() { return scope_depth > 0; }
+
+void CommandScope::WhenIdle(std::function<void()> action) {
+  if (Active()) {
+    IdleActions().push_back(std::move(action));
+  } else {
+    action();
+  }
+}
 
 }  // namespace ui

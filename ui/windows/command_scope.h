@@ -4,28 +4,39 @@
 // command copies or deletes files, the loops run the repaint pump after each
 // file or entry. QtRepaintPump processes what is waiting (so windows repaint
 // and the progress bar moves) while an application-wide event filter throws
-// away every keyboard and mouse event and every request to close a window,
-// so that no click made meanwhile can start a second command inside the
-// first one. A modal dialog or message box the command opens to ask the user
-// something gets its input. A command holds a CommandScope, which keeps that filter in
-// place from its start to its end (input made between two pumps is dropped
-// too, and none is replayed after the command) and shows the wait cursor.
+// away every keyboard and mouse event and every request to close a window
+// aimed at the windows that were open when the work began, so that no click
+// made meanwhile reaches the program: no second command inside the first,
+// no tree or list click while a list fills. The filter judges by the window
+// an event is for, not by modality: the main window itself runs modally. A
+// dialog or message box the work opens to ask the user something appeared
+// after the work began and gets its input. A command or a fill holds a
+// CommandScope, which keeps that filter in place from its start to its end
+// (input made between two pumps is dropped too, and none is replayed after
+// the command), shows the wait cursor, and holds back what must not run
+// inside a command (answering a second start, ending on a signal) until the
+// outermost scope ends.
 #ifndef LAYOUTDESK_UI_WINDOWS_COMMAND_SCOPE_H_
 #define LAYOUTDESK_UI_WINDOWS_COMMAND_SCOPE_H_
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
 
 #include "app/repaint_pump.h"
 #include "app/wait_cursor.h"
 
 namespace ui {
 
-// Drops user input while installed on the application, except input for the
-// active modal dialog.
+// Drops user input while installed on the application, except input for
+// windows opened after the filter was made.
 class InputDropFilter : public QObject {
   Q_OBJECT
  public:
-  using QObject::QObject;
+  // Guards the top-level windows shown now.
+  InputDropFilter();
 
   // True for the events a running command discards: key, mouse, wheel,
   // touch, tablet, context-menu, shortcut, drag-and-drop and close events.
@@ -33,6 +44,11 @@ class InputDropFilter : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool Guards(QObject* watched) const;
+
+  QList<QPointer<QWidget>> guarded_;
 };
 
 class QtRepaintPump : public app::RepaintPump {
@@ -76,6 +92,10 @@ class CommandScope {
 
   // Whether a command is running.
   static bool Active();
+
+  // Runs `action` once no scope is active: at once when none is, else
+  // from the event loop after the outermost scope has ended.
+  static void WhenIdle(std::function<void()> action);
 
  private:
   app::ScopedWaitCursor cursor_;

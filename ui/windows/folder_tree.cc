@@ -171,19 +171,7 @@ void CFolderTreeCtrl::Build() {
   if (stored.empty() || !SelectFolder(stored)) SelectRoot();
 }
 
-void CFolderTreeCtrl::StoreCurrentFolder() {
-  QTreeWidgetItem* item = currentItem();
-  if (item == nullptr) return;
-  app::CLayoutDeskApp* running = app::CLayoutDeskApp::Running();
-  if (running != nullptr) running->WriteCurrentFolder(ItemPath(item));
-}
-
 std::string CFolderTreeCtrl::GetSelectedFolder() const { return ItemPath(currentItem()); }
-
-bool CFolderTreeCtrl::IsFileSystemSelection() const {
-  const QTreeWidgetItem* item = currentItem();
-  return item != nullptr && !ItemPath(item).empty();
-}
 
 void CFolderTreeCtrl::SelectRoot() {
   if (topLevelItemCount() > 0) setCurrentItem(topLevelItem(0));

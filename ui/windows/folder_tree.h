@@ -5,8 +5,8 @@
 // volumes show by label and letter). Only folders are shown, and, as Linux
 // file managers do, no folder whose name begins with ".". Children are read
 // when an item is first expanded and kept afterwards, sorted without regard
-// to case. The selection is remembered between runs as the system path in
-// "CurrentFolder"; the maintenance commands keep the tree in step with the
+// to case. Build selects the folder remembered in "CurrentFolder" (the main
+// window stores it, see selected_folder.h); the maintenance commands keep the tree in step with the
 // disk through the update operations instead of a rebuild.
 #ifndef LAYOUTDESK_UI_WINDOWS_FOLDER_TREE_H_
 #define LAYOUTDESK_UI_WINDOWS_FOLDER_TREE_H_
@@ -32,16 +32,9 @@ class CFolderTreeCtrl : public QTreeWidget {
   // computer itself or cannot be found.
   void Build();
 
-  // Writes the selected folder's system path to "CurrentFolder" (empty for
-  // the computer); nothing when no item is selected.
-  void StoreCurrentFolder();
-
   // The selected folder's system path ("C:\" for a drive), or empty when
   // nothing or the computer is selected.
   std::string GetSelectedFolder() const;
-
-  // Whether the selected item is a folder of the file system.
-  bool IsFileSystemSelection() const;
 
   // Selects the root item.
   void SelectRoot();

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <string>
 
+#include "ui/windows/command_scope.h"
+
 namespace ui {
 
 QWidget* WindowToActivate(QWidget* main_window) {
@@ -27,7 +29,22 @@ InstanceActivation::InstanceActivation(platform::SingleInstanceLock* lock, QObje
     : QObject(parent), lock_(lock) {
   if (lock_->listen_descriptor() < 0) return;
   notifier_ = new QSocketNotifier(lock_->listen_descriptor(), QSocketNotifier::Read, this);
-  connect(notifier_, &QSocketNotifier::activated, this, &InstanceActivation::AnswerCaller);
+  connect(notifier_, &QSocketNotifier::activated, this, &InstanceActivation::OnCaller);
+}
+
+void InstanceActivation::OnCaller() {
+  if (!CommandScope::Active()) {
+    AnswerCaller();
+    return;
+  }
+  // Answering waits for the caller's line; a command must not wait on it.
+  // The caller stays queued on the socket until the command has ended.
+  notifier_->setEnabled(false);
+  CommandScope::WhenIdle([self = QPointer<InstanceActivation>(this)] {
+    if (self == nullptr) return;
+    self->notifier_->setEnabled(true);
+    self->AnswerCaller();
+  });
 }
 
 void InstanceActivation::AnswerCaller() {

@@ -5,6 +5,8 @@
 // NUL and what else it asks, such as files to show) and ends. The
 // running copy then brings forward its active modal dialog when one is open
 // (a message box or dialog above the main window), else the main window.
+// A call that comes while a command or a list fill runs is answered once it
+// has ended.
 #ifndef LAYOUTDESK_UI_WINDOWS_INSTANCE_ACTIVATION_H_
 #define LAYOUTDESK_UI_WINDOWS_INSTANCE_ACTIVATION_H_
 
@@ -46,6 +48,7 @@ class InstanceActivation : public QObject {
   void received(const std::string& message);
 
  private:
+  void OnCaller();
   void AnswerCaller();
 
   platform::SingleInstanceLock* lock_;

@@ -35,14 +35,14 @@ LayoutListModel::LayoutListModel(catalog::LayoutList* list, ListResources* resou
     : QAbstractTableModel(parent), list_(list), resources_(resources) {}
 
 int LayoutListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : list_->row_count();
+  return parent.isValid() ? 0 : static_cast<int>(paths_.size());
 }
 
 int LayoutListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
 
 const catalog::CatalogEntry* LayoutListModel::EntryAt(int row) const {
-  if (row < 0 || row >= list_->row_count()) return nullptr;
-  return resources_->catalog().FindEntry(list_->rows()[static_cast<std::size_t>(row)].path);
+  if (row < 0 || row >= rowCount()) return nullptr;
+  return resources_->catalog().FindEntry(paths_[static_cast<std::size_t>(row)]);
 }
 
 QVariant LayoutListModel::data(const QModelIndex& index, int role) const {
@@ -59,8 +59,30 @@ QVariant LayoutListModel::headerData(int section, Qt::Orientation orientation, i
 }
 
 void LayoutListModel::Reload() {
-  beginResetModel();
-  endResetModel();
+  std::vector<std::string> paths;
+  paths.reserve(list_->rows().size());
+  for (const catalog::ListRow& row : list_->rows()) paths.push_back(row.path);
+  if (paths == paths_) {
+    // The same rows; their entries may have been read again.
+    if (!paths_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+  } else if (paths_.empty()) {
+    beginInsertRows(QModelIndex(), 0, static_cast<int>(paths.size()) - 1);
+    paths_ = std::move(paths);
+    endInsertRows();
+  } else if (paths.empty()) {
+    Clear();
+  } else {
+    beginResetModel();
+    paths_ = std::move(paths);
+    endResetModel();
+  }
+}
+
+void LayoutListModel::Clear() {
+  if (paths_.empty()) return;
+  beginRemoveRows(QModelIndex(), 0, rowCount() - 1);
+  paths_.clear();
+  endRemoveRows();
 }
 
 CListCtrlUDL::CListCtrlUDL(catalog::LayoutList* list, ListResources* resources, QWidget* parent)
@@ -122,6 +144,9 @@ void CListCtrlUDL::ShowList() {
 }
 
 void CListCtrlUDL::Fill() {
+  showing_ = true;
+  model_->Clear();
+  showing_ = false;
   resources_->catalog().FillList(list_);
   ShowList();
 }

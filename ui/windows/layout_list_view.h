@@ -21,6 +21,12 @@
 namespace ui {
 
 // The rows of a LayoutList as a table model (the title as display text).
+//
+// The model shows the rows it last announced, not the list's live rows: the
+// catalog refills and commands edit the list while the event loop runs
+// (repaints between entries), and a view must never see rows appear or
+// vanish that it was not told of. Every change of the rows shown goes
+// through Clear or Reload, which announce it.
 class LayoutListModel : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -34,12 +40,18 @@ class LayoutListModel : public QAbstractTableModel {
   // The entry behind `row`, from the catalog's cache (null when none).
   const catalog::CatalogEntry* EntryAt(int row) const;
 
-  // Announces that the list's rows changed.
+  // Shows the list's rows as they are now, announcing the change (rows
+  // inserted into an empty model, rows removed, or a reset for any other
+  // change).
   void Reload();
+  // Shows no rows until the next Reload, announcing their removal; for the
+  // time the list is refilled.
+  void Clear();
 
  private:
   catalog::LayoutList* list_;
   ListResources* resources_;
+  std::vector<std::string> paths_;  // the rows announced, in order
 };
 
 class CListCtrlUDL : public QTreeView {

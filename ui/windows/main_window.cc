@@ -60,6 +60,12 @@ CLayoutDeskDlg::CLayoutDeskDlg(app::CLayoutDeskApp* app, QWidget* parent)
       app_(app),
       catalog_(*app),
       resources_(&catalog_),
+      selection_([this](const std::string& folder) -> const char* {
+        if (app_->IsReservedFolder(folder)) return "ERR_NOT_USE_FOLDER";
+        if (SameSystemPath(folder, target_model_.FolderWithoutBackslash()))
+          return "ERR_SELECT_SAME_FOLDER";
+        return nullptr;
+      }),
       port_(this),
       maintenance_(*app, catalog_, local_model_, target_model_, port_) {
   setSizeGripEnabled(false);
@@ -241,14 +247,9 @@ bool CLayoutDeskDlg::Open() {
   local_model_.set_local(true);
   target_model_.set_local(false);
   target_model_.set_camera_mode(app_->GetTargetKind() == app::kTargetDsc);
-  const std::string target_folder = app_->GetTargetFolder();
-  const std::string selected = tree_->GetSelectedFolder();
-  if (!selected.empty() && (app_->IsReservedFolder(selected) || SameSystemPath(selected, target_folder))) {
-    const QSignalBlocker block(tree_);
-    tree_->SelectRoot();
-  }
-  FillLocalList(tree_->GetSelectedFolder());
-  FillTargetList(target_folder);
+  // The target first: the local side may not show the target's folder.
+  FillTargetList(app_->GetTargetFolder());
+  Apply(selection_.Reset(tree_->GetSelectedFolder()));
   SetTargetTexts();
   PlaceWindow();
   opened_ = true;
@@ -336,40 +337,62 @@ void CLayoutDeskDlg::Stop(const char* key) {
 }
 
 void CLayoutDeskDlg::OnTreeSelectionChanged() {
-  const std::string folder = tree_->GetSelectedFolder();
-  const char* refusal = nullptr;
-  if (!folder.empty() && app_->IsReservedFolder(folder)) {
-    refusal = "ERR_NOT_USE_FOLDER";
-  } else if (!folder.empty() && SameSystemPath(folder, target_model_.FolderWithoutBackslash())) {
-    refusal = "ERR_SELECT_SAME_FOLDER";
-  }
-  if (refusal != nullptr) {
-    Stop(refusal);
-    // The tree goes back to the computer, but the local list keeps the
-    // folder it shows.
-    const QSignalBlocker block(tree_);
-    tree_->SelectRoot();
-  } else if (!refreshing_) {
-    FillLocalList(folder);
+  Apply(selection_.Request(tree_->GetSelectedFolder()));
+}
+
+void CLayoutDeskDlg::Apply(SelectedFolder::Step step) {
+  while (step.kind != SelectedFolder::Step::kNothing) {
+    if (step.kind == SelectedFolder::Step::kRefuse) {
+      Stop(step.refusal);
+      // The highlight goes back to the folder still listed.
+      step = HighlightSelectedFolder() ? SelectedFolder::Step{} : selection_.Reset(std::string());
+      continue;
+    }
+    if (!HighlightSelectedFolder()) {
+      // The folder went away meanwhile: the computer is listed instead.
+      selection_.FillDone();
+      step = selection_.Reset(std::string());
+      continue;
+    }
+    FillLocalList(selection_.folder());
+    step = selection_.FillDone();
   }
   UpdateMakeFolderButton();
   UpdateButtons();
 }
 
+bool CLayoutDeskDlg::HighlightSelectedFolder() {
+  const QSignalBlocker block(tree_);
+  if (selection_.folder().empty()) {
+    tree_->SelectRoot();
+    return true;
+  }
+  return tree_->SelectFolder(selection_.folder());
+}
+
 void CLayoutDeskDlg::UpdateMakeFolderButton() {
   // A new folder's path must leave room for the layouts put into it.
-  make_folder_->setEnabled(tree_->IsFileSystemSelection() &&
-                           WithoutFinalBackslash(tree_->GetSelectedFolder()).size() + 1 < 243);
+  make_folder_->setEnabled(!selection_.folder().empty() &&
+                           WithoutFinalBackslash(selection_.folder()).size() + 1 < 243);
 }
 
 void CLayoutDeskDlg::FillLocalList(const std::string& folder) {
-  local_model_.SetFolder(folder);
-  local_list_->Fill();
+  {
+    // Input made while the list fills is dropped like input during a command.
+    CommandScope scope;
+    local_model_.SetFolder(folder);
+    local_list_->Fill();
+  }
+  UpdateButtons();  // the fill left no row selected
 }
 
 void CLayoutDeskDlg::FillTargetList(const std::string& folder) {
-  target_model_.SetFolder(folder);
-  target_list_->Fill();
+  {
+    CommandScope scope;
+    target_model_.SetFolder(folder);
+    target_list_->Fill();
+  }
+  UpdateButtons();
 }
 
 void CLayoutDeskDlg::OnListFocus(ops::FocusedList list) {
@@ -406,7 +429,7 @@ void CLayoutDeskDlg::UpdateButtons() {
 void CLayoutDeskDlg::ChangeTarget(int command) {
   if (command == kCommandTargetPv) {
     if (app_->GetTargetKind() == app::kTargetPv) return;
-    const std::string selected = tree_->GetSelectedFolder();
+    const std::string& selected = selection_.folder();
     if (!selected.empty() && (SameSystemPath(selected, app_->GetLayoutLibraryFolder()) ||
                               SameSystemPath(selected, app_->GetOlderLibraryFolder()))) {
       Stop("ERR_SELECT_SAME_TARGET");
@@ -421,8 +444,8 @@ void CLayoutDeskDlg::ChangeTarget(int command) {
     return;
   }
   std::string drive;
-  const int result = wizard_runner_ ? wizard_runner_(tree_->GetSelectedFolder(), &drive)
-                                    : CMemoryCardWizard::Run(this, tree_->GetSelectedFolder(), &drive);
+  const int result = wizard_runner_ ? wizard_runner_(selection_.folder(), &drive)
+                                    : CMemoryCardWizard::Run(this, selection_.folder(), &drive);
   if (result == 1) {
     setUpdatesEnabled(false);
     target_model_.set_camera_mode(command == kCommandTargetDsc);
@@ -441,17 +464,18 @@ void CLayoutDeskDlg::Sort(std::int32_t mode) {
 }
 
 void CLayoutDeskDlg::Refresh() {
-  refreshing_ = true;
   setUpdatesEnabled(false);
-  tree_->StoreCurrentFolder();
-  tree_->SelectRoot();
-  tree_->Build();
+  // The rebuilt tree looks for the stored folder.
+  app_->WriteCurrentFolder(selection_.folder());
+  {
+    const QSignalBlocker block(tree_);
+    tree_->Build();
+  }
   catalog_.ForgetAllEntries();
   resources_.ForgetThumbnailPixmaps();
-  FillLocalList(tree_->GetSelectedFolder());
   FillTargetList(app_->GetTargetFolder());
+  Apply(selection_.Reset(tree_->GetSelectedFolder()));
   setUpdatesEnabled(true);
-  refreshing_ = false;
 }
 
 std::string CLayoutDeskDlg::ManualPath() {
@@ -498,7 +522,7 @@ void CLayoutDeskDlg::PlaceWindow() {
 void CLayoutDeskDlg::StoreWindowState() {
   if (!opened_ || state_stored_) return;
   state_stored_ = true;
-  tree_->StoreCurrentFolder();
+  app_->WriteCurrentFolder(selection_.folder());
   const bool zoomed = isMaximized();
   const QRect rect = zoomed ? normalGeometry() : geometry();
   app_->StoreWindowState(rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height(), zoomed);

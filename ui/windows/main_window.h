@@ -22,15 +22,16 @@
 #include <string>
 
 #include "app/layout_desk_app.h"
-#include "ops/buttons.h"
-#include "ops/maintenance.h"
 #include "catalog/catalog.h"
 #include "catalog/layout_list.h"
+#include "ops/buttons.h"
+#include "ops/maintenance.h"
 #include "ui/windows/folder_tree.h"
 #include "ui/windows/layout_list_view.h"
 #include "ui/windows/list_resources.h"
-#include "ui/windows/window_user_port.h"
 #include "ui/windows/main_window_geometry.h"
+#include "ui/windows/selected_folder.h"
+#include "ui/windows/window_user_port.h"
 
 namespace ui {
 
@@ -103,6 +104,9 @@ class CLayoutDeskDlg : public QDialog {
   std::string target_folder() const { return target_model_.FolderWithoutBackslash(); }
   // The folder the local list shows (no final backslash).
   std::string local_folder() const { return local_model_.FolderWithoutBackslash(); }
+  // The folder the tree highlights, the local list shows and the commands
+  // act on ("C:\" for a drive; empty for the computer).
+  const std::string& selected_folder() const { return selection_.folder(); }
 
   // The thumbnail of the file `file_name` in the local list's folder (a
   // null image when it has none).
@@ -146,6 +150,8 @@ class CLayoutDeskDlg : public QDialog {
   void SetTexts();
   void SetTargetTexts();
   void OnTreeSelectionChanged();
+  void Apply(SelectedFolder::Step step);
+  bool HighlightSelectedFolder();
   void FillLocalList(const std::string& folder);
   void FillTargetList(const std::string& folder);
   void ChangeTarget(int command);
@@ -166,6 +172,7 @@ class CLayoutDeskDlg : public QDialog {
   ListResources resources_;
   catalog::LayoutList local_model_;
   catalog::LayoutList target_model_;
+  SelectedFolder selection_;
   WindowUserPort port_;
   ops::Maintenance maintenance_;
   CFolderTreeCtrl* tree_ = nullptr;
@@ -183,7 +190,6 @@ class CLayoutDeskDlg : public QDialog {
   QProgressBar* progress_ = nullptr;
   QMenu* top_menus_[5] = {};
   std::map<int, QAction*> actions_;
-  bool refreshing_ = false;
   bool opened_ = false;
   bool state_stored_ = false;
   WizardRunner wizard_runner_;

@@ -52,6 +52,9 @@ bool LocalXServerAnswers(const std::string& display) {
   while (end < display.size() && display[end] >= '0' && display[end] <= '9') ++end;
   if (end == start) return true;
   const std::string path = "/tmp/.X11-unix/X" + display.substr(start, end - start);
+  // No server can listen on a name longer than a socket address holds (the
+  // file name needs its terminating zero, the abstract one its leading one).
+  if (path.size() >= sizeof(sockaddr_un::sun_path)) return false;
   for (bool abstract : {true, false}) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return true;
@@ -106,6 +109,10 @@ void ValidateTargetKind(app::CLayoutDeskApp* app,
   }
 }
 
+void EndRunWhenIdle() {
+  CommandScope::WhenIdle([] { QCoreApplication::exit(0); });
+}
+
 int RunLayoutDesk(int argc, char** argv, const StartRequest& request) {
   std::string reason;
   if (!DisplayAvailable(&reason)) {
@@ -126,7 +133,13 @@ int RunLayoutDesk(int argc, char** argv, const StartRequest& request) {
   if (pipe2(pipe_ends, O_CLOEXEC | O_NONBLOCK) == 0) {
     termination_pipe = pipe_ends[1];
     termination = std::make_unique<QSocketNotifier>(pipe_ends[0], QSocketNotifier::Read);
-    QObject::connect(termination.get(), &QSocketNotifier::activated, [] { QCoreApplication::exit(0); });
+    QObject::connect(termination.get(), &QSocketNotifier::activated, [read_end = pipe_ends[0]] {
+      // Drained, or the notifier would fire on every loop pass until the end.
+      char bytes[16];
+      while (read(read_end, bytes, sizeof bytes) > 0) {
+      }
+      EndRunWhenIdle();
+    });
     struct sigaction action = {};
     action.sa_handler = OnTerminationSignal;
     sigemptyset(&action.sa_mask);

@@ -38,6 +38,11 @@ void ValidateTargetKind(app::CLayoutDeskApp* app,
 // True when a display can be reached; otherwise `*reason` says why not.
 bool DisplayAvailable(std::string* reason);
 
+// What a termination signal does: ends the run the normal way (the main
+// window's loop, then the settings saved), after the command or list fill
+// under way when one runs.
+void EndRunWhenIdle();
+
 // The whole run; returns the process exit code.
 int RunLayoutDesk(int argc, char** argv, const StartRequest& request = StartRequest());
 

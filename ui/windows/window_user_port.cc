@@ -73,10 +73,10 @@ void WindowUserPort::ShowProgress(const ops::Progress& progress) {
   bar->show();
 }
 
-bool WindowUserPort::IsFileSystemSelection() { return window_->tree()->IsFileSystemSelection(); }
+bool WindowUserPort::IsFileSystemSelection() { return !window_->selected_folder().empty(); }
 
 std::string WindowUserPort::GetSelectedFolder() {
-  std::string folder = window_->tree()->GetSelectedFolder();
+  std::string folder = window_->selected_folder();
   platform::TrimTrailingBackslashes(&folder);
   return folder;
 }
