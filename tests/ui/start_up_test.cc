@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <QDialog>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -249,19 +250,34 @@ TEST(CommandScopeTest, ClicksMadeWhileACommandRunsAreDroppedNotReplayed) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   int clicks = 0;
   QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+  // A click that waits in the queue, as the window system's input does
+  // until the event loop takes it: one between two pumps, one after the last.
+  auto queue_click = [&] {
+    const QPointF at(10, 10);
+    QCoreApplication::postEvent(
+        button, new QMouseEvent(QEvent::MouseButtonPress, at, button->mapToGlobal(at),
+                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        button, new QMouseEvent(QEvent::MouseButtonRelease, at, button->mapToGlobal(at),
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+  };
   {
     ui::CommandScope scope;
     EXPECT_TRUE(ui::CommandScope::Active());
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     QTest::mouseClick(button, Qt::LeftButton);
+    queue_click();
     app::RunRepaintPump();
     EXPECT_EQ(clicks, 0);
+    queue_click();
   }
   EXPECT_FALSE(ui::CommandScope::Active());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   QCoreApplication::processEvents();
-  EXPECT_EQ(clicks, 0);
-  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(clicks, 0) << "a click made during the command ran after it";
+  // The same queued click, once the command is over, is a click.
+  queue_click();
+  QCoreApplication::processEvents();
   EXPECT_EQ(clicks, 1);
 }
 

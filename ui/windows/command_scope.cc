@@ -119,6 +119,10 @@ CommandScope::CommandScope() {
 }
 
 CommandScope::~CommandScope() {
+  // Input that came after the command's last pump still waits in the queue:
+  // the outermost scope delivers it with the filter in place, so that it is
+  // dropped rather than run once the command is over.
+  if (scope_depth == 1) QCoreApplication::processEvents(QEventLoop::AllEvents);
   if (--scope_depth > 0) return;
   qApp->removeEventFilter(scope_filter);
   delete scope_filter;
