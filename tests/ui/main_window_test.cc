@@ -30,16 +30,22 @@ TEST_F(MainWindowTest, OpeningMakesTheLibraryAndLaysOutEveryControlByTheTable) {
   EXPECT_TRUE(std::filesystem::is_directory(fixture_.settings.data_home() / "layoutdesk/UDL"));
   window.show();
   window.resize(1000, 700);
+  // Worked out by hand for a client area 1000 pixels wide: a fifth (200)
+  // for the tree, two lists of (1000 - 200 - 80) / 2 = 360, the buttons
+  // between them. Only the menu bar and the label font are the platform's.
   const QWidget* client = window.ClientArea();
-  const ui::MainWindowLayout expected =
-      ui::ComputeMainWindowLayout(client->width(), client->height(), window.LabelTextHeight());
-  EXPECT_EQ(window.tree()->geometry(), expected.tree);
-  EXPECT_EQ(window.local_list()->geometry(), expected.local_list);
-  EXPECT_EQ(window.target_list()->geometry(), expected.target_list);
-  EXPECT_EQ(window.local_label()->geometry(), expected.local_label);
-  EXPECT_EQ(window.target_label()->geometry(), expected.target_label);
-  EXPECT_EQ(window.button(1005)->geometry(), expected.make_folder);
-  EXPECT_EQ(window.button(1008)->geometry(), expected.rename);
+  ASSERT_EQ(client->width(), 1000);
+  const int bottom = client->height();
+  const int h = window.LabelTextHeight();
+  const int top = 2 * h + 19;  // the lists, below two label lines
+  const int label = h + 2;
+  EXPECT_EQ(window.tree()->geometry(), QRect(10, top, 200, bottom - top - 51));
+  EXPECT_EQ(window.local_list()->geometry(), QRect(220, top, 360, bottom - top - 10));
+  EXPECT_EQ(window.target_list()->geometry(), QRect(630, top, 360, bottom - top - 10));
+  EXPECT_EQ(window.local_label()->geometry(), QRect(220, top - label - 5, 360, label));
+  EXPECT_EQ(window.target_label()->geometry(), QRect(630, 5, 360, label));
+  EXPECT_EQ(window.button(1005)->geometry(), QRect(10, bottom - 46, 40, 36));
+  EXPECT_EQ(window.button(1008)->geometry(), QRect(585, top + 164, 40, 36));
   EXPECT_EQ(window.button(1002)->toolTip(), QString::fromStdString(fixture_.Text("BTN_ADD")));
   EXPECT_EQ(window.target_caption(), QString::fromStdString(fixture_.Text("TITLE_UDLLIT2_PV")));
 
