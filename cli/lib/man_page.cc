@@ -241,6 +241,12 @@ when unset, empty or not absolute.
 .BR LC_ALL ", " LC_CTYPE ", " LANG
 The locale, whose character set is the code page of names and texts inside
 (UTF\-8 unless the locale says otherwise).
+.TP
+.B LAYOUTDESK_HELPER_STARTER
+Set by
+.B render
+for the drawing program it starts, to the tool's process id, so that the
+drawing program ends when the tool does; a value a user sets is replaced.
 .SH SEE ALSO
 .BR layoutdesk (1)
 )";
