@@ -210,6 +210,16 @@ TEST(RegistryHiveTest, TextBeyondAsciiIsWrittenInTheUnicodeForm) {
   ascii.Set("Plain", "Name", Text("Ete"));
   EXPECT_EQ(ascii.Serialize("HKEY_CURRENT_USER"),
             "REGEDIT4\n\n[HKEY_CURRENT_USER\\Plain]\n\"Name\"=\"Ete\"\n");
+  // Bytes with no Unicode form in the code page are kept as they are rather
+  // than lost.
+  testing_support::ScopedCodePage utf8(platform::kCodePageUtf8);
+  RegistryHive raw;
+  raw.Set("Plain", "Name", Text("\xFF"));
+  const std::string raw_text = raw.Serialize("HKEY_CURRENT_USER");
+  EXPECT_EQ(raw_text.substr(0, 8), "REGEDIT4");
+  RegistryHive raw_back;
+  ASSERT_TRUE(RegistryHive::Parse(raw_text, "HKEY_CURRENT_USER", &raw_back));
+  EXPECT_EQ(ValueText(raw_back, "Plain", "Name"), std::string("\xFF") + '\0');
 }
 
 TEST(RegistryStoreTest, MissingStoreIsEmptyAndTheMachineStoreIsReadOnly) {
