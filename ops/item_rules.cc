@@ -37,6 +37,9 @@ ItemDecision DecideDocument(ItemCommand command, const ItemFacts& facts, std::st
     if (facts.relation > 0) return Refuse("ERR_UNKNOWN_FILE_IN_RELATION_FOLDER");
     if (facts.relation < 0) return Refuse("ERR_INVALID_TSL_FILE");
   }
+  if (command == ItemCommand::kFromTarget && !facts.references_inside) {
+    return Refuse("ERR_INVALID_TSL_FILE");
+  }
   if (set && !camera) return Refuse("ERR_NOT_SUPPORTED_FORMAT");
 
   ItemDecision go;

@@ -60,6 +60,10 @@ struct ItemFacts {
   bool twin = false;
   bool has_relation_folder = false;
   int relation = kRelationClean;  // CheckRelationFolder() of the item
+  // kFromTarget: every file the layout refers to lies in its relation folder
+  // (ReferencesStayInRelationFolder), so that its package holds nothing of
+  // the folders around it.
+  bool references_inside = true;
   bool camera_set = false;        // IsCameraSet() of a layout set
   bool camera_target = false;     // kToTarget: the target holds camera sets only
   // What travels with a document: its relation folder when that is a folder

@@ -92,6 +92,8 @@ ItemFacts Maintenance::FactsOf(ItemCommand command, const std::string& path, boo
   if (command == ItemCommand::kChangeName) return facts;
   facts.has_relation_folder = HasRelationFolder(path);
   facts.relation = CheckRelationFolder(path);
+  if (command == ItemCommand::kFromTarget)
+    facts.references_inside = ReferencesStayInRelationFolder(path);
   if (IsFolder(RelationFolderOf(path))) facts.relation_folder = RelationFolderOf(path);
   if (set) {
     for (const std::string& member : catalog::SetMemberPaths(path)) {

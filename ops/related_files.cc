@@ -160,6 +160,25 @@ bool CollectSetReferencedFiles(std::string_view path, std::vector<std::string>* 
   return true;
 }
 
+bool ReferencesStayInRelationFolder(std::string_view path) {
+  std::vector<std::string> files;
+  bool read = KindOf(path) == Kind::kSet ? CollectSetReferencedFiles(path, &files)
+                                         : CollectReferencedFiles(path, &files);
+  if (!read) return false;
+  const std::string inside = Upper(RelationFolderOf(path)) + "\\";
+  for (const std::string& file : files) {
+    if (file.compare(0, inside.size(), inside) != 0) return false;
+    // A camera thumbnail is joined, not resolved: its ".." would climb.
+    std::string_view rest = std::string_view(file).substr(inside.size());
+    for (std::size_t start = 0; start <= rest.size();) {
+      std::size_t end = std::min(rest.find('\\', start), rest.size());
+      if (rest.substr(start, end - start) == "..") return false;
+      start = end + 1;
+    }
+  }
+  return true;
+}
+
 int CheckRelationFolder(std::string_view path) {
   std::vector<std::string> known;
   switch (KindOf(path)) {

@@ -50,6 +50,13 @@ bool CollectReferencedFiles(std::string_view path, std::vector<std::string>* fil
 // when a member cannot be read.
 bool CollectSetReferencedFiles(std::string_view path, std::vector<std::string>* files);
 
+// True when every file the layout document or layout set `path` refers to
+// (CollectReferencedFiles, CollectSetReferencedFiles) lies in its relation
+// folder, reached without climbing out with "..": no absolute path
+// elsewhere, no "..\" out of the folder. False too when the layout cannot
+// be read. A card layout that names other files would have them packed.
+bool ReferencesStayInRelationFolder(std::string_view path);
+
 // Results of CheckRelationFolder().
 enum : int { kRelationClean = 0, kRelationUnknownEntry = 1, kRelationUnreadable = -1 };
 

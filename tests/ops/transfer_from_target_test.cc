@@ -34,6 +34,31 @@ TEST_F(MaintenanceTest, MoveTakesACardLayoutBackAsOnePackage) {
   EXPECT_EQ(Tree(Card())["ABC/THUMB.JPG"], std::string(10, 't'));
 }
 
+// A card layout names its pictures in its relation folder. One that named
+// a local file by an absolute path packed that file on Move back, bringing
+// a file from outside the layout into the package; a "..\\" reference was
+// refused. Both are now.
+TEST_F(MaintenanceTest, MoveBackRefusesPicturesOutsideTheRelationFolder) {
+  testing_support::TempDir outside;
+  outside.Write("OUT.JPG", "private");
+  fs::create_directories(Card().parent_path() / "OTHER");
+  std::ofstream(Card().parent_path() / "OTHER/OUT.JPG") << "other";
+  for (const std::string& reference :
+       {outside.system() + "\\OUT.JPG", std::string("..\\OTHER\\OUT.JPG"),
+        std::string(".\\ABC\\..\\..\\OTHER\\OUT.JPG")}) {
+    SCOPED_TRACE(reference);
+    port_.keys.clear();
+    WriteLayout(Card(), "ABC");
+    std::ofstream(Card() / "ABC.usd", std::ios::app)
+        << "DrawPicture(\"" << reference << "\",0,0,0,10,10,0,0,0)\r\n";
+    Select(target_, {"ABC.usd"});
+    ops_->Move();
+    EXPECT_EQ(port_.keys, Keys{"ERR_INVALID_TSL_FILE"});
+    EXPECT_FALSE(fs::exists(Local() / "ABC.fdp"));
+    EXPECT_TRUE(fs::exists(Card() / "ABC.usd"));
+  }
+}
+
 TEST_F(MaintenanceTest, CopyBackReplacesTheUnpackedLayoutOfTheSameName) {
   WriteLayout(Card(), "ABC", 7);
   WriteLayout(Local(), "ABC", 3);
