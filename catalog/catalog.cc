@@ -21,7 +21,7 @@ namespace {
 // The entries of `pattern_path` that are not folders.
 std::vector<platform::FileInfo> ListFiles(const std::string& pattern_path) {
   std::vector<platform::FileInfo> entries;
-  platform::FindFiles(pattern_path, &entries);
+  platform::FindFiles(pattern_path, &entries).IgnoreError();
   std::erase_if(entries, [](const platform::FileInfo& info) { return info.is_directory; });
   return entries;
 }
@@ -228,7 +228,7 @@ void Catalog::MarkCameraLinks(LayoutList* list) {
   if (folder.size() == 1 + suffix.size() && CatalogKey(folder.substr(1)) == CatalogKey(suffix)) {
     const std::string camera_folder = folder.substr(0, 3) + "DCIM\\";
     std::vector<platform::FileInfo> subfolders;
-    platform::FindFiles(camera_folder + "*.*", &subfolders);
+    platform::FindFiles(camera_folder + "*.*", &subfolders).IgnoreError();
     for (const platform::FileInfo& subfolder : subfolders) {
       if (!subfolder.is_directory) continue;
       const std::string link_folder = camera_folder + subfolder.name + "\\";

@@ -33,7 +33,7 @@ void CheckTerminated(const char (&field)[N]) {
 // registered while it was being made would run after its destruction.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InputPath();
-  std::atexit([] { platform::DeleteFile(InputPath()); });
+  std::atexit([] { platform::DeleteFile(InputPath()).IgnoreError(); });
   return 0;
 }
 

@@ -50,7 +50,7 @@ const tsl::PhotoRecord& Photo() {
 // record's destruction.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Photo();
-  std::atexit([] { platform::DeleteFile(Photo().path); });
+  std::atexit([] { platform::DeleteFile(Photo().path).IgnoreError(); });
   return 0;
 }
 

@@ -24,7 +24,7 @@ namespace {
 
 // The entries of `folder`, or false when it cannot be listed.
 bool ListFolder(std::string_view folder, std::vector<platform::FileInfo>* entries) {
-  return !platform::FindFiles(ChildPath(folder, "*"), entries);
+  return platform::FindFiles(ChildPath(folder, "*"), entries).ok();
 }
 
 // The POSIX rights that the access-mask bits `mask` stand for.
@@ -57,12 +57,12 @@ bool IsFile(std::string_view path) { return platform::PathExists(path) && !platf
 
 bool PathExists(std::string_view path) { return platform::PathExists(path); }
 
-bool SetNormalAttributes(std::string_view path) { return !platform::SetReadOnly(path, false); }
+bool SetNormalAttributes(std::string_view path) { return platform::SetReadOnly(path, false).ok(); }
 
 bool ClearReadOnly(std::string_view path) {
   platform::FileInfo info;
-  if (platform::GetFileInfo(path, &info)) return false;
-  return !info.read_only || !platform::SetReadOnly(path, false);
+  if (!platform::GetFileInfo(path, &info).ok()) return false;
+  return !info.read_only || platform::SetReadOnly(path, false).ok();
 }
 
 std::string SystemTempFolder() {
@@ -94,7 +94,7 @@ bool CreateFolderPath(std::string_view path, bool shared) {
     if (shared && IsNtfsVolume(prefix)) {
       created = !platform::CreateSharedFolder(prefix);
     } else {
-      created = !platform::CreateFolder(prefix);
+      created = platform::CreateFolder(prefix).ok();
     }
   }
   return created;
@@ -160,7 +160,7 @@ std::optional<std::uint64_t> FreeBytes(std::string_view path) {
   // The port layer judges the path by its own volume (its nearest existing
   // folder). No other volume may stand in: one drive spans several here.
   std::uint64_t bytes = 0;
-  if (platform::FreeBytes(path, &bytes)) return std::nullopt;
+  if (!platform::FreeBytes(path, &bytes).ok()) return std::nullopt;
   return bytes;
 }
 
@@ -189,7 +189,7 @@ bool WriteFileBlock(std::string_view path, const void* buffer, std::size_t lengt
   std::size_t done = 0;
   bool ok = !file.Write(buffer, length, &done) && done == length;
   ok = !file.Close() && ok;
-  if (!ok) platform::DeleteFile(path);
+  if (!ok) platform::DeleteFile(path).IgnoreError();
   return ok;
 }
 

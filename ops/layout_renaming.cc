@@ -68,7 +68,7 @@ int Rewrite(std::string_view source, std::string_view destination, Edit&& edit) 
   if (!error) error = out.Close();
   if (error) {
     out.Close();
-    platform::DeleteFile(destination);
+    platform::DeleteFile(destination).IgnoreError();
     return ErrorResult(error);
   }
   return kRenameDone;
@@ -76,7 +76,8 @@ int Rewrite(std::string_view source, std::string_view destination, Edit&& edit) 
 
 void CopyReadOnly(std::string_view from, std::string_view to) {
   platform::FileInfo info;
-  if (!platform::GetFileInfo(from, &info) && info.read_only) platform::SetReadOnly(to, true);
+  if (platform::GetFileInfo(from, &info).ok() && info.read_only)
+    platform::SetReadOnly(to, true).IgnoreError();
 }
 
 int CopyResultToRename(int copy) {
@@ -182,7 +183,7 @@ int RenameLayoutSet(std::string_view folder, std::string_view old_base, std::str
   std::string from = new_folder + "\\" + PathFileName(old_thumbnail, true);
   std::string to = new_folder + "\\" + PathFileName(new_thumbnail, true);
   if (!PathFileName(old_thumbnail, true).empty() && IsFile(from) && Upper(from) != Upper(to) &&
-      platform::MoveFile(from, to)) {
+      !platform::MoveFile(from, to).ok()) {
     return kRenameFailed;
   }
   if (!staging.Commit(replaced)) return kRenameFailed;

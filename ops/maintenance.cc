@@ -274,7 +274,7 @@ void Maintenance::MakeFolder() {
     }
     name = made;
     std::string path = parent + name;
-    if (path.size() <= kMaxPath && !platform::CreateFolder(path)) {
+    if (path.size() <= kMaxPath && platform::CreateFolder(path).ok()) {
       port_.AddChildFolder(name);
       port_.ItemEnded(path, UserPort::ItemEnd::kDone, path);
     }

@@ -188,14 +188,15 @@ bool Maintenance::RenamePackage(const std::string& path, const std::string& fold
   std::string built;
   if (staging.Open(platform::FolderWithoutBackslash(folder)))
     built = staging.NewFolder() + "\\" + *new_base + ".fdp";
-  std::error_code copy = built.empty() ? std::make_error_code(std::errc::io_error)
-                                       : platform::CopyFile(packed, built, false);
-  if (copy) {
-    if (copy.value() == ENOSPC || copy.value() == EDQUOT) *code = kRenameDiskFull;
+  platform::Status copy = built.empty() ? platform::Status::Error("staging", folder, EIO)
+                                        : platform::CopyFile(packed, built, false);
+  if (!copy.ok()) {
+    if (copy.error_number() == ENOSPC || copy.error_number() == EDQUOT) *code = kRenameDiskFull;
     return true;
   }
   platform::FileInfo info;
-  if (!platform::GetFileInfo(path, &info) && info.read_only) platform::SetReadOnly(built, true);
+  if (platform::GetFileInfo(path, &info).ok() && info.read_only)
+    platform::SetReadOnly(built, true).IgnoreError();
   if (!staging.Commit({PathFileName(path, true)})) return true;
   catalog_.MoveEntry(path, new_path);
   *code = kRenameDone;

@@ -79,8 +79,11 @@ enum class CopyResult { kDone, kDiskFull, kFailed };
 // The copies into a staging folder are not flushed file by file: a move
 // flushes their volume once before it deletes any source (source_remover.h).
 CopyResult CopyOneFile(const std::string& from, const std::string& to, ProgressPump* pump) {
-  std::error_code error = platform::CopyFile(from, to, /*fail_if_exists=*/false, /*flush=*/false);
-  if (error) return (error.value() == ENOSPC || error.value() == EDQUOT) ? CopyResult::kDiskFull : CopyResult::kFailed;
+  platform::Status copied = platform::CopyFile(from, to, /*fail_if_exists=*/false, /*flush=*/false);
+  if (!copied.ok()) {
+    bool full = copied.error_number() == ENOSPC || copied.error_number() == EDQUOT;
+    return full ? CopyResult::kDiskFull : CopyResult::kFailed;
+  }
   ClearReadOnly(to);
   pump->FileCopied(to);
   return CopyResult::kDone;
@@ -106,7 +109,7 @@ bool OnVolumeOf(const std::string& folder, const std::vector<std::pair<std::stri
       return false;
     }
     std::vector<platform::FolderEntry> entries;
-    if (IsFolder(path) && platform::ListFolder(path, &entries)) return false;
+    if (IsFolder(path) && !platform::ListFolder(path, &entries).ok()) return false;
     for (const platform::FolderEntry& entry : entries) {
       if (entry.is_directory || entry.is_link) return false;
     }
@@ -119,10 +122,10 @@ bool OnVolumeOf(const std::string& folder, const std::vector<std::pair<std::stri
 // sizes of the files to `*bytes`. True when all are writable.
 bool ClearReadOnlyOfEntry(const std::string& path, std::uint64_t* bytes) {
   platform::FileInfo info;
-  if (platform::GetFileInfo(path, &info)) return false;
+  if (!platform::GetFileInfo(path, &info).ok()) return false;
   if (info.is_directory) {
     std::vector<platform::FileInfo> entries;
-    if (platform::FindFiles(platform::ChildPath(path, "*"), &entries)) return false;
+    if (!platform::FindFiles(platform::ChildPath(path, "*"), &entries).ok()) return false;
     for (const platform::FileInfo& entry : entries) {
       *bytes += entry.size;
       if (entry.read_only && !SetNormalAttributes(platform::ChildPath(path, entry.name))) return false;
@@ -181,7 +184,7 @@ bool Maintenance::FinishMoves(const std::vector<PendingMove>& moves, const std::
 bool Maintenance::CheckCapacity(const std::vector<std::string>& items, const std::string& target_folder) {
   std::vector<platform::FileInfo> entries;
   std::size_t layouts = 0, sets = 0;
-  if (!platform::FindFiles(target_folder + "*", &entries)) {
+  if (platform::FindFiles(target_folder + "*", &entries).ok()) {
     for (const platform::FileInfo& entry : entries) {
       if (entry.is_directory) continue;
       std::string extension = UpperExtensionOf(entry.name);

@@ -28,7 +28,7 @@ void ProgressPump::FileCopied(const std::string& path) {
 void ProgressPump::PumpRepaints() {
   for (; seen_ < copied_.size(); ++seen_) {
     platform::FileInfo info;
-    if (!platform::GetFileInfo(copied_[seen_], &info)) progress_.bytes_done += info.size;
+    if (platform::GetFileInfo(copied_[seen_], &info).ok()) progress_.bytes_done += info.size;
     progress_.file = copied_[seen_];
   }
   port_.ShowProgress(progress_);

@@ -37,7 +37,7 @@ Kind KindOf(std::string_view path) {
 }
 
 bool ListFolder(std::string_view folder, std::vector<platform::FileInfo>* entries) {
-  return !platform::FindFiles(ChildPath(folder, "*"), entries);
+  return platform::FindFiles(ChildPath(folder, "*"), entries).ok();
 }
 
 // Scans the relation folder of the entry `path` for an entry not among
@@ -82,7 +82,7 @@ int ScanRelationFolder(std::string_view path, const std::vector<std::string>* kn
 // Size (low 32 bits) plus allowance of the file `path`; false when missing.
 bool FileEstimate(std::string_view path, std::uint32_t allowance, std::uint32_t* bytes) {
   platform::FileInfo info;
-  if (platform::GetFileInfo(path, &info) || info.is_directory) return false;
+  if (!platform::GetFileInfo(path, &info).ok() || info.is_directory) return false;
   *bytes = static_cast<std::uint32_t>(info.size) + allowance;
   return true;
 }

@@ -40,9 +40,9 @@ bool Exists(const std::string& path) { return PathExists(path) || platform::IsSy
 // volume's driver cannot rename whole (MoveFile says ENOTSUP) is copied and
 // then deleted; the journal makes either way safe to repeat.
 bool Move(const std::string& from, const std::string& to) {
-  std::error_code error = platform::MoveFile(from, to);
-  if (!error) return true;
-  if (error.value() != ENOTSUP || !IsFolder(from) || Exists(to)) return false;
+  platform::Status moved = platform::MoveFile(from, to);
+  if (moved.ok()) return true;
+  if (moved.error_number() != ENOTSUP || !IsFolder(from) || Exists(to)) return false;
   if (CopyFolderTree(from, to, /*clear_read_only=*/false) != kCopyDone) {
     DeleteFolderTree(to);
     return false;
@@ -63,7 +63,7 @@ bool WriteLines(const std::string& staging, const char* name, const std::vector<
   bool written = !file.Write(text.data(), text.size(), &done) && done == text.size() && !file.Sync();
   written = !file.Close() && written;
   if (!written) {
-    platform::DeleteFile(pending);
+    platform::DeleteFile(pending).IgnoreError();
     return false;
   }
   return Move(pending, ChildPath(staging, name));
@@ -140,7 +140,7 @@ bool PutBackMovedIn(const std::string& staging) {
   for (const std::string& source : sources) {
     std::string in = ChildPath(ChildPath(staging, "new"), PathFileName(source, true));
     if (!Exists(in)) continue;
-    if (Exists(source) || platform::MoveFile(in, source)) all = false;
+    if (Exists(source) || !platform::MoveFile(in, source).ok()) all = false;
   }
   return all;
 }
@@ -148,7 +148,7 @@ bool PutBackMovedIn(const std::string& staging) {
 std::vector<std::string> Entries(const std::string& folder) {
   std::vector<platform::FileInfo> found;
   std::vector<std::string> names;
-  if (platform::FindFiles(ChildPath(folder, "*"), &found)) return names;
+  if (!platform::FindFiles(ChildPath(folder, "*"), &found).ok()) return names;
   for (const platform::FileInfo& entry : found) names.push_back(entry.name);
   return names;
 }
@@ -159,7 +159,7 @@ std::vector<std::string> Entries(const std::string& folder) {
 bool FinishCommit(const std::string& folder, const std::string& staging, const Journal& journal) {
   std::string old_folder = ChildPath(staging, "old");
   std::string new_folder = ChildPath(staging, "new");
-  if (!IsFolder(old_folder) && platform::CreateFolder(old_folder)) return false;
+  if (!IsFolder(old_folder) && !platform::CreateFolder(old_folder).ok()) return false;
   // A replaced entry and a new one are one name in the folder whatever the
   // case of each: a replaced name taken for one not among the new ones would,
   // once its new entry is in place, take that entry out again.
@@ -223,7 +223,8 @@ bool Staging::Open(std::string_view folder) {
   Discard();
   std::string staging;
   if (!MakeOwnedFolder(folder, kStagingPrefix, &staging, &lock_)) return false;
-  if (platform::CreateFolder(ChildPath(staging, "new")) || platform::CreateFolder(ChildPath(staging, "old"))) {
+  if (!platform::CreateFolder(ChildPath(staging, "new")).ok() ||
+      !platform::CreateFolder(ChildPath(staging, "old")).ok()) {
     lock_.Release();
     DeleteFolderTree(staging);
     return false;
@@ -268,7 +269,7 @@ bool Staging::CommitAndReuse(const std::vector<std::string>& replaced) {
     }
     // Without its journal the folder is an uncommitted one, whatever is
     // left in it.
-    platform::DeleteFile(ChildPath(path_, kJournalName));
+    platform::DeleteFile(ChildPath(path_, kJournalName)).IgnoreError();
     Discard();
     return false;
   }
@@ -290,11 +291,11 @@ bool Staging::CommitAndReuse(const std::vector<std::string>& replaced) {
   // completed once more, which must find each replaced entry still in "old"
   // (else it takes an entry of that name in the folder for one not yet gone
   // out); without a journal, what "old" and "new" hold is dropped.
-  bool forgotten = moved_in_.empty() || !platform::DeleteFile(ChildPath(path_, kMovedInName));
+  bool forgotten = moved_in_.empty() || platform::DeleteFile(ChildPath(path_, kMovedInName)).ok();
   moved_in_.clear();
-  forgotten = !platform::DeleteFile(ChildPath(path_, kJournalName)) && forgotten;
-  bool emptied = Entries(replaced_folder).empty() ||
-                 (DeleteFolderTree(replaced_folder) && !platform::CreateFolder(replaced_folder));
+  forgotten = platform::DeleteFile(ChildPath(path_, kJournalName)).ok() && forgotten;
+  bool emptied = Entries(replaced_folder).empty() || (DeleteFolderTree(replaced_folder) &&
+                                                      platform::CreateFolder(replaced_folder).ok());
   if (!forgotten || !emptied) Discard();
   return true;
 }
@@ -307,7 +308,7 @@ Staging::MoveInResult Staging::MoveIn(const std::vector<std::string>& sources) {
   if (!WriteLines(path_, kMovedInName, lines)) return MoveInResult::kNotMoved;
   moved_in_ = sources;
   for (const std::string& source : sources) {
-    if (platform::MoveFile(source, ChildPath(NewFolder(), PathFileName(source, true)))) {
+    if (!platform::MoveFile(source, ChildPath(NewFolder(), PathFileName(source, true))).ok()) {
       return PutBack() ? MoveInResult::kNotMoved : MoveInResult::kStuck;
     }
   }
@@ -323,7 +324,7 @@ bool Staging::PutBack() {
   moved_in_.clear();
   // A journal left here names nothing that is in "new" any more; the next
   // MoveIn cannot write its own and moves nothing.
-  platform::DeleteFile(ChildPath(path_, kMovedInName));
+  platform::DeleteFile(ChildPath(path_, kMovedInName)).IgnoreError();
   return true;
 }
 
@@ -343,8 +344,8 @@ bool Staging::WriteNote(const std::string& folder) {
   // made: a recovery of either finds the other, even a note killed half made.
   std::string note = ChildPath(folder, PathFileName(path_, true));
   if (!WriteLines(path_, kNoteName, {kNoteName, "note " + note})) return false;
-  if (platform::CreateFolder(note)) {
-    platform::DeleteFile(ChildPath(path_, kNoteName));
+  if (!platform::CreateFolder(note).ok()) {
+    platform::DeleteFile(ChildPath(path_, kNoteName)).IgnoreError();
     return false;
   }
   note_folder_ = folder;
@@ -359,7 +360,7 @@ bool Staging::WriteNote(const std::string& folder) {
 void Staging::DropNote() {
   if (note_.empty()) return;
   DeleteFolderTree(note_);
-  if (!path_.empty()) platform::DeleteFile(ChildPath(path_, kNoteName));
+  if (!path_.empty()) platform::DeleteFile(ChildPath(path_, kNoteName)).IgnoreError();
   note_.clear();
   note_folder_.clear();
 }
@@ -383,7 +384,8 @@ void RecoverStagings(std::string_view folder) {
   bool held = false;
   if (!folder_lock.TryAcquire(base, &held) && !held) return;
   std::vector<platform::FileInfo> entries;
-  if (platform::FindFiles(ChildPath(base, std::string(kStagingPrefix) + "*"), &entries)) return;
+  if (!platform::FindFiles(ChildPath(base, std::string(kStagingPrefix) + "*"), &entries).ok())
+    return;
   for (const platform::FileInfo& entry : entries) {
     std::string staging = ChildPath(base, entry.name);
     if (!entry.is_directory || !platform::IsOwnPlainFolder(staging)) continue;
@@ -408,7 +410,7 @@ void RecoverStagings(std::string_view folder) {
       // Emptied by a run killed before it removed the folder itself, or a
       // note killed before it named its staging folder: nothing in it is
       // needed (one with anything in it, a running owner's, stays).
-      platform::RemoveFolder(staging);
+      platform::RemoveFolder(staging).IgnoreError();
     }
   }
 }

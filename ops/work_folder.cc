@@ -14,7 +14,7 @@ bool TakeFolderOwnership(const std::string& folder, platform::OwnerLock* lock) {
   std::string pending = folder + "\\" + kOwnerLockPendingName;
   bool held = false;
   return !lock->TryAcquire(pending, &held) && held &&
-         !platform::MoveFile(pending, folder + "\\" + kOwnerLockName);
+         platform::MoveFile(pending, folder + "\\" + kOwnerLockName).ok();
 }
 
 }  // namespace
@@ -33,7 +33,7 @@ bool WorkFolder::Create() {
   std::string folder;
   if (!MakeOwnedFolder(temp, kWorkFolderPrefix, &folder, &lock_)) return false;
   std::string work = folder + "\\work";
-  if (platform::CreateFolder(work)) {
+  if (!platform::CreateFolder(work).ok()) {
     lock_.Release();
     DeleteFolderTree(folder);
     return false;
@@ -53,7 +53,7 @@ void WorkFolder::Remove() {
 void RemoveStaleWorkFolders() {
   std::string temp = SystemTempFolder();
   std::vector<platform::FileInfo> entries;
-  if (platform::FindFiles(temp + kWorkFolderPrefix + "*", &entries)) return;
+  if (!platform::FindFiles(temp + kWorkFolderPrefix + "*", &entries).ok()) return;
   for (const platform::FileInfo& entry : entries) {
     std::string folder = temp + entry.name;
     platform::OwnerLock lock;
@@ -62,7 +62,7 @@ void RemoveStaleWorkFolders() {
       DeleteOwnedFolder(folder, &lock);
     } else {
       // Emptied by a run killed before it removed the folder itself.
-      platform::RemoveFolder(folder);
+      platform::RemoveFolder(folder).IgnoreError();
     }
   }
 }
@@ -82,7 +82,7 @@ bool MakeOwnedFolder(std::string_view parent, std::string_view prefix, std::stri
 void DeleteOwnedFolder(const std::string& folder, platform::OwnerLock* lock) {
   lock->Release();
   std::vector<platform::FileInfo> entries;
-  if (!platform::FindFiles(folder + "\\*", &entries)) {
+  if (platform::FindFiles(folder + "\\*", &entries).ok()) {
     for (const platform::FileInfo& entry : entries) {
       if (entry.name != kOwnerLockName) DeletePath(folder + "\\" + entry.name);
     }

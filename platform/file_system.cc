@@ -209,11 +209,12 @@ std::error_code CopyToTemp(int in, const struct stat& source, const std::string&
 
 }  // namespace
 
-std::error_code GetFileInfo(std::string_view system_path, FileInfo* info) {
+Status GetFileInfo(std::string_view system_path, FileInfo* info) {
+  auto fail = [&](int error_number) { return Status::Error("stat", system_path, error_number); };
   std::string host;
-  if (!ToHostPath(system_path, &host)) return Errno(ENOENT);
+  if (!ToHostPath(system_path, &host)) return fail(ENOENT);
   struct statx st;
-  if (StatX(AT_FDCWD, host.c_str(), &st) != 0) return Errno(errno);
+  if (StatX(AT_FDCWD, host.c_str(), &st) != 0) return fail(errno);
   std::string name;
   if (host != "/" && !internal::HostNameToSystem(BaseName(host), &name)) {
     internal::SystemPathParts parts;
@@ -237,19 +238,20 @@ bool IsFolder(std::string_view system_path) {
   return ToHostPath(system_path, &host) && Stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::error_code FindFiles(std::string_view pattern_path, std::vector<FileInfo>* entries) {
+Status FindFiles(std::string_view pattern_path, std::vector<FileInfo>* entries) {
+  auto fail = [&](int error_number) { return Status::Error("find", pattern_path, error_number); };
   entries->clear();
   std::size_t split = std::string_view::npos;
   for (std::size_t i = 0; i < pattern_path.size(); i = NextCharIndex(pattern_path, i)) {
     if (IsSingleByteSeparator(pattern_path, i)) split = i;
   }
-  if (split == std::string_view::npos || split + 1 == pattern_path.size()) return Errno(EINVAL);
+  if (split == std::string_view::npos || split + 1 == pattern_path.size()) return fail(EINVAL);
   std::string_view pattern = pattern_path.substr(split + 1);
   std::string folder;
-  if (!ToHostPath(pattern_path.substr(0, split), &folder)) return Errno(ENOENT);
+  if (!ToHostPath(pattern_path.substr(0, split), &folder)) return fail(ENOENT);
   internal::CountListing();
   DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return Errno(errno);
+  if (dir == nullptr) return fail(errno);
   std::string name;
   while (dirent* entry = readdir(dir)) {
     std::string_view host_name(entry->d_name);
@@ -268,13 +270,14 @@ std::error_code FindFiles(std::string_view pattern_path, std::vector<FileInfo>* 
   return {};
 }
 
-std::error_code ListFolder(std::string_view system_path, std::vector<FolderEntry>* entries) {
+Status ListFolder(std::string_view system_path, std::vector<FolderEntry>* entries) {
+  auto fail = [&](int error_number) { return Status::Error("list", system_path, error_number); };
   entries->clear();
   std::string folder;
-  if (!ToHostPath(system_path, &folder)) return Errno(ENOENT);
+  if (!ToHostPath(system_path, &folder)) return fail(ENOENT);
   internal::CountListing();
   std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-  if (!dir) return Errno(errno);
+  if (!dir) return fail(errno);
   std::vector<std::string> host_names;
   bool may_hold_links = false;
   std::string name;
@@ -313,31 +316,34 @@ std::error_code ListFolder(std::string_view system_path, std::vector<FolderEntry
   return {};
 }
 
-std::error_code CreateFolder(std::string_view system_path) {
+Status CreateFolder(std::string_view system_path) {
+  auto fail = [&](int error_number) { return Status::Error("mkdir", system_path, error_number); };
   std::string host;
-  if (!ToHostPath(system_path, &host)) return Errno(ENOENT);
-  if (mkdir(host.c_str(), 0777) != 0) return Errno(errno);
+  if (!ToHostPath(system_path, &host)) return fail(ENOENT);
+  if (mkdir(host.c_str(), 0777) != 0) return fail(errno);
   internal::NoteCreated(host);
   return {};
 }
 
-std::error_code RemoveFolder(std::string_view system_path) {
+Status RemoveFolder(std::string_view system_path) {
+  auto fail = [&](int error_number) { return Status::Error("rmdir", system_path, error_number); };
   std::string host;
-  if (!ToHostPath(system_path, &host)) return Errno(ENOENT);
-  if (rmdir(host.c_str()) != 0) return Errno(errno);
+  if (!ToHostPath(system_path, &host)) return fail(ENOENT);
+  if (rmdir(host.c_str()) != 0) return fail(errno);
   internal::NoteRemoved(host);
   return {};
 }
 
-std::error_code DeleteFile(std::string_view system_path) {
+Status DeleteFile(std::string_view system_path) {
+  auto fail = [&](int error_number) { return Status::Error("unlink", system_path, error_number); };
   std::string host;
-  if (!ToHostPath(system_path, &host)) return Errno(ENOENT);
+  if (!ToHostPath(system_path, &host)) return fail(ENOENT);
   struct stat st;
-  if (LStat(host.c_str(), &st) != 0) return Errno(errno);
-  if (S_ISDIR(st.st_mode)) return Errno(EISDIR);
+  if (LStat(host.c_str(), &st) != 0) return fail(errno);
+  if (S_ISDIR(st.st_mode)) return fail(EISDIR);
   // A read-only file is protected from deletion, also for root.
-  if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return Errno(EACCES);
-  if (unlink(host.c_str()) != 0) return Errno(errno);
+  if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return fail(EACCES);
+  if (unlink(host.c_str()) != 0) return fail(errno);
   internal::NoteRemoved(host);
   return {};
 }
@@ -349,24 +355,26 @@ static bool FolderRenameLosesContents(const std::string& host) {
   return GetHostVolumeInfo(host, &volume).ok() && volume.mount_type == "fuse.fusefat";
 }
 
-std::error_code MoveFile(std::string_view from, std::string_view to) {
+Status MoveFile(std::string_view from, std::string_view to) {
+  auto fail = [&](int error_number) { return Status::Error("rename", from, error_number); };
   std::string from_host;
-  if (!ToHostPath(from, &from_host)) return Errno(ENOENT);
+  if (!ToHostPath(from, &from_host)) return fail(ENOENT);
   struct stat from_st;
-  if (LStat(from_host.c_str(), &from_st) != 0) return Errno(errno);
-  if (S_ISDIR(from_st.st_mode) && FolderRenameLosesContents(from_host)) return Errno(ENOTSUP);
+  if (LStat(from_host.c_str(), &from_st) != 0) return fail(errno);
+  if (S_ISDIR(from_st.st_mode) && FolderRenameLosesContents(from_host)) return fail(ENOTSUP);
   Target target;
-  if (std::error_code error = ResolveTarget(to, &target)) return error;
+  if (std::error_code error = ResolveTarget(to, &target))
+    return Status::FromErrorCode("rename", to, error);
   if (target.exists) {
     // Only a change of case of the entry's own name may reuse its name. Stored
     // names tell entries apart where inode numbers cannot (FUSE drivers number
     // a file anew for each spelling of its name).
     std::string stored_from = internal::StoredPath(from_host);
     if (stored_from != internal::StoredPath(target.host) || BaseName(stored_from) == target.written_last) {
-      return Errno(EEXIST);
+      return fail(EEXIST);
     }
     std::string renamed = internal::JoinHost(DirName(target.host), target.written_last);
-    if (rename(from_host.c_str(), renamed.c_str()) != 0) return Errno(errno);
+    if (rename(from_host.c_str(), renamed.c_str()) != 0) return fail(errno);
     internal::NoteRemoved(from_host);
     internal::NoteCreated(renamed);
     KeepWriteTime(renamed, from_st);
@@ -384,31 +392,33 @@ std::error_code MoveFile(std::string_view from, std::string_view to) {
                     internal::SplitSystemPath(to, &to_parts) && from_parts.letter == to_parts.letter;
   // One drive may span several host volumes; a file then moves as a copy.
   if (error.value() == EXDEV && same_drive && S_ISREG(from_st.st_mode)) {
-    if (std::error_code copy_error = CopyFile(from, to, true)) return copy_error;
+    if (Status copied = CopyFile(from, to, true); !copied.ok()) return copied;
     if (unlink(from_host.c_str()) != 0) {
       int unlink_error = errno;
       unlink(target.host.c_str());
       internal::NoteRemoved(target.host);
-      return Errno(unlink_error);
+      return fail(unlink_error);
     }
     internal::NoteRemoved(from_host);
     return {};
   }
-  return error;
+  return Status::FromErrorCode("rename", from, error);
 }
 
-std::error_code CopyFile(std::string_view from, std::string_view to, bool fail_if_exists, bool flush) {
+Status CopyFile(std::string_view from, std::string_view to, bool fail_if_exists, bool flush) {
+  auto fail = [&](int error_number) { return Status::Error("copy", to, error_number); };
   std::string from_host;
-  if (!ToHostPath(from, &from_host)) return Errno(ENOENT);
+  if (!ToHostPath(from, &from_host)) return fail(ENOENT);
   Target target;
-  if (std::error_code error = ResolveTarget(to, &target)) return error;
+  if (std::error_code error = ResolveTarget(to, &target))
+    return Status::FromErrorCode("copy", to, error);
   if (target.exists) {
-    if (fail_if_exists) return Errno(EEXIST);
-    if (S_ISDIR(target.st.st_mode)) return Errno(EISDIR);
-    if (S_ISREG(target.st.st_mode) && (target.st.st_mode & S_IWUSR) == 0) return Errno(EACCES);
+    if (fail_if_exists) return fail(EEXIST);
+    if (S_ISDIR(target.st.st_mode)) return fail(EISDIR);
+    if (S_ISREG(target.st.st_mode) && (target.st.st_mode & S_IWUSR) == 0) return fail(EACCES);
   }
   int in = open(from_host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (in < 0) return Errno(errno);
+  if (in < 0) return fail(errno);
   struct stat source;
   std::error_code error;
   if (fstat(in, &source) != 0) {
@@ -423,7 +433,7 @@ std::error_code CopyFile(std::string_view from, std::string_view to, bool fail_i
   std::string temp;
   if (!error) error = CopyToTemp(in, source, DirName(target.host), flush, &temp);
   close(in);
-  if (error) return error;
+  if (error) return Status::FromErrorCode("copy", to, error);
   std::error_code placed;
   if (fail_if_exists) {
     placed = internal::RenameNoReplace(temp, target.host);
@@ -432,48 +442,55 @@ std::error_code CopyFile(std::string_view from, std::string_view to, bool fail_i
   }
   if (placed) {
     unlink(temp.c_str());
-    return placed;
+    return Status::FromErrorCode("copy", to, placed);
   }
   internal::NoteCreated(target.host);
   KeepWriteTime(target.host, source);
   return {};
 }
 
-std::error_code SetReadOnly(std::string_view system_path, bool read_only) {
+Status SetReadOnly(std::string_view system_path, bool read_only) {
+  auto fail = [&](int error_number) { return Status::Error("chmod", system_path, error_number); };
   std::string host;
-  if (!ToHostPath(system_path, &host)) return Errno(ENOENT);
+  if (!ToHostPath(system_path, &host)) return fail(ENOENT);
   struct stat st;
-  if (Stat(host.c_str(), &st) != 0) return Errno(errno);
+  if (Stat(host.c_str(), &st) != 0) return fail(errno);
   mode_t mode = st.st_mode & 07777;
   mode_t wanted = read_only ? (mode & ~static_cast<mode_t>(0222)) : (mode | S_IWUSR);
   // Card drivers that keep no permissions refuse any chmod; asking for the
   // state a file already has must still succeed there.
   if (wanted == mode) return {};
-  if (chmod(host.c_str(), wanted) != 0) return Errno(errno);
+  if (chmod(host.c_str(), wanted) != 0) return fail(errno);
   // Some drivers accept the change and keep nothing of it.
-  if (Stat(host.c_str(), &st) != 0) return Errno(errno);
-  if (((st.st_mode & S_IWUSR) == 0) != read_only) return Errno(ENOTSUP);
+  if (Stat(host.c_str(), &st) != 0) return fail(errno);
+  if (((st.st_mode & S_IWUSR) == 0) != read_only) return fail(ENOTSUP);
   return {};
 }
 
-std::error_code SetLastWriteTime(std::string_view system_path, UnixTime time) {
+Status SetLastWriteTime(std::string_view system_path, UnixTime time) {
+  auto fail = [&](int error_number) {
+    return Status::Error("utimensat", system_path, error_number);
+  };
   std::string host;
-  if (!ToHostPath(system_path, &host)) return Errno(ENOENT);
+  if (!ToHostPath(system_path, &host)) return fail(ENOENT);
   struct timespec write_time;
   write_time.tv_sec = static_cast<time_t>(time);
   write_time.tv_nsec = 0;
-  if (int error = SetWriteTime(host, write_time, true)) return Errno(error);
+  if (int error = SetWriteTime(host, write_time, true)) return fail(error);
   return {};
 }
 
-std::error_code FreeBytes(std::string_view system_path, std::uint64_t* bytes) {
+Status FreeBytes(std::string_view system_path, std::uint64_t* bytes) {
+  auto fail = [&](int error_number) { return Status::Error("statvfs", system_path, error_number); };
   *bytes = 0;
   std::string host;
-  if (!ToHostPath(system_path, &host)) return Errno(ENOENT);
+  if (!ToHostPath(system_path, &host)) return fail(ENOENT);
   std::string existing;
-  if (std::error_code error = internal::NearestExisting(host, &existing)) return error;
+  if (std::error_code error = internal::NearestExisting(host, &existing)) {
+    return Status::FromErrorCode("statvfs", system_path, error);
+  }
   struct statvfs st;
-  if (statvfs(existing.c_str(), &st) != 0) return Errno(errno);
+  if (statvfs(existing.c_str(), &st) != 0) return fail(errno);
   std::uint64_t blocks = st.f_bavail, size = st.f_frsize;
   *bytes = (size != 0 && blocks > std::numeric_limits<std::uint64_t>::max() / size)
                ? std::numeric_limits<std::uint64_t>::max()

@@ -3,15 +3,17 @@
 // Attributes, directory searches with wildcard patterns, creating and removing
 // folders, deleting, moving and copying files, free space, file times and the
 // temporary folder. Every path in and out is a system path (see host_path.h);
-// errors are errno values in std::generic_category().
+// a failure is a Status naming the call, the system path and the errno value
+// (the values below).
 #ifndef LAYOUTDESK_PLATFORM_FILE_SYSTEM_H_
 #define LAYOUTDESK_PLATFORM_FILE_SYSTEM_H_
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
+
+#include "platform/status.h"
 
 namespace platform {
 
@@ -30,7 +32,7 @@ struct FileInfo {
 };
 
 // Attributes of the file or folder `system_path` (symbolic links followed).
-std::error_code GetFileInfo(std::string_view system_path, FileInfo* info);
+Status GetFileInfo(std::string_view system_path, FileInfo* info);
 
 // True when `system_path` names an existing file or folder.
 bool PathExists(std::string_view system_path);
@@ -46,7 +48,7 @@ bool IsFolder(std::string_view system_path);
 // matches names without that extension ("*.*" matches all). The entries are
 // sorted by name in byte order. ENOENT when the folder is missing, EINVAL when
 // there is no pattern; an empty result is not an error.
-std::error_code FindFiles(std::string_view pattern_path, std::vector<FileInfo>* entries);
+Status FindFiles(std::string_view pattern_path, std::vector<FileInfo>* entries);
 
 // One entry of a folder listing: its name and type, without its attributes.
 struct FolderEntry {
@@ -62,17 +64,17 @@ struct FolderEntry {
 // than FindFiles for a caller that needs no sizes or times; within a
 // LookupScope the listing also answers later lookups of names in this
 // folder. ENOENT when the folder is missing.
-std::error_code ListFolder(std::string_view system_path, std::vector<FolderEntry>* entries);
+Status ListFolder(std::string_view system_path, std::vector<FolderEntry>* entries);
 
 // Creates one folder (the parent must exist). EEXIST when something is there.
-std::error_code CreateFolder(std::string_view system_path);
+Status CreateFolder(std::string_view system_path);
 
 // Removes an empty folder.
-std::error_code RemoveFolder(std::string_view system_path);
+Status RemoveFolder(std::string_view system_path);
 
 // Deletes a file (not a folder: EISDIR). A read-only file is not deleted
 // (EACCES), as on Windows, whatever the host would allow.
-std::error_code DeleteFile(std::string_view system_path);
+Status DeleteFile(std::string_view system_path);
 
 // Renames a file or folder; fails with EEXIST when `to` exists, except that a
 // name may change only in case ("a.usd" to "A.usd"). Within one drive a file
@@ -80,7 +82,7 @@ std::error_code DeleteFile(std::string_view system_path);
 // folder cannot (EXDEV), nor can anything move between drives. A folder on a
 // volume whose driver would lose its contents in a rename (fusefat) is not
 // moved (ENOTSUP).
-std::error_code MoveFile(std::string_view from, std::string_view to);
+Status MoveFile(std::string_view from, std::string_view to);
 
 // Copies a file's contents, read-only attribute and last-write time; the
 // copy gets the source's permissions less the umask (its owner may write
@@ -93,23 +95,23 @@ std::error_code MoveFile(std::string_view from, std::string_view to);
 // `flush` false it is not, for a caller that copies many files and then
 // flushes their volume once (FolderHandle::SyncFileSystem) before relying on
 // them.
-std::error_code CopyFile(std::string_view from, std::string_view to, bool fail_if_exists, bool flush = true);
+Status CopyFile(std::string_view from, std::string_view to, bool fail_if_exists, bool flush = true);
 
 // Sets or clears the read-only attribute: setting clears every write
 // permission, clearing adds the owner's. Succeeds without change when the file
 // is already in that state; fails (ENOTSUP, ENOSYS) on a volume whose driver
 // cannot keep the attribute.
-std::error_code SetReadOnly(std::string_view system_path, bool read_only);
+Status SetReadOnly(std::string_view system_path, bool read_only);
 
 // Sets the last-write time.
-std::error_code SetLastWriteTime(std::string_view system_path, UnixTime time);
+Status SetLastWriteTime(std::string_view system_path, UnixTime time);
 
 // Bytes free for the current user on the volume holding `system_path`, or,
 // when that does not exist (yet), its nearest existing folder: one drive may
 // span several host volumes, and a path about to be made lands on the volume
 // of the folder it is made in. Sets `*bytes` to 0 and fails with ENOENT when
 // the path has no host form, else with the errno of the walk or of statvfs.
-std::error_code FreeBytes(std::string_view system_path, std::uint64_t* bytes);
+Status FreeBytes(std::string_view system_path, std::uint64_t* bytes);
 
 // The temporary folder as a system path, without a trailing backslash:
 // $TMPDIR when set and mapped, else /tmp.

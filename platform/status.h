@@ -33,6 +33,10 @@ class [[nodiscard]] Status {
   static Status FromErrorCode(std::string_view call, std::string_view path, std::error_code code);
 
   bool ok() const { return error_number_ == 0; }
+
+  // Says that the caller goes on whatever the outcome, as a clean-up that
+  // nothing depends on does: the one way to drop a Status on purpose.
+  void IgnoreError() const {}
   explicit operator bool() const = delete;  // say ok() or !ok(): no guessing which way is failure
 
   int error_number() const { return error_number_; }

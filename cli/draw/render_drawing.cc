@@ -368,7 +368,7 @@ int DrawingFailed(Invocation& inv, const RenderRequest& request, const LayoutPai
     // The painter could not read a photo or one of the layout's own pictures.
     platform::FileInfo info;
     inv.FileError(DisplayPath(path), code,
-                  platform::GetFileInfo(path, &info)
+                  !platform::GetFileInfo(path, &info).ok()
                       ? "the picture does not exist (named by " + layout + ")"
                   : !info.is_regular
                       ? std::string(kNotRegularFile)

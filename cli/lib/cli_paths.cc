@@ -26,7 +26,7 @@ bool CheckInputFile(Invocation& inv, const std::string& system_path, std::int32_
   // One look at the file answers both questions (a command may be given
   // thousands of files).
   platform::FileInfo info;
-  if (platform::GetFileInfo(system_path, &info)) {
+  if (!platform::GetFileInfo(system_path, &info).ok()) {
     inv.FileError(DisplayPath(system_path), code, "the file does not exist");
     return false;
   }

@@ -59,7 +59,7 @@ std::string LeftBehindWords(const tsl::PTSLLeftBehind& left, std::string_view co
 
 std::string DocumentErrorMessage(std::string_view system_path, std::int32_t code) {
   platform::FileInfo info;
-  if (code == tsl::kErrFile && !platform::GetFileInfo(system_path, &info) &&
+  if (code == tsl::kErrFile && platform::GetFileInfo(system_path, &info).ok() &&
       info.size > tsl::kMaxDocumentSize) {
     return "larger than " + std::to_string(tsl::kMaxDocumentSize >> 20) +
            " MiB, the most a layout document may be";

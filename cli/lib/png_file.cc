@@ -57,7 +57,7 @@ bool WriteRgbaPng(std::string_view path, int width, int height,
   std::size_t done = 0;
   if (file.Write(bytes.data(), bytes.size(), &done) || file.Close()) {
     file.Close();
-    platform::DeleteFile(path);
+    platform::DeleteFile(path).IgnoreError();
     return false;
   }
   return true;

@@ -15,7 +15,7 @@ namespace {
 // by now holds none.
 std::vector<platform::FolderEntry> Entries(const std::string& folder) {
   std::vector<platform::FolderEntry> entries;
-  std::error_code error = platform::ListFolder(folder, &entries);
+  std::error_code error = platform::ListFolder(folder, &entries).code();
   if (error && error != std::errc::no_such_file_or_directory) Raise(kErrUnexpected);
   return entries;
 }

@@ -285,7 +285,7 @@ bool GetFileDate(const char* path, TSLFileDate* date, int which) {
   platform::File file;
   if (file.Open(text, platform::File::Mode::kRead)) return false;
   platform::FileInfo info;
-  if (platform::GetFileInfo(text, &info)) return false;
+  if (!platform::GetFileInfo(text, &info).ok()) return false;
   std::time_t time = static_cast<std::time_t>(
       which == kFileDateLastWrite ? info.last_write_time : info.creation_time);
   std::tm parts{};
@@ -302,17 +302,17 @@ bool GetFileDate(const char* path, TSLFileDate* date, int which) {
 
 bool DeleteFile(const char* path) {
   std::string_view text;
-  return PathText(path, &text) && !text.empty() && !platform::DeleteFile(text);
+  return PathText(path, &text) && !text.empty() && platform::DeleteFile(text).ok();
 }
 
 bool RemoveFolder(const char* path) {
   std::string_view text;
-  return PathText(path, &text) && !text.empty() && !platform::RemoveFolder(text);
+  return PathText(path, &text) && !text.empty() && platform::RemoveFolder(text).ok();
 }
 
 std::int32_t CreateFolder(const char* path) {
   std::string_view text;
-  if (!PathText(path, &text) || text.empty() || platform::CreateFolder(text)) return kErrFile;
+  if (!PathText(path, &text) || text.empty() || !platform::CreateFolder(text).ok()) return kErrFile;
   return kOk;
 }
 
@@ -333,7 +333,7 @@ std::int32_t ResolveFolder(const char* name, const char* folder, TSLPath* out,
     prefix.append(components[i]);
     if (i == 0 && HasDrive(prefix) && prefix.size() == 2) prefix += '\\';
     if (platform::PathExists(prefix)) continue;
-    if (platform::CreateFolder(prefix)) return kErrFile;
+    if (!platform::CreateFolder(prefix).ok()) return kErrFile;
     if (created != nullptr) {
       TSLPath made;
       made.Assign(prefix);

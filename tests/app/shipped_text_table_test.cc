@@ -73,7 +73,7 @@ TEST(ShippedTextTableTest, EveryPaperOfThePaperTableHasNamesAndAnIcon) {
     EXPECT_FALSE(table.GetText("DSC_" + paper).empty()) << paper;
     std::string icon = table.ResolveFile(table.GetText("ICON_" + paper));
     platform::FileInfo info;
-    EXPECT_FALSE(platform::GetFileInfo(icon, &info)) << paper << ": " << icon;
+    EXPECT_TRUE(platform::GetFileInfo(icon, &info).ok()) << paper << ": " << icon;
     EXPECT_GT(info.size, 0u) << icon;
   }
 }

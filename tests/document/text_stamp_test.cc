@@ -28,7 +28,7 @@ tsl::PhotoRecord WritePhoto(const TempDir& dir, const std::string& name, const s
   const std::string path = dir.system() + "\\" + name;
   std::strncpy(photo.path, path.c_str(), sizeof photo.path - 1);
   photo.height = photo.width = 1;
-  EXPECT_FALSE(platform::SetLastWriteTime(path, kFileTime));
+  EXPECT_TRUE(platform::SetLastWriteTime(path, kFileTime).ok());
   return photo;
 }
 

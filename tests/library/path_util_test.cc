@@ -244,7 +244,7 @@ TEST(FileQueries, ExistenceDeletionAndFileDates) {
   EXPECT_FALSE(FileExists((dir.system() + "\\*.txt").c_str()));
 
   // 2001-02-03 04:05:06 UTC, a Saturday.
-  ASSERT_FALSE(platform::SetLastWriteTime(file, 981173106));
+  ASSERT_TRUE(platform::SetLastWriteTime(file, 981173106).ok());
   TSLFileDate date;
   ASSERT_TRUE(GetFileDate(file.c_str(), &date, kFileDateLastWrite));
   EXPECT_EQ(date.year, 2001);

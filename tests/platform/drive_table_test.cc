@@ -130,7 +130,7 @@ TEST(DriveTableTest, RemovableDriveIsReadyOnlyWhileItsFolderIsAMountedVolume) {
   EXPECT_FALSE(platform::IsDriveReady(*p));
   EXPECT_FALSE(platform::IsFolder("P:\\"));
   EXPECT_FALSE(platform::IsFolder("P:\\DCIM"));
-  EXPECT_TRUE(platform::CreateFolder("P:\\KDUDL"));
+  EXPECT_FALSE(platform::CreateFolder("P:\\KDUDL").ok());
   EXPECT_TRUE(platform::IsFolder("F:\\DCIM"));  // the same folder as a fixed drive
   std::string system;
   ASSERT_TRUE(platform::ToSystemPath((plain / "DCIM").string(), &system));
@@ -143,11 +143,11 @@ TEST(DriveTableTest, RemovableDriveIsReadyOnlyWhileItsFolderIsAMountedVolume) {
     LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(mount->why_not());
   }
   // No Refresh between: the drive follows the mount table as it changes.
-  ASSERT_FALSE(platform::CreateFolder("R:\\KDUDL"));
+  ASSERT_TRUE(platform::CreateFolder("R:\\KDUDL").ok());
   EXPECT_TRUE(fs::is_directory(card / "KDUDL"));
   mount->Unmount();
   EXPECT_FALSE(platform::IsFolder("R:\\"));
-  EXPECT_TRUE(platform::CreateFolder("R:\\KDUDL"));
+  EXPECT_FALSE(platform::CreateFolder("R:\\KDUDL").ok());
   platform::File file;
   EXPECT_TRUE(file.Open("R:\\A.usd", platform::File::Mode::kCreateAlways));
   EXPECT_TRUE(fs::is_empty(card));  // nothing went to the bare mount point

@@ -64,7 +64,7 @@ TEST(FileTest, CreateModesTruncateRefuseAndNeverFollowALink) {
   EXPECT_TRUE(file.Open(dir.system() + "\\LINK.usd", File::Mode::kCreateNew));
   EXPECT_EQ(dir.Read("victim.txt"), "keep me");
 
-  ASSERT_FALSE(platform::SetReadOnly(dir.system() + "\\old.usd", true));
+  ASSERT_TRUE(platform::SetReadOnly(dir.system() + "\\old.usd", true).ok());
   EXPECT_EQ(file.Open(dir.system() + "\\old.usd", File::Mode::kCreateAlways), std::errc::permission_denied);
   EXPECT_EQ(dir.Read("old.usd"), "new");
 

@@ -90,13 +90,13 @@ TEST(HostPathTest, UnrepresentableHostNamesHaveNoSystemPath) {
   EXPECT_FALSE(platform::ToSystemPath((dir.host() / "\xFFraw.txt").string(), &system));
 
   std::vector<platform::FileInfo> entries;
-  ASSERT_FALSE(platform::FindFiles(dir.system() + "\\*", &entries));
+  ASSERT_TRUE(platform::FindFiles(dir.system() + "\\*", &entries).ok());
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].name, "plain.txt");
   EXPECT_EQ(entries[1].name, "\xC2\xA5yen.txt");
 
   ScopedCodePage sjis(platform::kCodePageShiftJis);
-  ASSERT_FALSE(platform::FindFiles(dir.system() + "\\*", &entries));
+  ASSERT_TRUE(platform::FindFiles(dir.system() + "\\*", &entries).ok());
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].name, "plain.txt");
 }

@@ -109,9 +109,9 @@ TEST(IniReaderTest, InAScopeTheProgramsOwnChangesAreSeen) {
   EXPECT_EQ(platform::ReadIniString(path, "STRING", "K", "", 1024), "first");
   rewrite("[STRING]\nK=second\n");
   EXPECT_EQ(platform::ReadIniString(path, "STRING", "K", "", 1024), "second");
-  ASSERT_FALSE(platform::DeleteFile(path));
+  ASSERT_TRUE(platform::DeleteFile(path).ok());
   EXPECT_EQ(platform::ReadIniString(path, "STRING", "K", "gone", 1024), "gone");
-  ASSERT_FALSE(platform::MoveFile(other, path));
+  ASSERT_TRUE(platform::MoveFile(other, path).ok());
   EXPECT_EQ(platform::ReadIniString(path, "STRING", "K", "", 1024), "moved");
 }
 

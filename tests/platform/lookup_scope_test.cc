@@ -65,27 +65,36 @@ void ExpectUncachedAnswersAfterEveryChange(const std::filesystem::path& host_roo
   const std::vector<std::pair<const char*, std::function<void()>>> steps = {
       {"nothing changed", [] {}},
       {"a file created", [&] { Create(root + "\\spring\\New.usd", File::Mode::kCreateNew); }},
-      {"a case variant created", [&] { Create(root + "\\spring\\new.usd", File::Mode::kCreateAlways); }},
-      {"the first variant deleted", [&] { EXPECT_FALSE(platform::DeleteFile(root + "\\spring\\New.usd")); }},
+      {"a case variant created",
+       [&] { Create(root + "\\spring\\new.usd", File::Mode::kCreateAlways); }},
+      {"the first variant deleted",
+       [&] { EXPECT_TRUE(platform::DeleteFile(root + "\\spring\\New.usd").ok()); }},
       {"a folder and a file in it created",
        [&] {
-         EXPECT_FALSE(platform::CreateFolder(root + "\\spring\\Sub"));
+         EXPECT_TRUE(platform::CreateFolder(root + "\\spring\\Sub").ok());
          Create(root + "\\spring\\Sub\\X.usd", File::Mode::kCreateNew);
        }},
       {"a picture replaced by a case variant",
        [&] {
-         EXPECT_FALSE(platform::DeleteFile(root + "\\spring\\pict\\A.JPG"));
+         EXPECT_TRUE(platform::DeleteFile(root + "\\spring\\pict\\A.JPG").ok());
          Create(root + "\\spring\\pict\\a.jpg", File::Mode::kCreateNew);
        }},
-      {"the folder moved", [&] { EXPECT_FALSE(platform::MoveFile(root + "\\spring", root + "\\Moved")); }},
-      {"a file copied", [&] {
-         EXPECT_FALSE(platform::CopyFile(root + "\\Moved\\THUMB.jpg", root + "\\other\\THUMB.JPG", true));
+      {"the folder moved",
+       [&] { EXPECT_TRUE(platform::MoveFile(root + "\\spring", root + "\\Moved").ok()); }},
+      {"a file copied",
+       [&] {
+         EXPECT_TRUE(
+             platform::CopyFile(root + "\\Moved\\THUMB.jpg", root + "\\other\\THUMB.JPG", true)
+                 .ok());
        }},
-      {"a name changed in case", [&] { EXPECT_FALSE(platform::MoveFile(root + "\\other\\b.usd", root + "\\other\\B.usd")); }},
+      {"a name changed in case",
+       [&] {
+         EXPECT_TRUE(platform::MoveFile(root + "\\other\\b.usd", root + "\\other\\B.usd").ok());
+       }},
       {"a folder emptied and removed",
        [&] {
-         EXPECT_FALSE(platform::DeleteFile(root + "\\Moved\\Sub\\X.usd"));
-         EXPECT_FALSE(platform::RemoveFolder(root + "\\Moved\\Sub"));
+         EXPECT_TRUE(platform::DeleteFile(root + "\\Moved\\Sub\\X.usd").ok());
+         EXPECT_TRUE(platform::RemoveFolder(root + "\\Moved\\Sub").ok());
        }},
   };
   platform::LookupScope scope;
@@ -142,7 +151,7 @@ TEST(LookupScopeTest, PathDeletedFindsItsCaseVariantNotTheLastAnswerKept) {
   dir.Write("a.usd", "y");
   platform::LookupScope scope;
   // The delete resolves its path last, then removes the file it names.
-  ASSERT_FALSE(platform::DeleteFile(dir.system() + "\\A.usd"));
+  ASSERT_TRUE(platform::DeleteFile(dir.system() + "\\A.usd").ok());
   EXPECT_EQ(Host(dir.system() + "\\A.usd"), (dir.host() / "a.usd").string());
 }
 

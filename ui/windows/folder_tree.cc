@@ -44,7 +44,7 @@ std::string WithDriveRoot(std::string_view path) {
 std::vector<std::string> ShownSubFolders(std::string_view folder) {
   std::vector<platform::FileInfo> entries;
   std::vector<std::string> names;
-  if (platform::FindFiles(platform::ChildPath(folder, "*"), &entries)) return names;
+  if (!platform::FindFiles(platform::ChildPath(folder, "*"), &entries).ok()) return names;
   for (const platform::FileInfo& entry : entries) {
     if (entry.is_directory && !entry.hidden) names.push_back(entry.name);
   }
