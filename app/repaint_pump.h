@@ -1,9 +1,10 @@
 // The repaint pump: keeps the windows painted during long file operations.
 //
-// Everything runs on the one user-interface thread, so a long copy or delete
-// would freeze the window. The loops of the file-system helpers run the pump
-// after each file: the window side processes waiting paint requests and
-// throws away all other waiting input (clicks made meanwhile have no effect).
+// The windows and the commands run on the one user-interface thread, so a
+// long copy or delete would freeze the window. The loops of the file-system
+// helpers run the pump after each file: the window side processes waiting
+// paint requests and throws away all other waiting input (clicks made
+// meanwhile have no effect). On any other thread the pump does nothing.
 // The windows implement the interface and install it; without one installed
 // the pump does nothing, which is what tests and the command-line tool want.
 //

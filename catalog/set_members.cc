@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "app/path_text.h"
+#include "catalog/catalog.h"
 #include "catalog/header_fields.h"
-#include "platform/code_page.h"
 #include "platform/file.h"
 #include "platform/ini_reader.h"
 #include "sdk/library/mbcs_text.h"
@@ -32,11 +32,6 @@ bool StartsWithMemberKey(std::string_view line) {
     if (a != b) return false;
   }
   return true;
-}
-
-std::string Upper(std::string text) {
-  platform::UpperSingleByte(text.data(), text.size());
-  return text;
 }
 
 }  // namespace
@@ -96,7 +91,7 @@ bool ResolveSetMember(std::string_view set_path, std::string_view value, std::st
   std::string folder = app::PathFolder(set_path);
   std::string resolved = app::MakeFullPath(folder, value);
   if (app::PathFileName(resolved, true).empty() ||
-      Upper(app::PathFolder(resolved)) != Upper(folder)) {
+      CatalogKey(app::PathFolder(resolved)) != CatalogKey(folder)) {
     return false;
   }
   *member = std::move(resolved);
