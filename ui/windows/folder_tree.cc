@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kExpandedRole = Qt::UserRole + 1;
+constexpr int kDriveRole = Qt::UserRole + 2;  // on drive items: what the item stands for
 constexpr char kCurrentFolderValue[] = "CurrentFolder";
 
 std::string Comparable(std::string_view path) {
@@ -70,6 +71,12 @@ QString DriveText(const platform::Drive& drive) {
     label = UiText(drive.kind == platform::DriveKind::kRemovable ? "TITLE_REMOVABLE_DRIVE" : "TITLE_LOCAL_DRIVE");
   }
   return label + QLatin1Char(' ') + letter;
+}
+
+// What a drive item shows and holds: when it changes, the item is made anew.
+QString DriveIdentity(const platform::Drive& drive) {
+  return QString::fromUtf8(drive.host_root.data(), static_cast<qsizetype>(drive.host_root.size())) +
+         (platform::IsDriveReady(drive) ? QStringLiteral("|ready") : QStringLiteral("|empty"));
 }
 
 }  // namespace
@@ -153,11 +160,7 @@ void CFolderTreeCtrl::Build() {
   }
   platform::DriveTable::Instance().Refresh();
   for (const platform::Drive& drive : platform::DriveTable::Instance().Drives()) {
-    QTreeWidgetItem* item = MakeFolderItem(std::string(1, drive.letter) + ":\\", DriveText(drive));
-    item->setIcon(0, style()->standardIcon(drive.kind == platform::DriveKind::kRemovable
-                                               ? QStyle::SP_DriveFDIcon
-                                               : QStyle::SP_DriveHDIcon));
-    root->addChild(item);
+    root->addChild(MakeDriveItem(drive));
   }
   root->setExpanded(true);
 
@@ -169,6 +172,57 @@ void CFolderTreeCtrl::Build() {
     stored = first_start_folder_;
   }
   if (stored.empty() || !SelectFolder(stored)) SelectRoot();
+}
+
+QTreeWidgetItem* CFolderTreeCtrl::MakeDriveItem(const platform::Drive& drive) {
+  QTreeWidgetItem* item = MakeFolderItem(std::string(1, drive.letter) + ":\\", DriveText(drive));
+  item->setIcon(0, style()->standardIcon(drive.kind == platform::DriveKind::kRemovable
+                                             ? QStyle::SP_DriveFDIcon
+                                             : QStyle::SP_DriveHDIcon));
+  item->setData(0, kDriveRole, DriveIdentity(drive));
+  return item;
+}
+
+void CFolderTreeCtrl::UpdateDrives() {
+  if (topLevelItemCount() == 0) return;
+  QTreeWidgetItem* root = topLevelItem(0);
+  const std::vector<platform::Drive> drives = platform::DriveTable::Instance().Drives();
+  // Drive items, unlike the home folder's, hold what they stand for.
+  auto letter_of = [](const QTreeWidgetItem* item) {
+    const std::string path = ItemPath(item);
+    return item->data(0, kDriveRole).isValid() && path.size() == 3 ? path[0] : '\0';
+  };
+  for (int i = root->childCount() - 1; i >= 0; --i) {
+    QTreeWidgetItem* item = root->child(i);
+    const char letter = letter_of(item);
+    if (letter == '\0') continue;
+    auto drive = std::find_if(drives.begin(), drives.end(),
+                              [letter](const platform::Drive& d) { return d.letter == letter; });
+    if (drive != drives.end() && item->data(0, kDriveRole).toString() == DriveIdentity(*drive)) {
+      item->setText(0, DriveText(*drive));
+      continue;
+    }
+    for (QTreeWidgetItem* up = currentItem(); up != nullptr; up = up->parent()) {
+      if (up == item) {
+        SelectRoot();
+        break;
+      }
+    }
+    delete root->takeChild(i);
+  }
+  for (const platform::Drive& drive : drives) {
+    int at = root->childCount();
+    bool shown = false;
+    for (int i = 0; i < root->childCount(); ++i) {
+      const char letter = letter_of(root->child(i));
+      if (letter == drive.letter) shown = true;
+      if (letter > drive.letter) {
+        at = i;
+        break;
+      }
+    }
+    if (!shown) root->insertChild(at, MakeDriveItem(drive));
+  }
 }
 
 std::string CFolderTreeCtrl::GetSelectedFolder() const { return ItemPath(currentItem()); }

@@ -15,6 +15,10 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+struct Drive;
+}  // namespace platform
+
 namespace ui {
 
 class CFolderTreeCtrl : public QTreeWidget {
@@ -31,6 +35,13 @@ class CFolderTreeCtrl : public QTreeWidget {
   // folder when nothing is stored); the root when the stored folder is the
   // computer itself or cannot be found.
   void Build();
+
+  // Brings the drive items in step with the drive table, for cards put in or
+  // pulled while the program runs: the items of drives gone, or now standing
+  // for another folder or readiness, go with their folders (the root is
+  // selected first when the selection was among them), the items of new
+  // drives come in letter order, and the others get their text anew.
+  void UpdateDrives();
 
   // The selected folder's system path ("C:\" for a drive), or empty when
   // nothing or the computer is selected.
@@ -89,6 +100,7 @@ class CFolderTreeCtrl : public QTreeWidget {
 
  private:
   QTreeWidgetItem* MakeFolderItem(const std::string& path, const QString& text);
+  QTreeWidgetItem* MakeDriveItem(const platform::Drive& drive);
   void Populate(QTreeWidgetItem* item);
   void InsertChild(QTreeWidgetItem* parent, const std::string& name);
   void SortChildren(QTreeWidgetItem* item);

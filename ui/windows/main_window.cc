@@ -11,11 +11,13 @@
 
 #include "ops/file_helpers.h"
 #include "platform/code_page.h"
+#include "platform/drive_table.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "platform/program_path.h"
 #include "platform/system_path_text.h"
 #include "ui/windows/about_dialog.h"
+#include "ui/windows/card_watch.h"
 #include "ui/windows/command_scope.h"
 #include "ui/windows/elide.h"
 #include "ui/windows/icons.h"
@@ -255,7 +257,18 @@ bool CLayoutDeskDlg::Open() {
   opened_ = true;
   UpdateMakeFolderButton();
   UpdateButtons();
+  card_watch_ = new CCardWatch(this);
+  connect(card_watch_, &CCardWatch::drivesChanged, this, &CLayoutDeskDlg::FollowDrives);
   return true;
+}
+
+void CLayoutDeskDlg::FollowDrives() {
+  tree_->UpdateDrives();
+  // The card shown may have gone, come back, or be another card now.
+  if (app_->GetTargetKind() != app::kTargetPv) FillTargetList(app_->GetTargetFolder());
+  SetTargetTexts();
+  UpdateMakeFolderButton();
+  UpdateButtons();
 }
 
 void CLayoutDeskDlg::SetTexts() {
@@ -290,7 +303,18 @@ void CLayoutDeskDlg::SetTexts() {
 void CLayoutDeskDlg::SetTargetTexts() {
   const std::int32_t kind = app_->GetTargetKind();
   QString label = UiText("TITLE_UDLLIT2");
-  if (kind != app::kTargetPv) label += QStringLiteral(" : ") + FromSystemText(app_->GetCardDrive());
+  if (kind != app::kTargetPv) {
+    const std::string& card = app_->GetCardDrive();
+    label += QStringLiteral(" : ") + FromSystemText(card);
+    // The card's label, while it is there, tells which card this is.
+    const platform::Drive* drive =
+        card.empty() ? nullptr : platform::DriveTable::Instance().Entry(card[0]);
+    if (drive != nullptr && !drive->label.empty() && platform::IsDriveReady(*drive)) {
+      label += QStringLiteral(" (") +
+               QString::fromUtf8(drive->label.data(), static_cast<qsizetype>(drive->label.size())) +
+               QLatin1Char(')');
+    }
+  }
   target_label_->setText(label);
   const char* caption_key = kind == app::kTargetPv          ? "TITLE_UDLLIT2_PV"
                             : kind == app::kTargetMemoryCard ? "TITLE_UDLLIT2_MEMCART"

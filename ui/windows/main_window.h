@@ -35,6 +35,7 @@
 
 namespace ui {
 
+class CCardWatch;
 class MainClientArea;
 
 // Menu commands, by their identifiers.
@@ -120,6 +121,8 @@ class CLayoutDeskDlg : public QDialog {
   app::CLayoutDeskApp& application() const { return *app_; }
   // Sets the texts above the target list by the target kind.
   void RefreshTargetTexts() { SetTargetTexts(); }
+  // What tells the window that cards came or went (null until Open()).
+  CCardWatch* card_watch() const { return card_watch_; }
 
   // Enables the command buttons by the focused list's selection.
   void UpdateButtons();
@@ -162,6 +165,8 @@ class CLayoutDeskDlg : public QDialog {
   void OnListFocus(ops::FocusedList list);
   void UpdateMakeFolderButton();
   void Stop(const char* key);
+  // After cards came or went: the tree's drives, the target list and texts.
+  void FollowDrives();
 
   app::CLayoutDeskApp* app_;
   QFont normal_font_;
@@ -193,6 +198,7 @@ class CLayoutDeskDlg : public QDialog {
   bool opened_ = false;
   bool state_stored_ = false;
   WizardRunner wizard_runner_;
+  CCardWatch* card_watch_ = nullptr;
 };
 
 }  // namespace ui
