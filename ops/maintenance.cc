@@ -1,8 +1,12 @@
 // The command handlers, focus and buttons, Delete and Make folder.
 #include "ops/maintenance.h"
 
+#include <algorithm>
+#include <cerrno>
+
 #include "app/wait_cursor.h"
 #include "catalog/set_members.h"
+#include "ops/command_folders.h"
 #include "ops/file_helpers.h"
 #include "ops/name_rules.h"
 #include "ops/related_files.h"
@@ -11,6 +15,8 @@
 #include "platform/file_system.h"
 #include "platform/lookup_scope.h"
 #include "platform/system_path_text.h"
+#include "platform/trash.h"
+#include "platform/volume.h"
 #include "sdk/library/tsl_error.h"
 #include "sdk/package/package_tsl.h"
 
@@ -172,21 +178,66 @@ void Maintenance::Move() {
   UpdateButtons();
 }
 
+bool Maintenance::HoldFolders(const std::vector<std::string>& folders, CommandFolders* held) {
+  std::string busy;
+  if (held->Hold(folders, busy_wait_, port_, &busy)) return true;
+  port_.ItemStarted(busy);
+  Say("ERR_FOLDER_BUSY");
+  return false;
+}
+
+platform::Status Maintenance::DeleteForGood(const std::vector<std::string>& pieces) {
+  if (pieces.empty()) return {};
+  std::vector<std::string> names;
+  for (const std::string& piece : pieces) names.push_back(PathFileName(piece, true));
+  // Through a staging folder the entries leave the folder all or none, and a
+  // run killed half way is finished from its journal by the next recovery.
+  Staging staging;
+  errno = 0;
+  if (staging.Open(PathFolder(pieces.front()))) {
+    if (staging.Commit(names)) return {};
+    return platform::Status::Error("rename", pieces.front(), errno != 0 ? errno : EIO);
+  }
+  // A card too full for a staging folder (a FAT folder needs a free cluster)
+  // must still be emptied: entry by entry, each document before the folder
+  // and set members that belong to it, so that what a failure leaves is no
+  // layout any more (a folder or a member that no layout claims).
+  std::vector<std::string> order = pieces;
+  std::stable_partition(order.begin(), order.end(), [](const std::string& piece) {
+    std::string extension = UpperExtensionOf(piece);
+    return IsFile(piece) && (extension == ".USD" || extension == ".USM" || extension == ".FDP");
+  });
+  for (const std::string& piece : order) {
+    errno = 0;
+    if (!DeletePath(piece))
+      return platform::Status::Error("unlink", piece, errno != 0 ? errno : EIO);
+  }
+  return {};
+}
+
 void Maintenance::Delete() {
   platform::LookupScope lookups;  // one command: one view of the folders
   if (!app_.CompanionGuard()) return;
-  port_.MessageKey("MSG_DELETE");
-  if (app_.MessageBox(app_.GetText("MSG_DELETE"),
-                      {app::MessageButtons::kYesNo, app::MessageIcon::kExclamation}) != app::MessageResult::kYes) {
+  catalog::LayoutList* list = Focused();
+  // A removable drive has no trash that a printer or camera would empty, and
+  // a trash there would keep the card full: deleting there is final, and the
+  // question says so.
+  bool for_good = list != nullptr && platform::IsOnRemovableDrive(list->FolderWithoutBackslash());
+  const char* question = for_good ? "MSG_DELETE_FOR_GOOD" : "MSG_DELETE";
+  port_.MessageKey(question);
+  if (app_.MessageBox(app_.GetText(question),
+                      {app::MessageButtons::kYesNo, app::MessageIcon::kExclamation}) !=
+      app::MessageResult::kYes) {
     return;
   }
-  catalog::LayoutList* list = Focused();
   if (list == nullptr || list->SelectedRows().empty()) return;
   app::ScopedWaitCursor wait;
-  RecoverStagings(list->FolderWithoutBackslash());
+  CommandFolders held;
+  if (!HoldFolders({list->FolderWithoutBackslash()}, &held)) return;
   std::string extra = ExtraNameCharacters(app_);
   std::vector<std::string> selected = SelectedPaths(*list);
-  std::vector<std::string> gathered, removed_folders;
+  std::vector<std::string> gathered, owners,
+      removed_folders;  // owners: the item of each gathered piece
   for (const std::string& path : selected) {
     port_.ItemStarted(path);
     std::string folder = platform::FolderWithBackslash(PathFolder(path));
@@ -197,22 +248,32 @@ void Maintenance::Delete() {
     ItemDecision decision = Decide(ItemCommand::kDelete, facts, package_facts, extra);
     if (!decision.refusal.empty()) return Say(decision.refusal);
     gathered.insert(gathered.end(), decision.pieces.begin(), decision.pieces.end());
+    owners.insert(owners.end(), decision.pieces.size(), path);
     if (!facts.relation_folder.empty()) removed_folders.push_back(facts.relation_folder);
   }
-  if (RecycleFiles(gathered) != 0) {
-    Say("ERR_COPY_FAILED");
-  } else {
-    for (const std::string& path : gathered) {
-      if (!IsFile(path)) catalog_.ForgetEntry(path);
+  platform::Status deleted = for_good ? DeleteForGood(gathered) : platform::MoveToTrash(gathered);
+  if (!deleted.ok()) {
+    // The message names the item whose entry failed, not the last one looked at.
+    std::string at_fault = deleted.path();
+    for (std::size_t i = 0; i < gathered.size(); ++i) {
+      if (gathered[i] == deleted.path()) at_fault = owners[i];
     }
+    port_.ItemStarted(at_fault);
+    Say("ERR_COPY_FAILED");
   }
-  // What went to the trash before a failure stays there: it is reported too.
+  for (const std::string& path : gathered) {
+    if (!PathExists(path)) catalog_.ForgetEntry(path);
+  }
+  // Whatever could not be put back after a failure is gone all the same:
+  // it is reported too.
   for (const std::string& path : selected) {
     if (!PathExists(path)) port_.ItemEnded(path, UserPort::ItemEnd::kDone, "");
   }
   Refill(list);
   if (list == &local_) {
-    for (const std::string& folder : removed_folders) port_.RemoveChildFolder(folder);
+    for (const std::string& folder : removed_folders) {
+      if (!PathExists(folder)) port_.RemoveChildFolder(folder);
+    }
   } else {
     port_.PruneBranch(TargetFolder());
   }
@@ -223,7 +284,11 @@ void Maintenance::MakeFolder() {
   platform::LookupScope lookups;  // one command: one view of the folders
   if (!port_.IsFileSystemSelection()) return;
   std::string parent = platform::FolderWithBackslash(port_.GetSelectedFolder());
-  if (parent.size() >= 243) return;
+  if (parent.size() >= 243) {
+    // No name would fit: say so rather than offer a dialog that makes nothing.
+    port_.ItemStarted(parent);
+    return Say("ERR_FOLDER_PATH_LONG");
+  }
   NameRequest request;
   request.max_length = 243 - parent.size();
   request.mode = NameDialogMode::kMakeFolder;
@@ -274,10 +339,19 @@ void Maintenance::MakeFolder() {
     }
     name = made;
     std::string path = parent + name;
-    if (path.size() <= kMaxPath && platform::CreateFolder(path).ok()) {
-      port_.AddChildFolder(name);
-      port_.ItemEnded(path, UserPort::ItemEnd::kDone, path);
+    port_.ItemStarted(path);
+    if (path.size() > kMaxPath) return Say("ERR_FOLDER_PATH_LONG");
+    CommandFolders held;
+    if (!HoldFolders({parent}, &held)) return;
+    if (platform::Status failed = platform::CreateFolder(path); !failed.ok()) {
+      if (failed.error_number() == EEXIST) return Say("ERR_FOLDER_MAKE");  // made meanwhile
+      if (failed.IsReadOnly()) return Say("ERR_FOLDER_READ_ONLY");
+      if (failed.IsNoSpace()) return Say("ERR_FOLDER_NO_SPACE");
+      if (failed.IsNoPermission()) return Say("ERR_FOLDER_NO_PERMISSION");
+      return Say("ERR_FOLDER_NOT_MADE");
     }
+    port_.AddChildFolder(name);
+    port_.ItemEnded(path, UserPort::ItemEnd::kDone, path);
     return;
   }
 }

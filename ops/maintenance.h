@@ -5,7 +5,8 @@
 // layouts of the local list into the target folder, Move and Copy take those
 // of the target list back into the folder selected in the tree as one
 // package each, Delete sends the selected layouts of the focused list to the
-// trash, Change name renames the one selected layout, Make folder makes a
+// trash (on a removable drive, which has none, it deletes them for good after
+// a question that says so), Change name renames the one selected layout, Make folder makes a
 // folder in the tree's selected folder. Each command runs the companion
 // guard first (Make folder excepted), refuses with a message key through the
 // application object's message box, refills the lists and tells the tree
@@ -14,12 +15,15 @@
 // Safety beyond the commands' own checks: a layout being replaced is kept
 // aside until its successor is complete and in place, and put back when that
 // fails; a source is deleted only after its copy is complete; every command
-// first finishes or drops what a killed run left in the folders it touches
-// (staging.h); packages are unpacked and packed in a private work folder
-// (work_folder.h). Single-threaded; one command at a time.
+// holds the folders it reads or changes for its whole run, so that no other
+// command (another window, the command-line tool) works there meanwhile, and
+// first finishes or puts back what a killed run left in them
+// (command_folders.h, staging.h); packages are unpacked and packed in a
+// private work folder (work_folder.h). Single-threaded; one command at a time.
 #ifndef LAYOUTDESK_OPS_MAINTENANCE_H_
 #define LAYOUTDESK_OPS_MAINTENANCE_H_
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -32,8 +36,10 @@
 #include "catalog/catalog.h"
 #include "catalog/layout_list.h"
 #include "ops/buttons.h"
+#include "ops/command_folders.h"
 #include "ops/item_rules.h"
 #include "ops/user_port.h"
+#include "platform/status.h"
 
 namespace tsl {
 class PackageTSL;
@@ -57,6 +63,11 @@ class Maintenance {
   // exits after one command) turns it off; the catalog's entries still move
   // and the folder tree is still told.
   void set_refill_lists(bool refill) { refill_lists_ = refill; }
+
+  // How long each command waits for another command (another window, the
+  // command-line tool) working in one of its folders before it refuses with
+  // "ERR_FOLDER_BUSY" (command_folders.h); kDefaultBusyWait unless set.
+  void set_busy_wait(std::chrono::milliseconds wait) { busy_wait_ = wait; }
 
   // --- Focus and buttons ---
 
@@ -100,6 +111,13 @@ class Maintenance {
 
   // Shows the message of `key` (stop icon, OK); the port hears the key first.
   void Say(std::string_view key);
+  // Holds `folders` for the command in `*held` and recovers them
+  // (command_folders.h); when another command stays busy in one, says
+  // "ERR_FOLDER_BUSY" for that folder and returns false.
+  bool HoldFolders(const std::vector<std::string>& folders, CommandFolders* held);
+  // Deletes the entries `pieces` of one folder for good, all or nothing,
+  // through a staging folder there; the failure names the entry at fault.
+  platform::Status DeleteForGood(const std::vector<std::string>& pieces);
   // The overwrite confirmation of `incoming` against `replaced`.
   bool Confirm(std::string_view incoming, const std::vector<std::string>& replaced);
 
@@ -193,6 +211,7 @@ class Maintenance {
   bool refill_lists_ = true;
   std::vector<std::string>* removed_ = nullptr;  // of the transfer under way
   Staging* staging_ = nullptr;  // of the transfer under way: one for all its items
+  std::chrono::milliseconds busy_wait_ = kDefaultBusyWait;
 };
 
 }  // namespace ops

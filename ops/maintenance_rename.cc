@@ -213,7 +213,8 @@ void Maintenance::ChangeName() {
   std::string base = PathFileName(path, false);
   std::string folder = platform::FolderWithBackslash(PathFolder(path));
   std::string extra = ExtraNameCharacters(app_);
-  RecoverStagings(platform::FolderWithoutBackslash(folder));
+  CommandFolders held;
+  if (!HoldFolders({platform::FolderWithoutBackslash(folder)}, &held)) return;
   port_.ItemStarted(path);
   ItemFacts facts = FactsOf(ItemCommand::kChangeName, path, true, folder);
   PackageFacts package_facts;

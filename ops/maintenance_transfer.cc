@@ -607,6 +607,10 @@ int Maintenance::TransferToTarget(bool move, std::vector<std::string>* added, st
     Say("ERR_SELECT_SAME_FOLDER");
     return 0;
   }
+  // Both folders are this command's until it ends, and whole again after a
+  // killed run, before anything in them is counted or checked.
+  CommandFolders held;
+  if (!HoldFolders({local_.FolderWithoutBackslash(), bare_target}, &held)) return 0;
   std::int32_t kind = app_.GetTargetKind();
   if (kind != app::kTargetPv && !CheckCapacity(items, target_folder)) return 0;
   if (!IsFolder(bare_target)) {
@@ -616,9 +620,9 @@ int Maintenance::TransferToTarget(bool move, std::vector<std::string>* added, st
       return 0;
     }
     if (kind != app::kTargetPv) port_.AddFolderPath(bare_target);
+    // Made just now: it could not be locked before.
+    if (!HoldFolders({local_.FolderWithoutBackslash(), bare_target}, &held)) return 0;
   }
-  RecoverStagings(bare_target);
-  RecoverStagings(local_.FolderWithoutBackslash());
   bool space_check = target_folder[0] != '\\';
   std::vector<PendingMove> moves;
   SourceRemover remover(bare_target);
@@ -688,8 +692,8 @@ int Maintenance::TransferFromTarget(bool move, std::vector<std::string>* moved_a
     Say("ERR_SELECT_SAME_FOLDER");
     return 0;
   }
-  RecoverStagings(bare_folder);
-  RecoverStagings(target_.FolderWithoutBackslash());
+  CommandFolders held;
+  if (!HoldFolders({bare_folder, target_.FolderWithoutBackslash()}, &held)) return 0;
   bool space_check = folder[0] != '\\';
   removed_ = removed;
   std::vector<PendingMove> moves;

@@ -274,9 +274,15 @@ void PutBackBatch(const TrashFolder& trash, std::string_view text) {
       continue;
     }
     std::string info_name = name + std::string(kInfoSuffix);
-    if (ReadAllAt(trash.info.get(), info_name.c_str()) != InfoText(trash, original, date)) continue;
+    std::string info = ReadAllAt(trash.info.get(), info_name.c_str());
+    std::string own = InfoText(trash, original, date);
     struct stat st;
-    if (fstatat(trash.files.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    bool arrived = fstatat(trash.files.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!arrived && errno != ENOENT) continue;
+    // An entry arrives only after its info file is written whole; one that
+    // never arrived may have an info file cut short by the kill.
+    if (arrived ? info != own : own.compare(0, info.size(), info) != 0) continue;
+    if (arrived) {
       std::size_t slash = original.find_last_of('/');
       std::string folder = slash == 0 ? std::string("/") : original.substr(0, slash);
       OwnedFd holder(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -285,8 +291,6 @@ void PutBackBatch(const TrashFolder& trash, std::string_view text) {
         continue;  // a trashed entry with its record, as the trash keeps any other
       }
       internal::NoteCreated(original);
-    } else if (errno != ENOENT) {
-      continue;
     }
     unlinkat(trash.info.get(), info_name.c_str(), 0);
   }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "platform/drive_table.h"
 #include "platform/host_files.h"
@@ -137,6 +138,13 @@ Status GetVolumeInfo(std::string_view system_path, VolumeInfo* info) {
   std::string host;
   if (!ToHostPath(system_path, &host)) return Status::Error("volume", system_path, EINVAL);
   return GetHostVolumeInfo(host, info);
+}
+
+bool IsOnRemovableDrive(std::string_view system_path) {
+  std::string host;
+  if (!ToHostPath(system_path, &host)) return false;
+  std::optional<Drive> drive = DriveTable::Instance().DriveForHostPath(host);
+  return drive && drive->kind == DriveKind::kRemovable;
 }
 
 }  // namespace platform

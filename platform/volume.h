@@ -35,6 +35,12 @@ Status GetHostVolumeInfo(std::string_view host_path, VolumeInfo* info);
 // has no host form.
 Status GetVolumeInfo(std::string_view system_path, VolumeInfo* info);
 
+// True when the system path `system_path` lies on a removable drive of the
+// drive table (a memory card, a USB stick): judged by the host folder it
+// stands for, so that a card reached through C:\ counts too. Such a volume
+// has no trash a printer or camera would empty: deleting there is final.
+bool IsOnRemovableDrive(std::string_view system_path);
+
 // True for the names of file systems without owners and access rights: vfat,
 // msdos, fat, exfat (and their FUSE drivers' names).
 bool IsFatFamily(std::string_view fs_type);

@@ -29,12 +29,15 @@ const Command kDeleteCommand = {
     .min_operands = 1,
     .max_operands = kUnlimited,
     .options = kOptions,
-    .summary = "moves layouts with all their files to the trash",
+    .summary = "moves layouts with all their files to the trash (on a card: deletes them)",
     .help =
         "Moves each FILE with everything that belongs to it (folder of pictures, a\n"
         "set's layouts) to the trash, as the Delete button does, after the question\n"
-        "that --yes answers. Every file is checked first: when one is refused nothing\n"
-        "is deleted. Files in the target folder are deleted from the target list.\n"
+        "that --yes answers. On a removable drive (a memory card), which has no\n"
+        "trash, the files are deleted for good; the question says so, and --yes\n"
+        "answers it too. All or nothing: every file is checked first, and when one\n"
+        "is refused or cannot go, nothing is deleted and the error names its layout.\n"
+        "Files in the target folder are deleted from the target list.\n"
         LAYOUTDESK_MAINTENANCE_HELP_TAIL,
     .run = RunDelete,
 };

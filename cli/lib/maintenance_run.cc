@@ -72,7 +72,7 @@ class MaintenanceRun::Impl : public ops::UserPort, public app::MessagePresenter 
 
   // --- UserPort ---
   void MessageKey(std::string_view key) override {
-    if (key != "MSG_DELETE") pending_key_ = std::string(key);
+    if (key != "MSG_DELETE" && key != "MSG_DELETE_FOR_GOOD") pending_key_ = std::string(key);
   }
   bool ConfirmOverwrite(std::string_view, const std::vector<std::string>& replaced) override {
     if (!yes_) {

@@ -1,9 +1,6 @@
 // Two maintenance commands on one folder at once, as two processes of the
 // tool: the second waits for the first, so that what both did is what one
 // after the other would have done, and each exit status tells the truth.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <map>
 #include <string>
@@ -13,6 +10,7 @@
 
 #include "platform/host_path.h"
 #include "platform/owner_lock.h"
+#include "tests/cli/child_tool.h"
 #include "tests/ops/maintenance_fixture.h"
 #include "tests/support/scoped_settings.h"
 #include "tests/support/temp_dir.h"
@@ -20,72 +18,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using cli_testing::Child;
 using maintenance_test::Tree;
 using maintenance_test::WriteLayout;
-
-// A run of the tool in a child process, its output read through pipes.
-class Child {
- public:
-  explicit Child(std::vector<std::string> args) {
-    args.insert(args.begin(), LAYOUTDESK_CLI_PATH);
-    int out[2], err[2];
-    if (pipe(out) != 0 || pipe(err) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      dup2(err[1], STDERR_FILENO);
-      for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
-      std::vector<char*> argv;
-      for (std::string& arg : args) argv.push_back(arg.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    close(out[1]);
-    close(err[1]);
-    out_ = out[0];
-    err_ = err[0];
-  }
-  ~Child() { Wait(); }
-
-  // Reads standard error until it holds `text`; false when the tool ended
-  // first.
-  bool WaitForError(const std::string& text) {
-    char buffer[512];
-    while (err_text_.find(text) == std::string::npos) {
-      ssize_t n = read(err_, buffer, sizeof buffer);
-      if (n <= 0) return false;
-      err_text_.append(buffer, static_cast<std::size_t>(n));
-    }
-    return true;
-  }
-
-  // Waits for the end; the exit status (-1 for none).
-  int Wait() {
-    if (pid_ <= 0) return status_;
-    char buffer[4096];
-    for (ssize_t n; (n = read(out_, buffer, sizeof buffer)) > 0;)
-      out_text_.append(buffer, static_cast<std::size_t>(n));
-    for (ssize_t n; (n = read(err_, buffer, sizeof buffer)) > 0;)
-      err_text_.append(buffer, static_cast<std::size_t>(n));
-    close(out_);
-    close(err_);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return status_;
-  }
-  const std::string& out() const { return out_text_; }
-  const std::string& err() const { return err_text_; }
-
- private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-  int err_ = -1;
-  int status_ = -1;
-  std::string out_text_, err_text_;
-};
 
 // Two local folders and a card, each holding a layout SPRING of its own
 // size, and a trash of their own.

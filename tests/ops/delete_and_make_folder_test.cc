@@ -76,12 +76,15 @@ TEST_F(MaintenanceTest, DeleteAnswersNoAndRefusals) {
   EXPECT_FALSE(fs::exists(Local() / "BROKEN.fdp"));
 }
 
-TEST_F(MaintenanceTest, DeleteOnTheCardRemovesASetWithItsMembersAndPrunesTheTree) {
+// A card has no trash: the set with its members goes for good, after the
+// question that says so, and no trash is made for it anywhere.
+TEST_F(MaintenanceTest, DeleteOnTheCardRemovesASetWithItsMembersForGoodAndPrunesTheTree) {
   WriteCameraSet(Card(), "ABCDEF_1", {"ABCDEF01", "ABCDEF02"});
   Select(target_, {"ABCDEF_1.usm"});
   ops_->Delete();
-  EXPECT_EQ(port_.keys, Keys{"MSG_DELETE"});
-  EXPECT_EQ(Tree(Card()), (std::map<std::string, std::string>{}));
+  EXPECT_EQ(port_.keys, Keys{"MSG_DELETE_FOR_GOOD"});
+  EXPECT_EQ(Tree(card_dir_.host()), (std::map<std::string, std::string>{{"KDUDL/", ""}}));
+  EXPECT_FALSE(fs::exists(settings_.data_home() / "Trash" / "files" / "ABCDEF_1.usm"));
   EXPECT_EQ(port_.tree, Keys{"prune R:\\KDUDL\\"});
 }
 
@@ -96,7 +99,8 @@ TEST_F(MaintenanceTest, ACameraSetNamedByALinkFileIsNeitherDeletedNorRenamed) {
   ops_->Delete();
   Select(target_, {"ABCDEF_1.usm"});
   ops_->ChangeName();
-  EXPECT_EQ(port_.keys, (Keys{"MSG_DELETE", "ERR_RELATION_UST_FILE", "ERR_RELATION_UST_FILE"}));
+  EXPECT_EQ(port_.keys,
+            (Keys{"MSG_DELETE_FOR_GOOD", "ERR_RELATION_UST_FILE", "ERR_RELATION_UST_FILE"}));
   EXPECT_TRUE(port_.asked.empty());
   EXPECT_EQ(Tree(Card()), before);
 }

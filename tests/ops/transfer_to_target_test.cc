@@ -2,6 +2,9 @@
 
 #include <optional>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "sdk/package/package_tsl.h"
@@ -406,20 +409,29 @@ TEST_P(CardVolumeTest, AddReplaceMoveBackAndRenameOnACard) {
   EXPECT_TRUE(fs::exists(Local() / "SUMMER.fdp"));
   auto left = Tree(root / "KDUDL");
   EXPECT_TRUE(left.empty()) << left.begin()->first;
-  // Deleted to the card's trash; where the driver cannot move a folder whole
-  // (fusefat) the delete is refused and nothing goes.
+  // A card has no trash: the delete is final, after the question that says
+  // so, and frees the space even when the card is too full for a folder.
   WriteLayout(Local(), "AUTUMN");
   Select(local_, {"AUTUMN.usd"});
   ops_->Copy();
+  int filler = open((root / "FILLER.BIN").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(filler, 0);
+  std::string block(64 << 10, 'f');
+  for (std::size_t size = block.size(); size > 0; size /= 2) {
+    while (write(filler, block.data(), size) == static_cast<ssize_t>(size)) {
+    }
+  }
+  close(filler);
   Select(target_, {"AUTUMN.usd"});
   port_.keys.clear();
   ops_->Delete();
-  if (GetParam() == testing_support::ScopedMount::Kind::kFatFuse) {
-    EXPECT_EQ(port_.keys, (Keys{"MSG_DELETE", "ERR_COPY_FAILED"}));
-    EXPECT_EQ(Tree(root / "KDUDL")["AUTUMN/PIC.JPG"], std::string(10, 'p'));
-  } else {
-    EXPECT_EQ(port_.keys, Keys{"MSG_DELETE"});
-    EXPECT_FALSE(fs::exists(root / "KDUDL/AUTUMN.usd"));
+  EXPECT_EQ(port_.keys, Keys{"MSG_DELETE_FOR_GOOD"});
+  // (An empty staging folder may wait for the next command: fusefat removes
+  // no folder from a full card.)
+  for (const auto& [path, contents] : Tree(root / "KDUDL"))
+    EXPECT_EQ(path.rfind("AUTUMN", 0), std::string::npos) << path;
+  for (const auto& entry : fs::directory_iterator(root)) {
+    EXPECT_NE(entry.path().filename().string().rfind(".Trash", 0), 0u) << entry.path();
   }
 }
 

@@ -1,0 +1,146 @@
+// Delete as the tool in a child process, failing or killed half way: all or
+// nothing, the failure naming the layout at fault, and the user's retry (or
+// any other command on the folder) finding every layout whole in its folder
+// or in the trash, with no stray record there.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/cli/child_tool.h"
+#include "tests/ops/maintenance_fixture.h"
+#include "tests/support/capability.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/scoped_settings.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using cli_testing::Child;
+using maintenance_test::Tree;
+using maintenance_test::WriteLayout;
+
+bool SetImmutable(const fs::path& path, bool on) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int flags = 0;
+  bool done = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+  done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  if (fd >= 0) close(fd);
+  return done;
+}
+
+// The trash's entries and records agree one to one, and no deletion's
+// record of its own is left.
+void ExpectTrashConsistent(const fs::path& trash) {
+  if (!fs::exists(trash / "info")) return;
+  std::vector<std::string> files, infos;
+  for (const auto& entry : fs::directory_iterator(trash / "files"))
+    files.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(trash / "info")) {
+    std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name.size() > 10 && name.compare(name.size() - 10, 10, ".trashinfo") == 0) << name;
+    infos.push_back(name.substr(0, name.size() - 10));
+  }
+  std::sort(files.begin(), files.end());
+  std::sort(infos.begin(), infos.end());
+  EXPECT_EQ(files, infos);
+}
+
+// The first layout's folder of pictures cannot move: nothing is deleted, and
+// the error names that layout, not the last one looked at.
+TEST(DeleteFailuresTest, AFailedDeleteKeepsEveryLayoutAndNamesTheOneAtFault) {
+  testing_support::ScopedSettings settings;
+  testing_support::TempDir local;
+  WriteLayout(local.host(), "A1");
+  WriteLayout(local.host(), "A2");
+  auto before = Tree(local.host());
+  if (!SetImmutable(local.host() / "A1", true))
+    LAYOUTDESK_SKIP_WITHOUT_CAPABILITY("no immutable flag here");
+  Child run(
+      {"delete", "--yes", (local.host() / "A1.usd").string(), (local.host() / "A2.usd").string()});
+  int status = run.Wait();
+  SetImmutable(local.host() / "A1", false);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(run.out().rfind("error ERR_COPY_FAILED: ", 0), 0u) << run.out();
+  EXPECT_NE(run.out().find("(" + (local.host() / "A1.usd").string() + ")"), std::string::npos)
+      << run.out();
+  EXPECT_EQ(Tree(local.host()), before);
+  ExpectTrashConsistent(settings.data_home() / "Trash");
+  EXPECT_TRUE(Tree(settings.data_home() / "Trash" / "files").empty());
+}
+
+// Killed before each step that writes, renames or removes, then either the
+// same delete again (it must find its layouts and finish) or another command
+// on the folder: each layout is whole in its folder or in the trash.
+TEST(DeleteFailuresTest, ADeleteKilledAtAnyStepIsFinishedByTheRetry) {
+  const std::string strace = "/usr/bin/strace";
+  if (!fs::exists(strace) || Child({"--version"}, {strace, "-o", "/dev/null"}).Wait() != 0) {
+    LAYOUTDESK_SKIP_WITHOUT_CAPABILITY("strace cannot trace a child here");
+  }
+  testing_support::ScopedEnv no_leak_check("ASAN_OPTIONS", "detect_leaks=0");
+  std::size_t kills = 0;
+  for (const char* call : {"write", "renameat2", "unlink", "unlinkat"}) {
+    bool finished = false;
+    for (int n = 1; !finished && n < 200; ++n) {
+      for (bool retry : {true, false}) {
+        SCOPED_TRACE(std::string("killed at ") + call + " #" + std::to_string(n) +
+                     (retry ? ", then the same delete" : ", then another command"));
+        testing_support::ScopedSettings settings;
+        testing_support::TempDir local;
+        WriteLayout(local.host(), "A1");
+        WriteLayout(local.host(), "A2");
+        auto whole = Tree(local.host());
+        std::vector<std::string> args{"delete", "--yes", (local.host() / "A1.usd").string(),
+                                      (local.host() / "A2.usd").string()};
+        Child killed(args,
+                     {strace, "-f", "-o", "/dev/null", "-e", std::string("trace=") + call, "-e",
+                      std::string("inject=") + call + ":signal=KILL:when=" + std::to_string(n)});
+        finished = killed.Wait() != -1;
+        kills += finished ? 0 : 1;
+        if (retry) {
+          Child again(args);
+          // 2 when the killed run had done its work (killed while it
+          // printed): nothing is left to delete, which the state shows.
+          int status = again.Wait();
+          EXPECT_TRUE(status == 0 || status == 2) << again.out() << again.err();
+          EXPECT_TRUE(Tree(local.host()).empty());
+          EXPECT_EQ(Tree(settings.data_home() / "Trash" / "files"), whole);
+        } else {
+          WriteLayout(local.host(), "JUNK");
+          Child other({"delete", "--yes", (local.host() / "JUNK.usd").string()});
+          EXPECT_EQ(other.Wait(), 0) << other.out() << other.err();
+          auto left = Tree(local.host());
+          auto trashed = Tree(settings.data_home() / "Trash" / "files");
+          trashed.erase("JUNK.usd");
+          for (const char* name : {"JUNK/", "JUNK/PIC.JPG", "JUNK/THUMB.JPG"}) trashed.erase(name);
+          for (const char* layout : {"A1", "A2"}) {
+            auto part = [&](const std::map<std::string, std::string>& tree) {
+              std::map<std::string, std::string> found;
+              for (const auto& [path, contents] : tree) {
+                if (path.rfind(layout, 0) == 0) found.emplace(path, contents);
+              }
+              return found;
+            };
+            auto own = part(whole);
+            bool in_folder = part(left) == own && part(trashed).empty();
+            bool in_trash = part(trashed) == own && part(left).empty();
+            EXPECT_TRUE(in_folder || in_trash) << layout;
+          }
+        }
+        ExpectTrashConsistent(settings.data_home() / "Trash");
+      }
+    }
+  }
+  EXPECT_GT(kills, 8u);
+}
+
+}  // namespace
