@@ -131,6 +131,14 @@ TEST_F(ShowPathsTest, TheTreeShowsTheFilesFolderWithTheFilesSelected) {
       ui::ShowPaths(&window_, {folder, folder + "\\SPRING.usd"}));  // a folder, then a file in it
   EXPECT_EQ(Selected(), std::vector<std::string>{"SPRING.usd"});
 
+  // A layout behind its set, in the folder shown already but filled before
+  // the set came: the set is selected.
+  for (const char* name : {"TRAVEL_1.usm", "TRAVELA.usd", "TRAVELB.usd"}) {
+    fs::copy(fs::path(LAYOUTDESK_SOURCE_DIR "/resources/samples") / name, dir_.host() / "L" / name);
+  }
+  ASSERT_TRUE(ui::ShowPaths(&window_, {folder + "\\TRAVELB.usd"}));
+  EXPECT_EQ(Selected(), std::vector<std::string>{"TRAVEL_1.usm"});
+
   // Folders made after the tree read their parents.
   fs::create_directories(dir_.host() / "New/Deeper");
   fs::copy(LAYOUTDESK_SOURCE_DIR "/resources/samples/SPRING.usd", dir_.host() / "New/Deeper/SPRING.usd");

@@ -2,11 +2,14 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstdio>
 
+#include "catalog/set_members.h"
 #include "platform/code_page.h"
 #include "platform/host_path.h"
 #include "platform/single_instance.h"
+#include "platform/system_path_text.h"
 #include "sdk/library/tsl_path_util.h"
 #include "ui/windows/instance_activation.h"
 #include "ui/windows/main_window.h"
@@ -117,9 +120,13 @@ std::vector<std::string> PathsOfMessage(std::string_view message) {
 
 bool ShowPaths(CLayoutDeskDlg* window, const std::vector<std::string>& paths) {
   if (paths.empty()) return true;
-  const std::string folder = FolderToShow(paths.front());
+  std::string folder = FolderToShow(paths.front());
   if (folder.empty()) return false;
-  if (!window->tree()->SelectFolder(folder)) {
+  platform::TrimTrailingBackslashes(&folder, 3);
+  if (tsl::SamePath(window->local_folder().c_str(), folder.c_str())) {
+    // Shown already, but the file may have come since the list was filled.
+    window->RunCommand(kCommandRefresh);
+  } else if (!window->tree()->SelectFolder(folder)) {
     // A folder made since the tree read its parent: the tree learns each
     // level on the way, as after a Make folder, and is asked again.
     for (std::size_t cut = platform::FindSingleByte(folder, '\\', 3); cut != std::string::npos;
@@ -129,17 +136,28 @@ bool ShowPaths(CLayoutDeskDlg* window, const std::vector<std::string>& paths) {
     window->tree()->AddFolderPath(folder);
     if (!window->tree()->SelectFolder(folder)) return false;
   }
-  // The tree's selection filled the local list with the folder's rows.
+  // The tree's selection, or the refresh, filled the local list with the
+  // folder's rows.
   catalog::LayoutList* list = window->local_list()->list();
   list->SelectAll(false);
   std::int32_t first = -1;
+  auto names = [&paths](const std::string& candidate) {
+    return std::any_of(paths.begin(), paths.end(), [&](const std::string& path) {
+      return tsl::SamePath(path.c_str(), candidate.c_str());
+    });
+  };
   for (std::int32_t row = 0; row < list->row_count(); ++row) {
     const std::string& row_path = list->rows()[static_cast<std::size_t>(row)].path;
-    for (const std::string& path : paths) {
-      if (!tsl::SamePath(path.c_str(), row_path.c_str())) continue;
-      list->SetSelected(row, true);
-      if (first < 0) first = row;
+    bool wanted = names(row_path);
+    // A layout that a listed set names is hidden behind the set: the set's
+    // row stands for it.
+    if (!wanted && tsl::HasExtension(".usm", row_path.c_str())) {
+      const std::vector<std::string> members = catalog::SetMemberPaths(row_path);
+      wanted = std::any_of(members.begin(), members.end(), names);
     }
+    if (!wanted) continue;
+    list->SetSelected(row, true);
+    if (first < 0) first = row;
   }
   if (first >= 0) list->SetFocus(first);
   window->local_list()->ShowList();

@@ -44,8 +44,9 @@ std::vector<std::string> PathsOfMessage(std::string_view message);
 
 // Shows `paths` in `window`: the tree selects the first path's folder (the
 // folder itself, or the one holding the file) and the local list shows it
-// with those of `paths` that are listed there selected and the first of them
-// focused. False, changing nothing, when the folder is not in the tree.
+// with the rows of `paths` selected (for a layout a listed set names, the
+// set's row) and the first of them focused. False, changing nothing, when
+// the folder is not in the tree.
 bool ShowPaths(CLayoutDeskDlg* window, const std::vector<std::string>& paths);
 
 }  // namespace ui
