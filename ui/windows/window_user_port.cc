@@ -8,6 +8,7 @@
 #include "ui/windows/main_window.h"
 #include "ui/windows/name_dialog.h"
 #include "ui/windows/overwrite_dialog.h"
+#include "ui/windows/system_text.h"
 
 namespace ui {
 namespace {
@@ -68,8 +69,18 @@ bool WindowUserPort::ConfirmRename() {
 
 void WindowUserPort::ShowProgress(const ops::Progress& progress) {
   QProgressBar* bar = window_->progress_bar();
+  bar->setTextVisible(false);
   bar->setRange(0, 1000);
   bar->setValue(ProgressPerMille(progress));
+  bar->show();
+}
+
+void WindowUserPort::WaitingForFolders(const std::vector<std::string>& folders) {
+  QProgressBar* bar = window_->progress_bar();
+  bar->setRange(0, 1000);
+  bar->setValue(0);
+  bar->setFormat(UiText("MSG_WAITING_FOR_FOLDER"));
+  bar->setTextVisible(true);
   bar->show();
 }
 

@@ -22,6 +22,8 @@ class WindowUserPort : public ops::UserPort {
   bool AskName(ops::NameRequest* request) override;
   bool ConfirmRename() override;
   void ShowProgress(const ops::Progress& progress) override;
+  // The bar below the tree turns busy and says what the command waits for.
+  void WaitingForFolders(const std::vector<std::string>& folders) override;
   bool IsFileSystemSelection() override;
   std::string GetSelectedFolder() override;
   void AddFolderPath(std::string_view path) override;

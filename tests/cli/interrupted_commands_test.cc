@@ -1,7 +1,8 @@
-// Delete as the tool in a child process, failing or killed half way: all or
-// nothing, the failure naming the layout at fault, and the user's retry (or
-// any other command on the folder) finding every layout whole in its folder
-// or in the trash, with no stray record there.
+// Commands of the tool, in a child process, that fail or are killed half
+// way: a Delete is all or nothing and its failure names the layout at fault;
+// after a kill the user's retry (or, for Delete, any other command on the
+// folder) finds every layout whole in its old place or its new one, with no
+// stray record left in the trash.
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -57,7 +58,7 @@ void ExpectTrashConsistent(const fs::path& trash) {
 
 // The first layout's folder of pictures cannot move: nothing is deleted, and
 // the error names that layout, not the last one looked at.
-TEST(DeleteFailuresTest, AFailedDeleteKeepsEveryLayoutAndNamesTheOneAtFault) {
+TEST(InterruptedCommandsTest, AFailedDeleteKeepsEveryLayoutAndNamesTheOneAtFault) {
   testing_support::ScopedSettings settings;
   testing_support::TempDir local;
   WriteLayout(local.host(), "A1");
@@ -81,7 +82,7 @@ TEST(DeleteFailuresTest, AFailedDeleteKeepsEveryLayoutAndNamesTheOneAtFault) {
 // Killed before each step that writes, renames or removes, then either the
 // same delete again (it must find its layouts and finish) or another command
 // on the folder: each layout is whole in its folder or in the trash.
-TEST(DeleteFailuresTest, ADeleteKilledAtAnyStepIsFinishedByTheRetry) {
+TEST(InterruptedCommandsTest, ADeleteKilledAtAnyStepIsFinishedByTheRetry) {
   const std::string strace = "/usr/bin/strace";
   if (!fs::exists(strace) || Child({"--version"}, {strace, "-o", "/dev/null"}).Wait() != 0) {
     LAYOUTDESK_SKIP_WITHOUT_CAPABILITY("strace cannot trace a child here");
@@ -141,6 +142,42 @@ TEST(DeleteFailuresTest, ADeleteKilledAtAnyStepIsFinishedByTheRetry) {
     }
   }
   EXPECT_GT(kills, 8u);
+}
+
+// The same for an Add on the local folder's volume, whose layout waits in
+// the card's staging folder, with a note in the local folder, while it
+// moves: the retry finds it (put back or put in place) instead of saying the
+// file does not exist, and finishes the Add.
+TEST(InterruptedCommandsTest, AnAddKilledAtAnyStepIsFinishedByTheRetry) {
+  const std::string strace = "/usr/bin/strace";
+  if (!fs::exists(strace) || Child({"--version"}, {strace, "-o", "/dev/null"}).Wait() != 0) {
+    LAYOUTDESK_SKIP_WITHOUT_CAPABILITY("strace cannot trace a child here");
+  }
+  testing_support::ScopedEnv no_leak_check("ASAN_OPTIONS", "detect_leaks=0");
+  testing_support::ScopedSettings settings;
+  std::size_t kills = 0;
+  for (const char* call : {"mkdir", "renameat2", "rename", "unlink", "rmdir"}) {
+    bool finished = false;
+    for (int n = 1; !finished && n < 200; ++n) {
+      SCOPED_TRACE(std::string("killed at ") + call + " #" + std::to_string(n));
+      testing_support::TempDir local, card;
+      WriteLayout(local.host(), "SPRING");
+      auto whole = Tree(local.host());
+      std::vector<std::string> args{"add", "--yes", "--card", card.host().string(),
+                                    (local.host() / "SPRING.usd").string()};
+      Child killed(args,
+                   {strace, "-f", "-o", "/dev/null", "-e", std::string("trace=") + call, "-e",
+                    std::string("inject=") + call + ":signal=KILL:when=" + std::to_string(n)});
+      finished = killed.Wait() != -1;
+      kills += finished ? 0 : 1;
+      Child again(args);
+      int status = again.Wait();
+      EXPECT_TRUE(status == 0 || status == 2) << again.out() << again.err();
+      EXPECT_TRUE(Tree(local.host()).empty());
+      EXPECT_EQ(Tree(card.host() / "KDUDL"), whole);
+    }
+  }
+  EXPECT_GT(kills, 5u);
 }
 
 }  // namespace
