@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "app/text_table.h"
 #include "app/wait_cursor.h"
 #include "catalog/set_members.h"
 #include "ops/command_folders.h"
@@ -43,6 +44,12 @@ ButtonState Maintenance::UpdateButtons() {
 void Maintenance::Say(std::string_view key) {
   port_.MessageKey(key);
   app_.MessageBox(app_.GetText(key), {app::MessageButtons::kOk, app::MessageIcon::kStop});
+}
+
+void Maintenance::Say(std::string_view key, std::string_view argument) {
+  port_.MessageKey(key);
+  app_.MessageBox(app::FormatText(app_.GetText(key), argument),
+                  {app::MessageButtons::kOk, app::MessageIcon::kStop});
 }
 
 bool Maintenance::Confirm(std::string_view incoming, const std::vector<std::string>& replaced) {

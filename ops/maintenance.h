@@ -118,6 +118,8 @@ class Maintenance {
   // Deletes the entries `pieces` of one folder for good, all or nothing,
   // through a staging folder there; the failure names the entry at fault.
   platform::Status DeleteForGood(const std::vector<std::string>& pieces);
+  // Shows the text of `key` with its placeholder replaced by `argument`.
+  void Say(std::string_view key, std::string_view argument);
   // The overwrite confirmation of `incoming` against `replaced`.
   bool Confirm(std::string_view incoming, const std::vector<std::string>& replaced);
 

@@ -165,16 +165,27 @@ bool Maintenance::FinishMoves(const std::vector<PendingMove>& moves, const std::
   bool all = true;
   for (std::size_t i = 0; i < moves.size(); ++i) {
     const PendingMove& move = moves[i];
-    if (move.source_gone || deleted.count(i) != 0) {
+    // What the deletion left, whatever it said of itself: a move is done
+    // only once nothing of its source stays.
+    std::vector<std::string> left;
+    if (!move.source_gone) left = LayoutFilesLeft(move.source);
+    if (left.empty() && (move.source_gone || deleted.count(i) != 0)) {
       if (gone != nullptr && !move.gone_folder.empty()) gone->push_back(move.gone_folder);
       port_.ItemEnded(move.source, UserPort::ItemEnd::kDone, move.target);
       continue;
     }
-    // The layout is in both places. One message for the command: the items
-    // after it that failed too end without a word, as after any failure.
+    // One message for the command: the items after it that failed too end
+    // without a word, as after any failure.
     if (all) {
       port_.ItemStarted(move.source);
-      Say("ERR_COPY_FAILED");
+      if (left.empty() || left.front() == move.source) {
+        Say("ERR_COPY_FAILED");  // the layout is in both places
+      } else {
+        // It is whole in its new place; these stayed in the old one.
+        std::string files;
+        for (const std::string& file : left) files += (files.empty() ? "" : ", ") + file;
+        Say("ERR_MOVE_FILES_LEFT", files);
+      }
     }
     all = false;
   }

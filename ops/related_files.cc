@@ -230,6 +230,32 @@ bool DeleteLayout(std::string_view path) {
   return DeletePath(path);
 }
 
+std::vector<std::string> LayoutFilesLeft(std::string_view path) {
+  std::vector<std::string> left;
+  Kind kind = KindOf(path);
+  if (IsFile(path)) left.emplace_back(path);
+  if (kind == Kind::kSet) {
+    for (const std::string& member : catalog::SetMemberPaths(path)) {
+      if (IsFile(member)) left.push_back(member);
+    }
+  }
+  if (kind != Kind::kLayout && kind != Kind::kSet) return left;
+  std::string folder = RelationFolderOf(path);
+  platform::FolderHandle parent;
+  if (!OpenFolderOf(folder, &parent)) return left;
+  std::size_t before = left.size();
+  platform::Status listed = platform::ListTree(
+      parent, PathFileName(folder, true),
+      [&](const std::string& relative) {
+        left.push_back(relative.empty() ? folder : ChildPath(folder, relative));
+      },
+      folder);
+  if (!listed.ok()) left.push_back(listed.path());
+  // An emptied folder that stayed is left behind too.
+  if (left.size() == before && IsFolder(folder)) left.push_back(folder);
+  return left;
+}
+
 bool CheckLayoutAccess(std::string_view path, std::uint32_t mask) {
   Kind kind = KindOf(path);
   if (kind == Kind::kSet) {

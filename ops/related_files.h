@@ -91,6 +91,14 @@ std::uint32_t EstimateLayoutSize(std::string_view path, bool allowance);
 // reported.
 bool DeleteLayout(std::string_view path);
 
+// The files of the entry `path` that are there: its own file, its set's
+// members that are files, then every file and link below its relation
+// folder (a link is listed, never followed), in name order, or that folder
+// itself when it stayed empty. After a
+// deletion, what stayed behind; empty when all of it went, and for a
+// missing entry. A folder that cannot be listed counts as one file left.
+std::vector<std::string> LayoutFilesLeft(std::string_view path);
+
 // True when the current user holds every right of `mask` on every file of
 // the entry `path` (members, relation folder tree, the file itself).
 bool CheckLayoutAccess(std::string_view path, std::uint32_t mask);

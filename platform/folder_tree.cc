@@ -278,6 +278,42 @@ Status CopyTree(const FolderHandle& from_parent, std::string_view from_name,
                          options, path);
 }
 
+namespace {
+
+Status ListEntry(const FolderHandle& parent, std::string_view name, const std::string& relative,
+                 const std::function<void(const std::string& relative)>& file,
+                 std::string_view path) {
+  FolderHandle folder;
+  std::error_code opened = parent.OpenChild(name, &folder);
+  if (opened == std::errc::not_a_directory || opened == std::errc::too_many_symbolic_link_levels) {
+    file(relative);
+    return Status::Ok();
+  }
+  if (opened) return Failed("openat", path, relative, opened.value());
+  std::vector<FolderHandle::Entry> entries;
+  if (std::error_code error = folder.List(&entries)) {
+    return Failed("getdents", path, relative, error.value());
+  }
+  std::sort(entries.begin(), entries.end(), ByName);
+  for (const FolderHandle::Entry& entry : entries) {
+    Status listed = ListEntry(folder, entry.name, Below(relative, entry.name), file, path);
+    if (!listed.ok()) return listed;
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status ListTree(const FolderHandle& parent, std::string_view name,
+                const std::function<void(const std::string& relative)>& file,
+                std::string_view path) {
+  std::string stored;
+  Status found = FindEntry(parent, name, &stored);
+  if (found.IsNotFound()) return Status::Ok();
+  if (!found.ok()) return Status::Error("openat", path, found.error_number());
+  return ListEntry(parent, stored, "", file, path);
+}
+
 Status RemoveTree(FolderHandle& parent, std::string_view name,
                   const std::function<void(const std::string& relative)>& removed,
                   const std::function<void()>& each_entry, std::string_view path) {

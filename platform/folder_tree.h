@@ -76,6 +76,15 @@ Status RemoveTree(FolderHandle& parent, std::string_view name,
                   const std::function<void(const std::string& relative)>& removed,
                   const std::function<void()>& each_entry, std::string_view path);
 
+// Calls `file` with the relative path ("SUB\A.JPG") of every entry below
+// the folder `name` of the open folder `parent` that is no folder (files,
+// links, anything else), folders walked through open folders as RemoveTree
+// walks them, in name order; for `name` itself ("") when it is no folder.
+// Nothing there is no failure.
+Status ListTree(const FolderHandle& parent, std::string_view name,
+                const std::function<void(const std::string& relative)>& file,
+                std::string_view path);
+
 }  // namespace platform
 
 #endif  // LAYOUTDESK_PLATFORM_FOLDER_TREE_H_

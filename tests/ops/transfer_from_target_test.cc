@@ -215,6 +215,32 @@ TEST_F(MaintenanceTest, AMoveWhoseSourceCannotGoIsNotReportedMoved) {
   EXPECT_FALSE(fs::exists(Card() / "DEF.usd"));
 }
 
+// A picture that cannot be deleted from the card once the layout's package
+// is in place: the move used to report the layout moved, with part of its
+// folder left on the card. It is told now, naming the file that stayed.
+TEST_F(MaintenanceTest, AMoveThatLeavesFilesBehindSaysWhichAndFails) {
+  WriteLayout(Card(), "ABC");
+  fs::path stuck = Card() / "ABC/PIC.JPG";
+  if (!SetImmutable(stuck, true) || !SetImmutable(stuck, false)) {
+    LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(
+        "no immutable flag here (needs root on ext4, tmpfs or the like)");
+  }
+  struct Mutable {
+    fs::path file;
+    ~Mutable() { SetImmutable(file, false); }
+  } restore{stuck};
+  port_.on_progress = [&](const ops::Progress&) { SetImmutable(stuck, true); };
+  Select(target_, {"ABC.usd"});
+  ops_->Move();
+  EXPECT_EQ(port_.keys, Keys{"ERR_MOVE_FILES_LEFT"});
+  ASSERT_EQ(presenter_.texts.size(), 1u);
+  EXPECT_NE(presenter_.texts[0].find("R:\\KDUDL\\ABC\\PIC.JPG"), std::string::npos)
+      << presenter_.texts[0];
+  EXPECT_EQ(port_.done, Keys{});
+  EXPECT_TRUE(fs::exists(Local() / "ABC.fdp"));
+  EXPECT_TRUE(fs::exists(stuck));
+}
+
 TEST_F(MaintenanceTest, FocusDeselectsTheOtherListAndDrivesTheButtons) {
   WriteLayout(Local(), "A1");
   WriteLayout(Card(), "B1");
