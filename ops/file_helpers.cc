@@ -103,7 +103,7 @@ bool CreateFolderPath(std::string_view path, bool shared) {
 bool OpenFolderOf(std::string_view path, platform::FolderHandle* folder) {
   std::string holding = PathFolder(path);
   if (holding.size() == 2 && holding[1] == ':') holding += '\\';
-  return !holding.empty() && !folder->Open(holding);
+  return !holding.empty() && folder->Open(holding).ok();
 }
 
 namespace {

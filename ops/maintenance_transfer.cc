@@ -63,7 +63,8 @@ tsl::TSLPath Record(std::string_view path) {
 // from a folder into itself would be deleted as its own source.
 bool SameFolder(const std::string& a, const std::string& b) {
   platform::FileIdentity first, second;
-  return !platform::IdentifyPath(a, &first) && !platform::IdentifyPath(b, &second) && first.SameFile(second);
+  return platform::IdentifyPath(a, &first).ok() && platform::IdentifyPath(b, &second).ok() &&
+         first.SameFile(second);
 }
 
 // True when the volume of `folder` is known to have less than `need` bytes
@@ -101,11 +102,11 @@ CopyResult CopyTree(const std::string& from, const std::string& to, ProgressPump
 // plain files only: renaming them gives what copying them would.
 bool OnVolumeOf(const std::string& folder, const std::vector<std::pair<std::string, bool>>& pieces) {
   platform::FileIdentity volume;
-  if (platform::IdentifyPath(folder, &volume)) return false;
+  if (!platform::IdentifyPath(folder, &volume).ok()) return false;
   for (const auto& [path, contents] : pieces) {
     platform::FileIdentity identity;
-    if (contents || platform::IsSymbolicLink(path) || platform::IdentifyPath(path, &identity) ||
-        identity.device != volume.device) {
+    if (contents || platform::IsSymbolicLink(path) ||
+        !platform::IdentifyPath(path, &identity).ok() || identity.device != volume.device) {
       return false;
     }
     std::vector<platform::FolderEntry> entries;

@@ -52,11 +52,11 @@ int ScanRelationFolder(std::string_view path, const std::vector<std::string>* kn
   std::string stored;
   if (!OpenFolderOf(folder, &parent) ||
       !platform::FindEntry(parent, PathFileName(folder, true), &stored).ok() ||
-      parent.OpenChild(stored, &relation)) {
+      !parent.OpenChild(stored, &relation).ok()) {
     return kRelationUnreadable;
   }
   std::vector<platform::FolderHandle::Entry> entries;
-  if (relation.List(&entries)) return kRelationUnreadable;
+  if (!relation.List(&entries).ok()) return kRelationUnreadable;
   // Links are judged once every name is known: an unknown entry is the more
   // telling answer.
   std::vector<std::string> judged;

@@ -10,7 +10,7 @@ namespace ops {
 
 bool FlushVolume(const std::string& folder) {
   platform::FolderHandle handle;
-  return !handle.Open(folder) && !handle.SyncFileSystem();
+  return handle.Open(folder).ok() && handle.SyncFileSystem().ok();
 }
 
 SourceRemover::SourceRemover(std::string destination, Flush flush)

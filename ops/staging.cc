@@ -281,7 +281,7 @@ bool Staging::CommitAndReuse(const std::vector<std::string>& replaced) {
   std::string replaced_folder = ChildPath(path_, "old");
   if (!Entries(replaced_folder).empty()) {
     platform::FolderHandle volume;
-    if (volume.Open(folder_) || volume.SyncFileSystem()) {
+    if (!volume.Open(folder_).ok() || !volume.SyncFileSystem().ok()) {
       Abandon();
       return true;
     }

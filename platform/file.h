@@ -13,6 +13,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/status.h"
+
 namespace platform {
 
 struct FileIdentity;
@@ -111,7 +113,7 @@ class File {
   // Judges the file by the host path it was opened by.
   friend bool ReachedThroughLinkOutside(const File& file, std::string_view system_path, std::string_view folder);
   // Answers from what the opening found.
-  friend std::error_code IdentifyAtOpen(const File& file, FileIdentity* identity);
+  friend Status IdentifyAtOpen(const File& file, FileIdentity* identity);
 
   // What the look that checked a file opened for reading found.
   struct AtOpen {

@@ -114,26 +114,29 @@ std::error_code ChangeFolderMode(int dir, const std::string& host, Change change
 
 }  // namespace
 
-std::error_code IdentifyFile(const File& file, FileIdentity* identity) {
+Status IdentifyFile(const File& file, FileIdentity* identity) {
+  auto fail = [&](int error_number) { return Status::Error("fstat", "", error_number); };
   struct stat st;
-  if (fstat(file.native_handle(), &st) != 0) return Errno(errno);
+  if (fstat(file.native_handle(), &st) != 0) return fail(errno);
   *identity = IdentityOf(st);
   return {};
 }
 
-std::error_code IdentifyAtOpen(const File& file, FileIdentity* identity) {
-  if (file.fd_ < 0 || file.at_open_.size < 0) return Errno(EBADF);
+Status IdentifyAtOpen(const File& file, FileIdentity* identity) {
+  auto fail = [&](int error_number) { return Status::Error("fstat", "", error_number); };
+  if (file.fd_ < 0 || file.at_open_.size < 0) return fail(EBADF);
   *identity = FileIdentity{file.at_open_.device, file.at_open_.inode, static_cast<std::uint64_t>(file.at_open_.size),
                            file.at_open_.mode, true};
   return {};
 }
 
-std::error_code IdentifyPath(std::string_view system_path, FileIdentity* identity) {
+Status IdentifyPath(std::string_view system_path, FileIdentity* identity) {
+  auto fail = [&](int error_number) { return Status::Error("stat", system_path, error_number); };
   std::string host;
-  if (!ToHostPath(system_path, &host)) return Errno(ENOENT);
+  if (!ToHostPath(system_path, &host)) return fail(ENOENT);
   internal::CountStat();
   struct stat st;
-  if (stat(host.c_str(), &st) != 0) return Errno(errno);
+  if (stat(host.c_str(), &st) != 0) return fail(errno);
   *identity = IdentityOf(st);
   return {};
 }
@@ -169,43 +172,54 @@ void FolderHandle::NoteRemoved(const std::string& host_name) const {
   if (internal::ActiveLookupCache() != nullptr) internal::NoteRemoved(internal::JoinHost(host_path_, host_name));
 }
 
-std::error_code FolderHandle::Open(std::string_view system_path) {
+Status FolderHandle::Failure(std::string_view call, std::string_view name, int error_number) const {
+  std::string host = name.empty() ? host_path_ : internal::JoinHost(host_path_, name);
+  std::string system;
+  if (!ToSystemPath(host, &system)) system = std::string(name);
+  return Status::Error(call, system, error_number);
+}
+
+Status FolderHandle::Open(std::string_view system_path) {
+  auto fail = [&](int error_number) { return Status::Error("open", system_path, error_number); };
   Close();
   std::string host;
-  if (!ToHostPath(system_path, &host)) return Errno(ENOENT);
+  if (!ToHostPath(system_path, &host)) return fail(ENOENT);
   int fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return Errno(errno);
+  if (fd < 0) return fail(errno);
   fd_ = fd;
   host_path_ = std::move(host);
   return {};
 }
 
-std::error_code FolderHandle::OpenChild(std::string_view name, FolderHandle* child) const {
+Status FolderHandle::OpenChild(std::string_view name, FolderHandle* child) const {
+  auto fail = [&](int error_number) { return Failure("openat", name, error_number); };
   std::string host;
-  if (!HostName(name, &host)) return Errno(EINVAL);
+  if (!HostName(name, &host)) return fail(EINVAL);
   int fd = openat(fd_, host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return Errno(errno);
+  if (fd < 0) return fail(errno);
   *child = FolderHandle(fd, internal::JoinHost(host_path_, host));
   return {};
 }
 
-std::error_code FolderHandle::Identify(FileIdentity* identity) const {
+Status FolderHandle::Identify(FileIdentity* identity) const {
+  auto fail = [&](int error_number) { return Failure("fstat", "", error_number); };
   struct stat st;
-  if (fstat(fd_, &st) != 0) return Errno(errno);
+  if (fstat(fd_, &st) != 0) return fail(errno);
   *identity = IdentityOf(st);
   return {};
 }
 
-std::error_code FolderHandle::List(std::vector<Entry>* entries) const {
+Status FolderHandle::List(std::vector<Entry>* entries) const {
+  auto fail = [&](int error_number) { return Failure("readdir", "", error_number); };
   entries->clear();
   // fdopendir takes the descriptor it is given; a duplicate keeps ours open.
   int copy = openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (copy < 0) return Errno(errno);
+  if (copy < 0) return fail(errno);
   DIR* dir = fdopendir(copy);
   if (dir == nullptr) {
     int error = errno;
     close(copy);
-    return Errno(error);
+    return fail(error);
   }
   std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, closedir);
   internal::CountListing();
@@ -229,15 +243,16 @@ std::error_code FolderHandle::List(std::vector<Entry>* entries) const {
     entries->push_back(Entry{std::move(name), kind});
     errno = 0;
   }
-  if (errno != 0) return Errno(errno);
+  if (errno != 0) return fail(errno);
   return {};
 }
 
-std::error_code FolderHandle::CreateChild(std::string_view name, FolderHandle* child,
-                                          FileIdentity* identity, std::uint32_t mode) {
+Status FolderHandle::CreateChild(std::string_view name, FolderHandle* child, FileIdentity* identity,
+                                 std::uint32_t mode) {
+  auto fail = [&](int error_number) { return Failure("mkdirat", name, error_number); };
   std::string host;
-  if (!HostName(name, &host)) return Errno(EINVAL);
-  if (mkdirat(fd_, host.c_str(), static_cast<mode_t>(mode & 0777)) != 0) return Errno(errno);
+  if (!HostName(name, &host)) return fail(EINVAL);
+  if (mkdirat(fd_, host.c_str(), static_cast<mode_t>(mode & 0777)) != 0) return fail(errno);
   NoteCreated(host);
   // Opened by name again, never through a link: whatever stands there now is
   // inside this folder.
@@ -251,17 +266,20 @@ std::error_code FolderHandle::CreateChild(std::string_view name, FolderHandle* c
   if (error != 0) {
     if (fd >= 0) close(fd);
     if (unlinkat(fd_, host.c_str(), AT_REMOVEDIR) == 0) NoteRemoved(host);
-    return Errno(error);
+    return fail(error);
   }
   *identity = IdentityOf(st);
   *child = FolderHandle(fd, internal::JoinHost(host_path_, host));
   return {};
 }
 
-std::error_code FolderHandle::SetMode(std::string_view name, std::uint32_t mode) {
+Status FolderHandle::SetMode(std::string_view name, std::uint32_t mode) {
+  auto fail = [&](int error_number) { return Failure("fchmodat", name, error_number); };
   std::string host;
-  if (!HostName(name, &host)) return Errno(EINVAL);
-  return ChangeFolderMode(fd_, host, [mode](mode_t) { return static_cast<mode_t>(mode & 07777); });
+  if (!HostName(name, &host)) return fail(EINVAL);
+  return Status::FromErrorCode("fchmodat", name, ChangeFolderMode(fd_, host, [mode](mode_t) {
+                                 return static_cast<mode_t>(mode & 07777);
+                               }));
 }
 
 std::string FolderHandle::TemporaryName(std::uint32_t number) {
@@ -271,7 +289,8 @@ std::string FolderHandle::TemporaryName(std::uint32_t number) {
   return prefix + std::to_string(number);
 }
 
-std::error_code FolderHandle::CreateTemporary(File* file, std::uint32_t* number, std::uint32_t mode) {
+Status FolderHandle::CreateTemporary(File* file, std::uint32_t* number, std::uint32_t mode) {
+  auto fail = [&](int error_number) { return Failure("openat", "", error_number); };
   static std::atomic<std::uint32_t> counter{0};
   file->Close();
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -281,7 +300,7 @@ std::error_code FolderHandle::CreateTemporary(File* file, std::uint32_t* number,
                     static_cast<mode_t>(mode & 0777));
     if (fd < 0) {
       if (errno == EEXIST) continue;  // a stale one of an earlier process with this id
-      return Errno(errno);
+      return fail(errno);
     }
     // The lock tells a later clean-up that this writer still runs. When it
     // cannot be taken the file is of no use: it goes again at once.
@@ -289,27 +308,29 @@ std::error_code FolderHandle::CreateTemporary(File* file, std::uint32_t* number,
       int error = errno;
       unlinkat(fd_, name.c_str(), 0);
       close(fd);
-      return Errno(error);
+      return fail(error);
     }
     file->fd_ = fd;
     NoteCreated(name);
     *number = candidate;
     return {};
   }
-  return Errno(EEXIST);
+  return fail(EEXIST);
 }
 
-std::error_code FolderHandle::CreateAnonymous(File* file, std::uint32_t mode) {
+Status FolderHandle::CreateAnonymous(File* file, std::uint32_t mode) {
+  auto fail = [&](int error_number) { return Failure("openat", "", error_number); };
   file->Close();
   int fd = openat(fd_, ".", O_RDWR | O_TMPFILE | O_CLOEXEC, static_cast<mode_t>(mode & 0777));
-  if (fd < 0) return Errno(errno);
+  if (fd < 0) return fail(errno);
   file->fd_ = fd;
   return {};
 }
 
-std::error_code FolderHandle::LinkAnonymous(const File& file, std::string_view name) {
+Status FolderHandle::LinkAnonymous(const File& file, std::string_view name) {
+  auto fail = [&](int error_number) { return Failure("linkat", name, error_number); };
   std::string host;
-  if (!HostName(name, &host)) return Errno(EINVAL);
+  if (!HostName(name, &host)) return fail(EINVAL);
   // Hosts before Linux 6.10 let only privileged callers link a descriptor
   // itself (ENOENT otherwise); its /proc name works for everyone there.
   static std::atomic<bool> empty_path_refused{false};
@@ -318,12 +339,12 @@ std::error_code FolderHandle::LinkAnonymous(const File& file, std::string_view n
       NoteCreated(host);
       return {};
     }
-    if (errno != ENOENT && errno != EPERM && errno != EINVAL) return Errno(errno);
+    if (errno != ENOENT && errno != EPERM && errno != EINVAL) return fail(errno);
     empty_path_refused.store(true, std::memory_order_relaxed);
   }
   char self[64];
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", file.native_handle());
-  if (linkat(AT_FDCWD, self, fd_, host.c_str(), AT_SYMLINK_FOLLOW) != 0) return Errno(errno);
+  if (linkat(AT_FDCWD, self, fd_, host.c_str(), AT_SYMLINK_FOLLOW) != 0) return fail(errno);
   NoteCreated(host);
   return {};
 }
@@ -348,49 +369,55 @@ std::size_t FolderHandle::OpenBudget() {
   return budget;
 }
 
-std::error_code FolderHandle::RenameNoReplace(std::string_view from, std::string_view to) {
+Status FolderHandle::RenameNoReplace(std::string_view from, std::string_view to) {
+  auto fail = [&](int error_number) { return Failure("renameat2", to, error_number); };
   std::string host_from, host_to;
-  if (!HostName(from, &host_from) || !HostName(to, &host_to)) return Errno(EINVAL);
+  if (!HostName(from, &host_from) || !HostName(to, &host_to)) return fail(EINVAL);
   std::error_code error = internal::RenameNoReplace(fd_, host_from.c_str(), fd_, host_to.c_str());
   if (!error) {
     NoteRemoved(host_from);
     NoteCreated(host_to);
   }
-  return error;
+  return error ? fail(error.value()) : Status();
 }
 
-std::error_code FolderHandle::Replace(std::string_view from, std::string_view to) {
+Status FolderHandle::Replace(std::string_view from, std::string_view to) {
+  auto fail = [&](int error_number) { return Failure("renameat", to, error_number); };
   std::string host_from, host_to;
-  if (!HostName(from, &host_from) || !HostName(to, &host_to)) return Errno(EINVAL);
-  if (renameat(fd_, host_from.c_str(), fd_, host_to.c_str()) != 0) return Errno(errno);
+  if (!HostName(from, &host_from) || !HostName(to, &host_to)) return fail(EINVAL);
+  if (renameat(fd_, host_from.c_str(), fd_, host_to.c_str()) != 0) return fail(errno);
   NoteRemoved(host_from);
   NoteCreated(host_to);
   return {};
 }
 
-std::error_code FolderHandle::RemoveFile(std::string_view name) {
+Status FolderHandle::RemoveFile(std::string_view name) {
+  auto fail = [&](int error_number) { return Failure("unlinkat", name, error_number); };
   std::string host;
-  if (!HostName(name, &host)) return Errno(EINVAL);
-  if (unlinkat(fd_, host.c_str(), 0) != 0) return Errno(errno);
+  if (!HostName(name, &host)) return fail(EINVAL);
+  if (unlinkat(fd_, host.c_str(), 0) != 0) return fail(errno);
   NoteRemoved(host);
   return {};
 }
 
-std::error_code FolderHandle::RemoveFolder(std::string_view name) {
+Status FolderHandle::RemoveFolder(std::string_view name) {
+  auto fail = [&](int error_number) { return Failure("unlinkat", name, error_number); };
   std::string host;
-  if (!HostName(name, &host)) return Errno(EINVAL);
-  if (unlinkat(fd_, host.c_str(), AT_REMOVEDIR) != 0) return Errno(errno);
+  if (!HostName(name, &host)) return fail(EINVAL);
+  if (unlinkat(fd_, host.c_str(), AT_REMOVEDIR) != 0) return fail(errno);
   NoteRemoved(host);
   return {};
 }
 
-std::error_code FolderHandle::Sync() {
-  if (fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) return Errno(errno);
+Status FolderHandle::Sync() {
+  auto fail = [&](int error_number) { return Failure("fsync", "", error_number); };
+  if (fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) return fail(errno);
   return {};
 }
 
-std::error_code FolderHandle::SyncFileSystem() {
-  if (syncfs(fd_) != 0) return Errno(errno);
+Status FolderHandle::SyncFileSystem() {
+  auto fail = [&](int error_number) { return Failure("syncfs", "", error_number); };
+  if (syncfs(fd_) != 0) return fail(errno);
   return {};
 }
 

@@ -15,8 +15,9 @@
 // locked while its writer lives; RemoveStaleTemporary removes one whose writer
 // has gone.
 //
-// Names given and returned are single names in the code page; errors are
-// errno values in std::generic_category().
+// Names given and returned are single names in the code page; a failure is
+// a Status naming the call, the system path of the entry and the errno value
+// (the values below).
 #ifndef LAYOUTDESK_PLATFORM_FOLDER_HANDLE_H_
 #define LAYOUTDESK_PLATFORM_FOLDER_HANDLE_H_
 
@@ -24,8 +25,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
+
+#include "platform/status.h"
 
 namespace platform {
 
@@ -43,17 +45,17 @@ struct FileIdentity {
 };
 
 // The identity of an open file.
-std::error_code IdentifyFile(const File& file, FileIdentity* identity);
+Status IdentifyFile(const File& file, FileIdentity* identity);
 
 // The identity of a file opened for reading (File::Mode::kRead) as its
 // opening found it, without asking the host again: for a check that the file
 // opened is the one seen before. EBADF when the file is closed or was opened
 // for writing; IdentifyFile says what a file is now.
-std::error_code IdentifyAtOpen(const File& file, FileIdentity* identity);
+Status IdentifyAtOpen(const File& file, FileIdentity* identity);
 
 // The identity of the file or folder `system_path` names (a link in its last
 // component is followed).
-std::error_code IdentifyPath(std::string_view system_path, FileIdentity* identity);
+Status IdentifyPath(std::string_view system_path, FileIdentity* identity);
 
 class FolderHandle {
  public:
@@ -73,11 +75,11 @@ class FolderHandle {
 
   // Opens the folder `system_path` names (the caller chose that path: links
   // on it are followed). ENOENT when nothing is there, ENOTDIR for a file.
-  std::error_code Open(std::string_view system_path);
+  Status Open(std::string_view system_path);
 
   // Opens the child folder `name` of this folder; a symbolic link there is
   // refused (ELOOP or ENOTDIR), never followed.
-  std::error_code OpenChild(std::string_view name, FolderHandle* child) const;
+  Status OpenChild(std::string_view name, FolderHandle* child) const;
 
   bool IsOpen() const { return fd_ >= 0; }
 
@@ -85,11 +87,11 @@ class FolderHandle {
   int native_handle() const { return fd_; }
 
   // The folder's identity.
-  std::error_code Identify(FileIdentity* identity) const;
+  Status Identify(FileIdentity* identity) const;
 
   // Every entry of the folder but "." and "..", in no particular order; names
   // that have no code-page form are left out. One read of the folder.
-  std::error_code List(std::vector<Entry>* entries) const;
+  Status List(std::vector<Entry>* entries) const;
 
   // Creates the child folder `name` (EEXIST when anything is there) with the
   // permissions `mode` less the umask and opens it as `*child`, as OpenChild
@@ -97,17 +99,17 @@ class FolderHandle {
   // owner unable to fill it, the owner gets read, write and search rights; SetMode with
   // `identity->mode` puts them back once it is filled. On failure after the
   // folder was made, it is removed again.
-  std::error_code CreateChild(std::string_view name, FolderHandle* child, FileIdentity* identity,
-                              std::uint32_t mode = 0777);
+  Status CreateChild(std::string_view name, FolderHandle* child, FileIdentity* identity,
+                     std::uint32_t mode = 0777);
 
   // Sets the permission bits of the entry `name` (a link is followed).
-  std::error_code SetMode(std::string_view name, std::uint32_t mode);
+  Status SetMode(std::string_view name, std::uint32_t mode);
 
   // Creates a new empty file under a hidden temporary name of this process,
   // open for reading and writing and locked for as long as it stays open;
   // its permissions are `mode` less the umask. `*number` gets the number
   // that TemporaryName turns into its name.
-  std::error_code CreateTemporary(File* file, std::uint32_t* number, std::uint32_t mode = 0666);
+  Status CreateTemporary(File* file, std::uint32_t* number, std::uint32_t mode = 0666);
 
   // The name of this process's temporary `number`.
   static std::string TemporaryName(std::uint32_t number);
@@ -117,11 +119,11 @@ class FolderHandle {
   // and writing, its permissions `mode` less the umask. Fails (EOPNOTSUPP,
   // EISDIR, EINVAL) on a file system that has no such files: use
   // CreateTemporary there.
-  std::error_code CreateAnonymous(File* file, std::uint32_t mode = 0666);
+  Status CreateAnonymous(File* file, std::uint32_t mode = 0666);
 
   // Gives the file `file` made by CreateAnonymous the name `name` in this
   // folder, never replacing anything there (EEXIST).
-  std::error_code LinkAnonymous(const File& file, std::string_view name);
+  Status LinkAnonymous(const File& file, std::string_view name);
 
   // How many files and folders one operation may keep open at once (files
   // made by CreateAnonymous waiting for their names, the folders they go
@@ -133,24 +135,24 @@ class FolderHandle {
 
   // Renames the entry `from` to `to` within this folder, never replacing
   // anything at `to` (EEXIST).
-  std::error_code RenameNoReplace(std::string_view from, std::string_view to);
+  Status RenameNoReplace(std::string_view from, std::string_view to);
 
   // Renames the file `from` to `to` within this folder, replacing a file
   // that has that name (atomically), never a folder (EISDIR).
-  std::error_code Replace(std::string_view from, std::string_view to);
+  Status Replace(std::string_view from, std::string_view to);
 
   // Removes the file (or link) `name`, whatever its permissions.
-  std::error_code RemoveFile(std::string_view name);
+  Status RemoveFile(std::string_view name);
 
   // Removes the empty child folder `name`.
-  std::error_code RemoveFolder(std::string_view name);
+  Status RemoveFolder(std::string_view name);
 
   // Flushes the folder's entries to the disk.
-  std::error_code Sync();
+  Status Sync();
 
   // Flushes everything written to the file system holding the folder, files
   // and folders alike: one call in place of one per file.
-  std::error_code SyncFileSystem();
+  Status SyncFileSystem();
 
   // True when `name` has the form of CreateTemporary's names.
   static bool IsTemporaryName(std::string_view name);
@@ -167,6 +169,9 @@ class FolderHandle {
   // Tells the lookups of an open LookupScope what this folder gained or lost.
   void NoteCreated(const std::string& host_name) const;
   void NoteRemoved(const std::string& host_name) const;
+  // The failure of `call` on the entry `name` of this folder (the folder
+  // itself for ""), named by its system path.
+  Status Failure(std::string_view call, std::string_view name, int error_number) const;
 
   int fd_ = -1;
   std::string host_path_;  // where it was opened, for the lookup cache

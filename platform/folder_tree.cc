@@ -96,7 +96,7 @@ Status CopyOneFile(const FolderHandle& bound, const CopyStep& step, const std::s
   File out;
   std::uint32_t number = 0;
   if (std::error_code error =
-          step.to.CreateTemporary(&out, &number, internal::CopyMode(source.st_mode))) {
+          step.to.CreateTemporary(&out, &number, internal::CopyMode(source.st_mode)).code()) {
     return Failed("openat", path, relative, error.value());
   }
   const std::string temporary = FolderHandle::TemporaryName(number);
@@ -107,7 +107,7 @@ Status CopyOneFile(const FolderHandle& bound, const CopyStep& step, const std::s
   std::error_code closed = out.Close();
   if (error == 0 && closed) error = closed.value();
   if (error == 0) {
-    if (std::error_code placed = step.to.Replace(temporary, name)) error = placed.value();
+    if (std::error_code placed = step.to.Replace(temporary, name).code()) error = placed.value();
   }
   if (error != 0) {
     (void)step.to.RemoveFile(temporary);
@@ -133,19 +133,19 @@ Status CopyChildFolder(const FolderHandle& bound, const FolderHandle& from_paren
                        std::string_view path) {
   // Opened without following a link: one put in its place is refused.
   FolderHandle from;
-  if (std::error_code error = from_parent.OpenChild(from_name, &from)) {
+  if (std::error_code error = from_parent.OpenChild(from_name, &from).code()) {
     return Failed("openat", path, relative, error.value());
   }
   FileIdentity source;
-  if (std::error_code error = from.Identify(&source))
+  if (std::error_code error = from.Identify(&source).code())
     return Failed("fstat", path, relative, error.value());
   FolderHandle to;
   FileIdentity made;
   bool created = false;
-  std::error_code error = to_parent.OpenChild(to_name, &to);
+  std::error_code error = to_parent.OpenChild(to_name, &to).code();
   if (error == std::errc::no_such_file_or_directory) {
     // Never more open to others than its source.
-    error = to_parent.CreateChild(to_name, &to, &made, (source.mode & 0777) | S_IRWXU);
+    error = to_parent.CreateChild(to_name, &to, &made, (source.mode & 0777) | S_IRWXU).code();
     created = !error;
   }
   if (error) return Failed("mkdirat", path, relative, error.value());
@@ -156,13 +156,13 @@ Status CopyChildFolder(const FolderHandle& bound, const FolderHandle& from_paren
   std::uint32_t mode = made.mode;
   if (!options.clear_read_only && (source.mode & S_IWUSR) == 0) mode &= ~std::uint32_t{0222};
   FileIdentity now;
-  if (std::error_code identified = to.Identify(&now))
+  if (std::error_code identified = to.Identify(&now).code())
     return Failed("fstat", path, relative, identified.value());
   if (now.mode == mode) return Status::Ok();
-  if (std::error_code set = to_parent.SetMode(to_name, mode))
+  if (std::error_code set = to_parent.SetMode(to_name, mode).code())
     return Failed("chmod", path, relative, set.value());
   // Some card drivers accept the change and keep nothing of it.
-  if (to.Identify(&now) || ((now.mode & S_IWUSR) == 0) != ((mode & S_IWUSR) == 0)) {
+  if (!to.Identify(&now).ok() || ((now.mode & S_IWUSR) == 0) != ((mode & S_IWUSR) == 0)) {
     return Failed("chmod", path, relative, ENOTSUP);
   }
   return Status::Ok();
@@ -171,7 +171,7 @@ Status CopyChildFolder(const FolderHandle& bound, const FolderHandle& from_paren
 Status CopyFolder(const FolderHandle& bound, const CopyStep& step, const TreeCopyOptions& options,
                   std::string_view path) {
   std::vector<FolderHandle::Entry> entries;
-  if (std::error_code error = step.from.List(&entries))
+  if (std::error_code error = step.from.List(&entries).code())
     return Failed("getdents", path, step.relative, error.value());
   std::sort(entries.begin(), entries.end(), ByName);
   for (const FolderHandle::Entry& entry : entries) {
@@ -198,15 +198,15 @@ Status RemoveEntry(FolderHandle& parent, std::string_view name, const std::strin
                    const std::function<void(const std::string& relative)>& removed,
                    const std::function<void()>& each_entry, std::string_view path) {
   FolderHandle folder;
-  std::error_code opened = parent.OpenChild(name, &folder);
+  std::error_code opened = parent.OpenChild(name, &folder).code();
   if (opened == std::errc::permission_denied) {
     // A folder its owner may not read or search: the owner may change that.
-    if (!parent.SetMode(name, 0700)) opened = parent.OpenChild(name, &folder);
+    if (parent.SetMode(name, 0700).ok()) opened = parent.OpenChild(name, &folder).code();
   }
   if (opened == std::errc::no_such_file_or_directory) return Status::Ok();
   if (opened == std::errc::not_a_directory || opened == std::errc::too_many_symbolic_link_levels) {
     // A file, or a link: it goes itself, whatever it leads to.
-    if (std::error_code error = parent.RemoveFile(name)) {
+    if (std::error_code error = parent.RemoveFile(name).code()) {
       if (error == std::errc::no_such_file_or_directory) return Status::Ok();
       return Failed("unlinkat", path, relative, error.value());
     }
@@ -215,12 +215,12 @@ Status RemoveEntry(FolderHandle& parent, std::string_view name, const std::strin
   }
   if (opened) return Failed("openat", path, relative, opened.value());
   FileIdentity identity;
-  if (!folder.Identify(&identity) && (identity.mode & S_IRWXU) != S_IRWXU) {
+  if (folder.Identify(&identity).ok() && (identity.mode & S_IRWXU) != S_IRWXU) {
     (void)parent.SetMode(name, identity.mode | S_IRWXU);  // else the removals below say why
   }
   Status first;
   std::vector<FolderHandle::Entry> entries;
-  if (std::error_code error = folder.List(&entries))
+  if (std::error_code error = folder.List(&entries).code())
     first = Failed("getdents", path, relative, error.value());
   std::sort(entries.begin(), entries.end(), ByName);
   for (const FolderHandle::Entry& entry : entries) {
@@ -229,7 +229,7 @@ Status RemoveEntry(FolderHandle& parent, std::string_view name, const std::strin
     if (first.ok() && !gone.ok()) first = gone;
     if (each_entry) each_entry();
   }
-  if (std::error_code error = parent.RemoveFolder(name)) {
+  if (std::error_code error = parent.RemoveFolder(name).code()) {
     if (first.ok()) first = Failed("unlinkat", path, relative, error.value());
   }
   return first;
@@ -247,7 +247,7 @@ Status FindEntry(const FolderHandle& folder, std::string_view name, std::string*
   }
   if (errno != ENOENT) return Status::FromErrno("fstatat", name);
   std::vector<FolderHandle::Entry> entries;
-  if (std::error_code error = folder.List(&entries)) {
+  if (std::error_code error = folder.List(&entries).code()) {
     return Status::Error("getdents", name, error.value());
   }
   const std::string folded = FoldedName(name);
@@ -284,14 +284,14 @@ Status ListEntry(const FolderHandle& parent, std::string_view name, const std::s
                  const std::function<void(const std::string& relative)>& file,
                  std::string_view path) {
   FolderHandle folder;
-  std::error_code opened = parent.OpenChild(name, &folder);
+  std::error_code opened = parent.OpenChild(name, &folder).code();
   if (opened == std::errc::not_a_directory || opened == std::errc::too_many_symbolic_link_levels) {
     file(relative);
     return Status::Ok();
   }
   if (opened) return Failed("openat", path, relative, opened.value());
   std::vector<FolderHandle::Entry> entries;
-  if (std::error_code error = folder.List(&entries)) {
+  if (std::error_code error = folder.List(&entries).code()) {
     return Failed("getdents", path, relative, error.value());
   }
   std::sort(entries.begin(), entries.end(), ByName);

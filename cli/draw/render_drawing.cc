@@ -188,9 +188,9 @@ bool ReadPhotos(Invocation& inv, const RenderRequest& request, LayoutPainter* pa
 std::vector<platform::FileIdentity> InputIdentities(const RenderRequest& request) {
   std::vector<platform::FileIdentity> inputs;
   platform::FileIdentity identity;
-  if (!platform::IdentifyPath(request.layout, &identity)) inputs.push_back(identity);
+  if (platform::IdentifyPath(request.layout, &identity).ok()) inputs.push_back(identity);
   for (const std::string& photo : request.photo_paths) {
-    if (!platform::IdentifyPath(photo, &identity)) inputs.push_back(identity);
+    if (platform::IdentifyPath(photo, &identity).ok()) inputs.push_back(identity);
   }
   return inputs;
 }
@@ -198,7 +198,7 @@ std::vector<platform::FileIdentity> InputIdentities(const RenderRequest& request
 // True when `system_path` names one of `inputs`.
 bool IsInput(const std::vector<platform::FileIdentity>& inputs, const std::string& system_path) {
   platform::FileIdentity identity;
-  if (platform::IdentifyPath(system_path, &identity)) return false;
+  if (!platform::IdentifyPath(system_path, &identity).ok()) return false;
   for (const platform::FileIdentity& input : inputs) {
     if (input.SameFile(identity)) return true;
   }
@@ -235,7 +235,7 @@ class PictureSet {
   PictureSet(const RenderRequest& request, std::vector<platform::FileIdentity> inputs)
       : request_(request), inputs_(std::move(inputs)) {}
   ~PictureSet() {
-    for (const PictureFile& file : files_) folder_.RemoveFile(file.temp_name);
+    for (const PictureFile& file : files_) folder_.RemoveFile(file.temp_name).IgnoreError();
   }
   PictureSet(const PictureSet&) = delete;
   PictureSet& operator=(const PictureSet&) = delete;
@@ -246,9 +246,9 @@ class PictureSet {
     const std::size_t slash = platform::FindLastSingleByte(request_.out_system, '\\');
     std::string folder = request_.out_system.substr(0, slash);
     if (folder.size() == 2) folder += '\\';  // a drive's root
-    if (std::error_code error = folder_.Open(folder)) return error;
+    if (std::error_code error = folder_.Open(folder).code()) return error;
     std::vector<platform::FolderHandle::Entry> entries;
-    if (folder_.List(&entries)) return {};  // nothing to tidy that can be seen
+    if (!folder_.List(&entries).ok()) return {};  // nothing to tidy that can be seen
     for (const platform::FolderHandle::Entry& entry : entries) {
       if (entry.kind == platform::FolderHandle::Kind::kFile &&
           platform::FolderHandle::IsTemporaryName(entry.name)) {
@@ -293,7 +293,7 @@ class PictureSet {
     if (bytes.isEmpty()) return tsl::kErrFile;
     platform::File out;
     std::uint32_t number = 0;
-    if (std::error_code error = folder_.CreateTemporary(&out, &number)) {
+    if (std::error_code error = folder_.CreateTemporary(&out, &number).code()) {
       *message += " (" + error.message() + ")";
       return tsl::kErrFile;
     }
@@ -314,7 +314,7 @@ class PictureSet {
   // `*error_path`, when one cannot be.
   bool Commit(std::string* error_path) {
     for (std::size_t i = 0; i < files_.size(); ++i) {
-      if (folder_.Replace(files_[i].temp_name, files_[i].name)) {
+      if (!folder_.Replace(files_[i].temp_name, files_[i].name).ok()) {
         *error_path = files_[i].display;
         files_.erase(files_.begin(), files_.begin() + static_cast<std::ptrdiff_t>(i));
         return false;

@@ -134,7 +134,7 @@ std::string FilesAtFault(const std::vector<StoredFile>& files, std::int32_t code
 std::string OverLimit(const std::vector<std::string>& sources, const std::string& output, bool set) {
   for (const std::string& source : sources) {
     platform::FileIdentity identity;
-    if (!platform::IdentifyPath(source, &identity) && identity.size > tsl::kMaxDocumentSize) {
+    if (platform::IdentifyPath(source, &identity).ok() && identity.size > tsl::kMaxDocumentSize) {
       return DisplayPath(source) + " is larger than 16 MiB, the most a layout document may be";
     }
   }
@@ -153,7 +153,7 @@ std::string OverLimit(const std::vector<std::string>& sources, const std::string
     total += tsl::package_format::kDirectorySize + tsl::package_format::kTableBytesPerFile * group.size();
     for (const std::string& path : group) {
       platform::FileIdentity identity;
-      if (!platform::IdentifyPath(path, &identity)) total += identity.size;
+      if (platform::IdentifyPath(path, &identity).ok()) total += identity.size;
     }
   }
   if (total <= tsl::package_format::kMaxPackageSize) return {};

@@ -69,7 +69,7 @@ RelatedFileProblem CheckRelatedFile(std::string_view resolved, std::string_view 
   std::string_view folder = layout.substr(0, std::min(layout.size(), package_names::LastBackslash(layout)));
   if (platform::ReachedThroughLinkOutside(file, resolved, folder)) return RelatedFileProblem::kLinkLeadsOut;
   platform::FileIdentity seen;
-  if (platform::IdentifyAtOpen(file, &seen)) return RelatedFileProblem::kUnreadable;
+  if (!platform::IdentifyAtOpen(file, &seen).ok()) return RelatedFileProblem::kUnreadable;
   if (identity != nullptr) *identity = seen;
   if (place != nullptr) *place = file.Place();
   return RelatedFileProblem::kNone;
@@ -137,7 +137,8 @@ void PTSLPackAnalize::AnalyzeLayoutSet(std::string_view set_path, std::string_vi
     if (major != 1) Raise(kErrSetRevision);
 
     platform::FileIdentity set_identity;
-    if (platform::IdentifyPath(set, &set_identity) || !set_identity.regular) Raise(kErrPackageRequest);
+    if (!platform::IdentifyPath(set, &set_identity).ok() || !set_identity.regular)
+      Raise(kErrPackageRequest);
     Add(set, kAttachmentGroup, set_identity);
 
     if (parser.GetValue("HEADER", "HdDSCThumbnail", value, sizeof value, -1, true) && value[0] != '\0') {
@@ -183,7 +184,9 @@ PTSLPackAnalize::LayoutRead PTSLPackAnalize::ReadLayout(const std::string& path,
   if (std::error_code error = file.Open(path, platform::File::Mode::kRead)) {
     Raise(error == std::errc::no_such_file_or_directory ? missing : kErrFile);
   }
-  if (platform::IdentifyAtOpen(file, &layout.identity) || layout.identity.size > kMaxDocumentSize) Raise(kErrFile);
+  if (!platform::IdentifyAtOpen(file, &layout.identity).ok() ||
+      layout.identity.size > kMaxDocumentSize)
+    Raise(kErrFile);
   layout.text.resize(static_cast<std::size_t>(layout.identity.size));
   std::size_t done = 0;
   if (file.Read(layout.text.data(), layout.text.size(), &done) || done != layout.text.size()) Raise(kErrFile);

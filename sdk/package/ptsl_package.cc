@@ -149,8 +149,8 @@ bool ReadSmall(const Source& source, unsigned char* bytes) {
   // Only the file the analysis checked is copied: one swapped in for it
   // since (a link to a private file, say) is not.
   platform::FileIdentity now;
-  if (source.identity != nullptr &&
-      (platform::IdentifyAtOpen(in, &now) || !now.SameFile(*source.identity) || now.size != source.size)) {
+  if (source.identity != nullptr && (!platform::IdentifyAtOpen(in, &now).ok() ||
+                                     !now.SameFile(*source.identity) || now.size != source.size)) {
     return false;
   }
   std::size_t done = 0;
@@ -228,7 +228,7 @@ void PTSLPackage::Build(const GroupLists& groups, const Analysed* analysed) {
       platform::FileIdentity info;
       if (seen != nullptr) {
         info = *seen;
-      } else if (platform::IdentifyPath(path, &info)) {
+      } else if (!platform::IdentifyPath(path, &info).ok()) {
         Raise(kErrFile);
       }
       if (!info.regular) Raise(kErrFile);
@@ -258,7 +258,7 @@ void PTSLPackage::Write(std::string_view output_path) {
   std::string folder_path(output_path.substr(0, output_path.size() - name.size()));
   if (folder_path.size() > 3 && platform::EndsWithBackslash(folder_path)) folder_path.pop_back();
   platform::FolderHandle folder;
-  if (name.empty() || folder.Open(folder_path)) Raise(kErrFile);
+  if (name.empty() || !folder.Open(folder_path).ok()) Raise(kErrFile);
 
   // The package is made without a name and linked in once whole, so a pack
   // that is killed leaves nothing. Where the file system cannot, it is made
@@ -266,15 +266,15 @@ void PTSLPackage::Write(std::string_view output_path) {
   // way is removed first.
   platform::File out;
   std::string temporary;
-  if (folder.CreateAnonymous(&out, mode_)) {
+  if (!folder.CreateAnonymous(&out, mode_).ok()) {
     std::vector<platform::FolderHandle::Entry> entries;
-    if (!folder.List(&entries)) {
+    if (folder.List(&entries).ok()) {
       for (const auto& entry : entries) {
         if (platform::FolderHandle::IsTemporaryName(entry.name)) folder.RemoveStaleTemporary(entry.name);
       }
     }
     std::uint32_t number = 0;
-    if (folder.CreateTemporary(&out, &number, mode_)) Raise(kErrFile);
+    if (!folder.CreateTemporary(&out, &number, mode_).ok()) Raise(kErrFile);
     temporary = platform::FolderHandle::TemporaryName(number);
   }
   bool linked = false;  // the nameless package got its name
@@ -285,24 +285,25 @@ void PTSLPackage::Write(std::string_view output_path) {
     if (out.Sync()) Raise(kErrFile);
     // Something that appeared under the name since the check stays as it is.
     if (temporary.empty()) {
-      if (std::error_code error = folder.LinkAnonymous(out, name)) {
+      if (std::error_code error = folder.LinkAnonymous(out, name).code()) {
         Raise(error == std::errc::file_exists ? kErrPackageExists : kErrFile);
       }
       linked = true;
       if (out.Close()) Raise(kErrFile);
     } else {
       if (out.Close()) Raise(kErrFile);
-      if (std::error_code error = folder.RenameNoReplace(temporary, name)) {
+      if (std::error_code error = folder.RenameNoReplace(temporary, name).code()) {
         Raise(error == std::errc::file_exists ? kErrPackageExists : kErrFile);
       }
     }
   } catch (...) {
     out.Close();
     const std::string made = linked ? std::string(name) : temporary;
-    if (!made.empty() && folder.RemoveFile(made)) left_behind_.push_back(platform::ChildPath(folder_path, made));
+    if (!made.empty() && !folder.RemoveFile(made).ok())
+      left_behind_.push_back(platform::ChildPath(folder_path, made));
     throw;
   }
-  if (folder.Sync()) Raise(kErrFile);
+  if (!folder.Sync().ok()) Raise(kErrFile);
 }
 
 void PTSLPackage::CopySources(platform::File* out) const {
@@ -345,7 +346,8 @@ void PTSLPackage::CopySources(platform::File* out) const {
     }
     platform::FileIdentity now;
     if (source.identity != nullptr &&
-        (platform::IdentifyAtOpen(in, &now) || !now.SameFile(*source.identity) || now.size != source.size)) {
+        (!platform::IdentifyAtOpen(in, &now).ok() || !now.SameFile(*source.identity) ||
+         now.size != source.size)) {
       Raise(kErrFile);
     }
     // A larger file is read a block ahead of the block written, into the

@@ -41,7 +41,7 @@ void PTSLPackageInfo::Open(std::string_view path) {
   try {
     if (!platform::PathExists(path)) Raise(kErrNoPackageFile);
     if (file_.Open(path, platform::File::Mode::kRead)) Raise(kErrFile);
-    if (platform::IdentifyFile(file_, &identity_)) Raise(kErrFile);
+    if (!platform::IdentifyFile(file_, &identity_).ok()) Raise(kErrFile);
     file_size_ = identity_.size;
     unsigned char header[fmt::kHeaderSize];
     ReadExactly(&file_, header, sizeof header);
@@ -212,8 +212,8 @@ const unsigned char* PTSLPackageInfo::Windowed(std::uint64_t offset, std::size_t
 
 void PTSLPackageInfo::CheckUnchanged() const {
   platform::FileIdentity now, named;
-  if (!file_.IsOpen() || platform::IdentifyFile(file_, &now) || now.size != identity_.size ||
-      platform::IdentifyPath(path_, &named) || !named.SameFile(identity_)) {
+  if (!file_.IsOpen() || !platform::IdentifyFile(file_, &now).ok() || now.size != identity_.size ||
+      !platform::IdentifyPath(path_, &named).ok() || !named.SameFile(identity_)) {
     Raise(kErrFile);
   }
 }

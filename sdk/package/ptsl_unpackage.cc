@@ -197,7 +197,7 @@ void PTSLUnpackage::Unpack(std::string_view package, std::string_view destinatio
   left_behind_.clear();
   if (warning != nullptr) *warning = kOk;
   root_ = &Node("");
-  if (std::error_code error = root_->handle.Open(destination)) {
+  if (std::error_code error = root_->handle.Open(destination).code()) {
     Raise(error == std::errc::no_such_file_or_directory ? kErrNoDestination : kErrFile);
   }
   destination_.assign(destination);
@@ -375,7 +375,7 @@ PTSLUnpackage::Folder& PTSLUnpackage::Listed(Folder& node) {
   if (node.listed) return node;
   platform::FolderHandle& handle = node.handle;
   std::vector<platform::FolderHandle::Entry> entries;
-  if (handle.List(&entries)) Raise(kErrFile);
+  if (!handle.List(&entries).ok()) Raise(kErrFile);
   for (platform::FolderHandle::Entry& entry : entries) {
     if (platform::FolderHandle::IsTemporaryName(entry.name)) {
       handle.RemoveStaleTemporary(entry.name);
@@ -406,7 +406,7 @@ PTSLUnpackage::Folder& PTSLUnpackage::Reach(std::string_view chain, bool create,
       if (!create) Raise(kErrFile);
       platform::FolderHandle made;
       platform::FileIdentity identity;
-      if (current->handle.CreateChild(part, &made, &identity)) Raise(kErrFile);
+      if (!current->handle.CreateChild(part, &made, &identity).ok()) Raise(kErrFile);
       parent.Entries().emplace(folded, Folder::Known{std::string(part), Kind::kFolder, true});
       key = JoinKey(key, part);
       const std::string* held_key = nullptr;
@@ -429,11 +429,11 @@ PTSLUnpackage::Folder& PTSLUnpackage::Reach(std::string_view chain, bool create,
     key = JoinKey(key, name);
     Folder& child = Node(key);
     if (!child.handle.IsOpen()) {
-      if (current->handle.OpenChild(name, &child.handle)) Raise(kErrFile);
+      if (!current->handle.OpenChild(name, &child.handle).ok()) Raise(kErrFile);
       opened_.push_back(&child);
       ++held_;
       platform::FileIdentity identity;
-      if (child.handle.Identify(&identity)) Raise(kErrFile);
+      if (!child.handle.Identify(&identity).ok()) Raise(kErrFile);
       if (child.identified && (child.device != identity.device || child.inode != identity.inode)) Raise(kErrFile);
       child.device = identity.device;
       child.inode = identity.inode;
@@ -489,7 +489,8 @@ void PTSLUnpackage::WriteAll(const PTSLPackageInfo& reader, std::int32_t* warnin
       reader.CopyEntry(target.offset, target.size, out, block.get(), package_format::kCopyBlockSize);
     };
     platform::File out;
-    if (anonymous_ && node->handle.CreateAnonymous(&out)) anonymous_ = false;  // not on this file system
+    if (anonymous_ && !node->handle.CreateAnonymous(&out).ok())
+      anonymous_ = false;  // not on this file system
     if (anonymous_) {
       pending_.push_back(Pending{static_cast<std::uint32_t>(t), static_cast<std::uint32_t>(open_files_.size()), node});
       open_files_.push_back(std::move(out));
@@ -503,7 +504,7 @@ void PTSLUnpackage::WriteAll(const PTSLPackageInfo& reader, std::int32_t* warnin
       continue;
     }
     std::uint32_t temporary = 0;
-    if (node->handle.CreateTemporary(&out, &temporary)) Raise(kErrFile);
+    if (!node->handle.CreateTemporary(&out, &temporary).ok()) Raise(kErrFile);
     pending_.push_back(Pending{static_cast<std::uint32_t>(t), temporary, nullptr});
     copy(&out);
     if (out.Close()) Raise(kErrFile);
@@ -530,7 +531,7 @@ void PTSLUnpackage::Place(const PTSLPackageInfo& reader, std::int32_t* warning) 
     std::error_code error;
     if (pending.folder != nullptr) {
       platform::File& file = open_files_[pending.temporary];
-      error = pending.folder->handle.LinkAnonymous(file, name);
+      error = pending.folder->handle.LinkAnonymous(file, name).code();
       if (!error) target.placed = true;
       // A nameless file that is closed is gone.
       std::error_code closed = file.Close();
@@ -541,9 +542,9 @@ void PTSLUnpackage::Place(const PTSLPackageInfo& reader, std::int32_t* warning) 
         last_chain = target.chain;
       }
       const std::string temporary = platform::FolderHandle::TemporaryName(pending.temporary);
-      error = node->handle.RenameNoReplace(temporary, name);
+      error = node->handle.RenameNoReplace(temporary, name).code();
       if (error == std::errc::file_exists) {
-        if (node->handle.RemoveFile(temporary)) Raise(kErrFile);
+        if (!node->handle.RemoveFile(temporary).ok()) Raise(kErrFile);
       } else if (!error) {
         target.placed = true;
       }
@@ -569,7 +570,7 @@ void PTSLUnpackage::RestoreModes() {
     const std::string& made = *created_folders_[index];
     const std::uint32_t mode = Node(made).final_mode;
     const auto [parent, name] = SplitLast(made);
-    if (Reach(parent, false, nullptr).handle.SetMode(name, mode)) Raise(kErrFile);
+    if (!Reach(parent, false, nullptr).handle.SetMode(name, mode).ok()) Raise(kErrFile);
   }
 }
 
@@ -577,7 +578,7 @@ void PTSLUnpackage::RestoreModes() {
 // than once per file and, done before any file gets its name, means that no
 // name ever stands for a file whose bytes a power cut could take.
 void PTSLUnpackage::Flush() {
-  if (root_->handle.SyncFileSystem()) Raise(kErrFile);
+  if (!root_->handle.SyncFileSystem().ok()) Raise(kErrFile);
 }
 
 // Removes, newest first, every file and folder this unpack created, whatever
@@ -586,7 +587,8 @@ void PTSLUnpackage::RollBack() {
   auto remove = [&](std::string_view chain, std::string_view name, bool folder) {
     bool gone = ReturnCode([&] {
                   platform::FolderHandle& parent = Reach(chain, false, nullptr).handle;
-                  std::error_code error = folder ? parent.RemoveFolder(name) : parent.RemoveFile(name);
+                  std::error_code error =
+                      (folder ? parent.RemoveFolder(name) : parent.RemoveFile(name)).code();
                   if (error && error != std::errc::no_such_file_or_directory) Raise(kErrFile);
                 }) == kOk;
     if (!gone) left_behind_.push_back(Display(chain, name));

@@ -50,7 +50,7 @@ TEST(FileProbe, PassesOnlyRegularFilesReachedThroughNoLinkAndTheirPlaceOpensThem
     platform::File file;
     ASSERT_FALSE(file.OpenPlace(place)) << c.name;
     platform::FileIdentity opened;
-    ASSERT_FALSE(platform::IdentifyAtOpen(file, &opened));
+    ASSERT_TRUE(platform::IdentifyAtOpen(file, &opened).ok());
     EXPECT_TRUE(opened.SameFile(identity)) << c.name;
     EXPECT_EQ(identity.size, 5u);
     EXPECT_TRUE(identity.regular);

@@ -26,7 +26,7 @@ std::string TemporaryOf(pid_t pid) { return ".layoutdesk-part-" + std::to_string
 TEST(FolderHandleTest, StaleTemporaryGoesOnlyWhenItsWriterHasGone) {
   TempDir dir;
   FolderHandle folder;
-  ASSERT_FALSE(folder.Open(dir.system()));
+  ASSERT_TRUE(folder.Open(dir.system()).ok());
 
   const pid_t reaped = fork();
   ASSERT_GE(reaped, 0);
@@ -50,7 +50,7 @@ TEST(FolderHandleTest, StaleTemporaryGoesOnlyWhenItsWriterHasGone) {
   dir.Write(".layoutdesk-part-x-0", "only looks like one");
   platform::File own;
   std::uint32_t number = 0;
-  ASSERT_FALSE(folder.CreateTemporary(&own, &number));
+  ASSERT_TRUE(folder.CreateTemporary(&own, &number).ok());
 
   EXPECT_TRUE(folder.RemoveStaleTemporary(TemporaryOf(reaped)));
   EXPECT_TRUE(folder.RemoveStaleTemporary(TemporaryOf(zombie)));
