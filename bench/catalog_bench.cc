@@ -1,7 +1,9 @@
 // The catalog's speed on big folders: filling a local list from cold (every
-// entry built, every thumbnail decoded) against decoding the same thumbnails
-// with `djpeg -scale 1/8`, the floor of what the fill must do, and a refill
-// from the warm cache, at 100, 1,000 and 10,000 layouts.
+// entry built, no picture decoded), then asking for every row's picture (each
+// decoded, as a window scrolled through the whole list would), against
+// decoding the same thumbnails with `djpeg -scale 1/8`, the floor of what
+// showing them must do, and a refill from the warm cache, at 100, 1,000 and
+// 10,000 layouts.
 //
 // Usage: catalog_bench [--runs N] [--max-size N] [--dir PATH]
 //   --runs      measurements per figure (median printed; default 3)
@@ -182,14 +184,14 @@ int main(int argc, char** argv) {
       "catalog FillList, local list of N layouts with %.0f KB 1600x1200 thumbnails; median of %d "
       "runs\n",
       picture_bytes / 1024.0, options.runs);
-  std::printf("%8s %12s %12s %12s %8s %8s %14s %12s\n", "N", "cold fill s", "djpeg s", "decode s",
-              "cold/dj", "cold/dec", "refill ms", "ms/1000 rows");
+  std::printf("%8s %12s %12s %12s %12s %8s %8s %14s %12s\n", "N", "cold fill s", "pictures s",
+              "djpeg s", "decode s", "all/dj", "all/dec", "refill ms", "ms/1000 rows");
   for (long count : {100L, 1000L, 10000L}) {
     if (options.max_size >= 0 && count > options.max_size) continue;
     const fs::path folder = root / ("n" + std::to_string(count));
     const std::vector<fs::path> thumbnails = WriteFolder(folder, count, pictures);
     const std::string system_folder = SystemPath(folder);
-    std::vector<double> cold, djpeg, decode, refill;
+    std::vector<double> cold, pictures_all, djpeg, decode, refill;
     for (int run = 0; run < options.runs; ++run) {
       catalog::Catalog catalog(app);
       catalog::LayoutList list;
@@ -197,23 +199,36 @@ int main(int argc, char** argv) {
       list.set_local(true);
       cold.push_back(Seconds([&] { catalog.FillList(&list); }));
       const catalog::CatalogCounts after_cold = catalog.counts();
-      if (list.row_count() != count || after_cold.thumbnails_made != count) {
-        std::fprintf(stderr, "fill listed %d rows, made %lld thumbnails\n", list.row_count(),
-                     static_cast<long long>(after_cold.thumbnails_made));
+      if (list.row_count() != count || after_cold.thumbnails_added != count ||
+          catalog.thumbnails().decodes() != 0) {
+        std::fprintf(stderr, "fill listed %d rows, added %lld thumbnails, decoded %lld\n",
+                     list.row_count(), static_cast<long long>(after_cold.thumbnails_added),
+                     static_cast<long long>(catalog.thumbnails().decodes()));
+        return 1;
+      }
+      pictures_all.push_back(Seconds([&] {
+        for (const catalog::ListRow& row : list.rows()) {
+          catalog.thumbnails().Picture(catalog.FindEntry(row.path)->thumbnail_index);
+        }
+      }));
+      if (catalog.thumbnails().decodes() != count) {
+        std::fprintf(stderr, "decoded %lld pictures\n",
+                     static_cast<long long>(catalog.thumbnails().decodes()));
         return 1;
       }
       refill.push_back(Seconds([&] { catalog.FillList(&list); }));
       if (catalog.counts().entries_built != after_cold.entries_built ||
-          catalog.counts().thumbnails_made != after_cold.thumbnails_made) {
-        std::fprintf(stderr, "the refill built entries or decoded thumbnails\n");
+          catalog.counts().thumbnails_added != after_cold.thumbnails_added) {
+        std::fprintf(stderr, "the refill built entries or added thumbnails\n");
         return 1;
       }
       djpeg.push_back(Seconds([&] { RunDjpeg(thumbnails); }));
       decode.push_back(Seconds([&] { DecodeAll(thumbnails); }));
     }
-    const double c = Median(cold), d = Median(djpeg), e = Median(decode), r = Median(refill);
-    std::printf("%8ld %12.3f %12.3f %12.3f %8.2f %8.2f %14.2f %12.2f\n", count, c, d, e, c / d,
-                c / e, r * 1000, r * 1000 * 1000 / count);
+    const double c = Median(cold), p = Median(pictures_all), d = Median(djpeg), e = Median(decode),
+                 r = Median(refill);
+    std::printf("%8ld %12.3f %12.3f %12.3f %12.3f %8.2f %8.2f %14.2f %12.2f\n", count, c, p, d, e,
+                (c + p) / d, (c + p) / e, r * 1000, r * 1000 * 1000 / count);
     fs::remove_all(folder);
   }
   fs::remove_all(root);

@@ -10,7 +10,6 @@
 #include "catalog/entry_order.h"
 #include "catalog/header_fields.h"
 #include "catalog/set_members.h"
-#include "catalog/thumbnail_picture.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/ini_reader.h"
@@ -122,15 +121,6 @@ std::int32_t Catalog::GetThumbnailIndex(std::string_view path) {
     return kNoThumbnail;
   }
   return builder_.ThumbnailFor(path, std::move(value));
-}
-
-std::int32_t Catalog::GetPackageThumbnailIndex(std::string_view path,
-                                               std::span<const std::uint8_t> bytes) {
-  if (const CatalogEntry* entry = FindEntry(path)) return entry->thumbnail_index;
-  if (bytes.empty()) return kNoThumbnail;
-  ThumbnailImage image;
-  MakeThumbnailPicture(bytes, &image);
-  return builder_.AddThumbnail(image);
 }
 
 // --- Lists ---

@@ -6,7 +6,8 @@
 // returned from the cache until it is forgotten: nothing checks whether the file changed since, so
 // the maintenance operations call ForgetEntry or MoveEntry for the files they remove, replace or
 // rename, and a refresh calls ForgetAllEntries. Entries persist across fills, so changing folders,
-// sorting and refilling read no header and decode no thumbnail twice.
+// sorting and refilling read no header twice. No entry or fill decodes a
+// thumbnail: the thumbnail list decodes a picture when it is asked for.
 //
 // Which files a list shows: in its folder, the layout set documents (.usm;
 // in camera mode only camera sets), the layout documents (.usd) that no
@@ -17,14 +18,15 @@
 // The catalog never shows a message and never fails for an existing file:
 // what cannot be read leaves fields empty or makes the entry not supported.
 // FillList runs the repaint pump after each row and shows the wait cursor
-// (app/repaint_pump.h, app/wait_cursor.h). Single-threaded.
+// (app/repaint_pump.h, app/wait_cursor.h). Single-threaded, but for the
+// thumbnail list's pictures (thumbnail_list.h says which calls any thread
+// may make).
 #ifndef LAYOUTDESK_UI_CATALOG_CATALOG_H_
 #define LAYOUTDESK_UI_CATALOG_CATALOG_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -83,17 +85,15 @@ class Catalog {
 
   // The thumbnail index of the layout document or layout set document
   // `path`: the cached entry's when there is one; otherwise a new image of
-  // the thumbnail its header names (a set's first member's), blank when that
-  // file cannot be read. kNoThumbnail for another extension, a header naming
-  // no thumbnail and a set without members. A value beginning with ".\" is
-  // taken relative to the folder of `path`; any other is used as written.
+  // the thumbnail its header names (a set's first member's), whose picture
+  // is blank when that file cannot be read. kNoThumbnail for another
+  // extension, a header naming no thumbnail and a set without members. A
+  // value beginning with ".\" is taken relative to the folder of `path`; any
+  // other is used as written.
   std::int32_t GetThumbnailIndex(std::string_view path);
 
-  // The thumbnail index of the package `path`: the cached entry's when there
-  // is one; kNoThumbnail for no bytes; otherwise a new image of the JPEG
-  // `bytes` (blank when they do not decode).
-  std::int32_t GetPackageThumbnailIndex(std::string_view path, std::span<const std::uint8_t> bytes);
-
+  // The thumbnail list: pictures are decoded when asked for (Picture), never
+  // by building entries or filling lists.
   const ThumbnailList& thumbnails() const { return thumbnails_; }
   const PaperIconTable& paper_table() const { return paper_table_; }
 

@@ -17,10 +17,6 @@
 namespace catalog {
 namespace {
 
-// The largest thumbnail taken from a package: larger ones are left out, as
-// the buffer for them could not be had.
-constexpr std::uint32_t kMaxPackageThumbnailBytes = 16u << 20;
-
 constexpr char kCameraClassText[] = "LAYOUT_CLASS_DSC";
 constexpr char kCameraPaperPrefix[] = "DSC_";
 
@@ -110,20 +106,12 @@ void EntryBuilder::ReadLayoutSet(std::string_view path, CatalogEntry* entry) {
   entry->paper_position = 0;
 }
 
-std::int32_t EntryBuilder::PackageThumbnail(tsl::PackageTSL& package, std::int32_t layout) {
-  tsl::PTSLCountsRecord counts{};
-  if (package.GetFileCounts(layout, &counts) != tsl::kOk || counts.thumbnails < 1)
-    return kNoThumbnail;
-  tsl::PTSLEntryRecord file{};
-  if (package.GetFileInfo(layout, tsl::kFileThumbnail, 0, &file) != tsl::kOk) return kNoThumbnail;
-  if (file.size == 0 || file.size > kMaxPackageThumbnailBytes) return kNoThumbnail;
-  std::vector<std::uint8_t> bytes(file.size);
-  if (package.ReadFile(layout, tsl::kFileThumbnail, 0, bytes.data(), file.size) != tsl::kOk) {
-    return kNoThumbnail;
-  }
-  ThumbnailImage image;
-  MakeThumbnailPicture(bytes, &image);
-  return AddThumbnail(image);
+std::int32_t EntryBuilder::PackageThumbnail(tsl::PackageTSL& package, std::string_view path,
+                                            std::int32_t layout) {
+  // The bytes are read when the picture is first asked for: the package's
+  // tables already checked that they lie inside it.
+  if (PackageThumbnailSize(package, layout) == 0) return kNoThumbnail;
+  return AddThumbnail(ThumbnailSource{ThumbnailSource::Kind::kPackage, std::string(path), layout});
 }
 
 void EntryBuilder::ReadPackage(std::string_view path, CatalogEntry* entry) {
@@ -147,7 +135,7 @@ void EntryBuilder::ReadPackage(std::string_view path, CatalogEntry* entry) {
   if (kind == kKindLayout) {
     if (package.GetLayoutHeader(0, name, &header) != tsl::kOk) return;
     entry->title = FitText(header.title, kTitleBytes);
-    entry->thumbnail_index = PackageThumbnail(package, 0);
+    entry->thumbnail_index = PackageThumbnail(package, path, 0);
     AddPaper(header.paper_name, MarginText(header.margins), kind, true, entry);
     return;
   }
@@ -159,7 +147,7 @@ void EntryBuilder::ReadPackage(std::string_view path, CatalogEntry* entry) {
     // A failed read closes the package, so every later layout would fail
     // too: stop rather than count through a hostile layout count.
     if (package.GetLayoutHeader(n, name, &layout) != tsl::kOk) break;
-    if (n == 0) entry->thumbnail_index = PackageThumbnail(package, 0);
+    if (n == 0) entry->thumbnail_index = PackageThumbnail(package, path, 0);
     AddPaper(layout.paper_name, MarginText(layout.margins), kind, false, entry);
   }
   entry->paper_position = 0;
@@ -190,9 +178,9 @@ void EntryBuilder::Finish(CatalogEntry* entry) const {
   entry->tip = FitText(tip, kTipBytes);
 }
 
-std::int32_t EntryBuilder::AddThumbnail(const ThumbnailImage& image) {
-  ++counts_->thumbnails_made;
-  return thumbnails_->Add(image);
+std::int32_t EntryBuilder::AddThumbnail(ThumbnailSource source) {
+  ++counts_->thumbnails_added;
+  return thumbnails_->Add(std::move(source));
 }
 
 std::int32_t EntryBuilder::ThumbnailFor(std::string_view listed_path, std::string value) {
@@ -212,9 +200,7 @@ std::int32_t EntryBuilder::ThumbnailFor(std::string_view listed_path, std::strin
     }
     value = std::move(resolved);
   }
-  ThumbnailImage image;
-  MakeThumbnailPicture(value, &image);
-  return AddThumbnail(image);
+  return AddThumbnail(ThumbnailSource{ThumbnailSource::Kind::kJpegFile, std::move(value), 0});
 }
 
 }  // namespace catalog

@@ -3,7 +3,8 @@
 // Reading a layout document's header, a layout set document and its members'
 // headers, or a package's headers, it fills what a row shows: title, kind,
 // class caption, the papers and margin kinds with the tool tip naming them,
-// and the thumbnail, added to the thumbnail list. It knows nothing of lists
+// and the thumbnail, added to the thumbnail list as where its picture comes
+// from: building an entry decodes no picture. It knows nothing of lists
 // or of the entry cache; the Catalog (catalog.h) keeps the entries it builds
 // and fills the lists from them. Never fails for an existing file: what
 // cannot be read leaves fields empty or makes the entry not supported.
@@ -28,8 +29,8 @@ namespace catalog {
 
 // How much work the catalog did, for tests and measurements.
 struct CatalogCounts {
-  std::int64_t entries_built = 0;    // entries made by reading their files
-  std::int64_t thumbnails_made = 0;  // pictures made (decoded or blank)
+  std::int64_t entries_built = 0;     // entries made by reading their files
+  std::int64_t thumbnails_added = 0;  // images added to the thumbnail list (none decoded)
 };
 
 class EntryBuilder {
@@ -48,19 +49,18 @@ class EntryBuilder {
 
   // A new thumbnail of the file a header value names: `value` as written,
   // each ".\" in it standing for the folder of `listed_path`. kNoThumbnail
-  // for an empty value; a blank picture when the file cannot be read.
+  // for an empty value; its picture is blank when the file cannot be read.
   std::int32_t ThumbnailFor(std::string_view listed_path, std::string value);
-
-  // Adds `image` to the thumbnail list and returns its index.
-  std::int32_t AddThumbnail(const ThumbnailImage& image);
 
  private:
   void ReadLayoutDocument(std::string_view path, CatalogEntry* entry);
   void ReadLayoutSet(std::string_view path, CatalogEntry* entry);
   void ReadPackage(std::string_view path, CatalogEntry* entry);
-  std::int32_t PackageThumbnail(tsl::PackageTSL& package, std::int32_t layout);
+  std::int32_t PackageThumbnail(tsl::PackageTSL& package, std::string_view path,
+                                std::int32_t layout);
   void AddPaper(const std::string& paper, const std::string& margins, std::uint8_t kind,
                 bool single, CatalogEntry* entry) const;
+  std::int32_t AddThumbnail(ThumbnailSource source);
   void Finish(CatalogEntry* entry) const;
   std::string GetText(std::string_view key) const;
 

@@ -1,5 +1,10 @@
 #include "catalog/thumbnail_list.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "catalog/thumbnail_picture.h"
+
 namespace catalog {
 
 ThumbnailImage ThumbnailImage::Blank() {
@@ -29,18 +34,97 @@ ThumbnailImage PlaceholderImage() {
   return image;
 }
 
-ThumbnailList::ThumbnailList() { images_.push_back(PlaceholderImage()); }
+ThumbnailList::ThumbnailList(std::size_t held_pictures)
+    : held_limit_(std::max<std::size_t>(held_pictures, 1)), placeholder_(PlaceholderImage()) {}
 
-std::int32_t ThumbnailList::Add(const ThumbnailImage& image) {
-  images_.push_back(image);
-  return size() - 1;
+std::int32_t ThumbnailList::size() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<std::int32_t>(records_.size() + 1);
+}
+
+ThumbnailList::Record* ThumbnailList::FindRecord(std::uint64_t id) const {
+  auto found =
+      std::lower_bound(records_.begin(), records_.end(), id,
+                       [](const Record& record, std::uint64_t key) { return record.id < key; });
+  return found != records_.end() && found->id == id ? &*found : nullptr;
+}
+
+void ThumbnailList::Drop(std::uint64_t id) const {
+  auto found = held_by_id_.find(id);
+  if (found == held_by_id_.end()) return;
+  held_.erase(found->second);
+  held_by_id_.erase(found);
+}
+
+ThumbnailImage ThumbnailList::Picture(std::int32_t index) const {
+  if (index == 0) return placeholder_;
+  std::uint64_t id = 0;
+  ThumbnailSource source;
+  {
+    std::lock_guard lock(mutex_);
+    if (index < 0 || static_cast<std::size_t>(index) > records_.size())
+      return ThumbnailImage::Blank();
+    const Record& record = records_[static_cast<std::size_t>(index) - 1];
+    if (record.blank) return ThumbnailImage::Blank();
+    if (auto found = held_by_id_.find(record.id); found != held_by_id_.end()) {
+      held_.splice(held_.begin(), held_, found->second);
+      return found->second->picture;
+    }
+    id = record.id;
+    source = record.source;
+  }
+  // Decoded without the lock, so that other threads' pictures need not wait
+  // for this one. Two threads asking for the same picture at once may both
+  // decode it; they get the same pixels.
+  ThumbnailImage picture;
+  const bool drawn = MakeThumbnailPicture(source, &picture);
+  std::lock_guard lock(mutex_);
+  ++decodes_;
+  Record* record = FindRecord(id);
+  if (record == nullptr) return picture;  // removed meanwhile: nothing to keep it for
+  if (!drawn) {
+    record->blank = true;
+    return picture;
+  }
+  if (held_by_id_.contains(id)) return picture;  // another thread kept it first
+  if (held_.size() >= held_limit_) {
+    held_by_id_.erase(held_.back().id);
+    held_.pop_back();
+  }
+  held_.push_front(Held{id, picture});
+  held_by_id_.emplace(id, held_.begin());
+  return picture;
+}
+
+std::int32_t ThumbnailList::Add(ThumbnailSource source) {
+  std::lock_guard lock(mutex_);
+  records_.push_back(Record{next_id_++, std::move(source), false});
+  return static_cast<std::int32_t>(records_.size());
 }
 
 void ThumbnailList::Remove(std::int32_t index) {
-  if (index < 1 || index >= size()) return;
-  images_.erase(images_.begin() + index);
+  std::lock_guard lock(mutex_);
+  if (index < 1 || static_cast<std::size_t>(index) > records_.size()) return;
+  const auto record = records_.begin() + (index - 1);
+  Drop(record->id);
+  records_.erase(record);
 }
 
-void ThumbnailList::Clear() { images_.resize(1); }
+void ThumbnailList::Clear() {
+  std::lock_guard lock(mutex_);
+  records_.clear();
+  held_.clear();
+  held_by_id_.clear();
+}
+
+std::size_t ThumbnailList::held_pictures() const {
+  std::lock_guard lock(mutex_);
+  return held_.size();
+}
+
+std::int64_t ThumbnailList::decodes() const {
+  std::lock_guard lock(mutex_);
+  return decodes_;
+}
 
 }  // namespace catalog

@@ -1,7 +1,11 @@
 #include "catalog/thumbnail_picture.h"
 
+#include <vector>
+
 #include "platform/file.h"
 #include "sdk/image/jpeg_decoder.h"
+#include "sdk/library/tsl_error.h"
+#include "sdk/package/package_tsl.h"
 
 namespace catalog {
 namespace {
@@ -92,6 +96,30 @@ bool MakeThumbnailPicture(std::span<const std::uint8_t> bytes, ThumbnailImage* i
   if (tsl::DecodeJpeg(bytes, RequestFor(header), &picture) != tsl::JpegStatus::kOk) return false;
   Draw(picture, header, image);
   return true;
+}
+
+std::uint32_t PackageThumbnailSize(tsl::PackageTSL& package, std::int32_t layout) {
+  tsl::PTSLCountsRecord counts{};
+  if (package.GetFileCounts(layout, &counts) != tsl::kOk || counts.thumbnails < 1) return 0;
+  tsl::PTSLEntryRecord file{};
+  if (package.GetFileInfo(layout, tsl::kFileThumbnail, 0, &file) != tsl::kOk) return 0;
+  return file.size > kMaxPackageThumbnailBytes ? 0 : file.size;
+}
+
+bool MakeThumbnailPicture(const ThumbnailSource& source, ThumbnailImage* image) {
+  if (source.kind == ThumbnailSource::Kind::kJpegFile)
+    return MakeThumbnailPicture(source.path, image);
+  *image = ThumbnailImage::Blank();
+  tsl::PackageTSL package;
+  tsl::TSLPath package_path;
+  package_path.Assign(source.path);  // a path too long stays empty and fails to open
+  if (package.Open(package_path) != tsl::kOk) return false;
+  const std::uint32_t size = PackageThumbnailSize(package, source.layout);
+  if (size == 0) return false;
+  std::vector<std::uint8_t> bytes(size);
+  if (package.ReadFile(source.layout, tsl::kFileThumbnail, 0, bytes.data(), size) != tsl::kOk)
+    return false;
+  return MakeThumbnailPicture(bytes, image);
 }
 
 }  // namespace catalog

@@ -7,6 +7,7 @@
 // drawn rectangle by nearest pixel, without averaging. A missing, unreadable,
 // damaged or non-JPEG file gives the blank, fully transparent picture; so does
 // one whose scaled decoding would need more than kThumbnailMemoryLimit.
+// A package's thumbnail is read through the package's reader operations.
 #ifndef LAYOUTDESK_UI_CATALOG_THUMBNAIL_PICTURE_H_
 #define LAYOUTDESK_UI_CATALOG_THUMBNAIL_PICTURE_H_
 
@@ -17,10 +18,17 @@
 
 #include "catalog/thumbnail_list.h"
 
+namespace tsl {
+class PackageTSL;
+}  // namespace tsl
+
 namespace catalog {
 
 // The memory one thumbnail's decoding may use, its scaled pixels included.
 inline constexpr std::size_t kThumbnailMemoryLimit = std::size_t{64} << 20;
+
+// The largest thumbnail taken from a package.
+inline constexpr std::uint32_t kMaxPackageThumbnailBytes = 16u << 20;
 
 // A rectangle of the 64 x 64 box: columns [left, right), rows [top, bottom).
 struct BoxRect {
@@ -53,6 +61,17 @@ bool MakeThumbnailPicture(std::string_view path, ThumbnailImage* image);
 // The same for JPEG bytes in memory (a package's thumbnail), which are only
 // read inside `bytes`.
 bool MakeThumbnailPicture(std::span<const std::uint8_t> bytes, ThumbnailImage* image);
+
+// The same for the picture `source` names: its JPEG file, or the thumbnail of
+// its layout in its package (opened for this call alone), read as
+// PackageThumbnailSize tells. Safe to call from several threads at once.
+bool MakeThumbnailPicture(const ThumbnailSource& source, ThumbnailImage* image);
+
+// The size in bytes of the thumbnail of layout `layout` of the open
+// `package`: 0 when the layout has none, or one larger than
+// kMaxPackageThumbnailBytes, which is left out as the buffer for it could
+// not be had. Failing calls close the package, as its reader operations do.
+std::uint32_t PackageThumbnailSize(tsl::PackageTSL& package, std::int32_t layout);
 
 }  // namespace catalog
 

@@ -116,7 +116,7 @@ int RunThumbnail(Invocation& inv) {
     return inv.ExitStatus();
   }
   const std::int32_t index = catalog::Catalog::RowImage(*entry);
-  const auto rgba = ToRgba(session.catalog.thumbnails().at(index));
+  const auto rgba = ToRgba(session.catalog.thumbnails().Picture(index));
   const bool written = size == kSide ? WriteRgbaPng(output, kSide, kSide, rgba)
                                      : WriteRgbaPng(output, size, size, Scale(rgba, size));
   if (!written) {

@@ -28,6 +28,8 @@ TEST_F(CatalogTest, SetMembersListOnlyThroughTheirSetWithBothMarginsInTheTip) {
   EXPECT_EQ(list.focus(), 0);
   EXPECT_TRUE(list.SelectedRows().empty());
   EXPECT_EQ(pump.runs(), 2);
+  // Filling a list decodes no picture: only asking for one does.
+  EXPECT_EQ(catalog_->thumbnails().decodes(), 0);
 
   const CatalogEntry* set = catalog_->GetEntry(Sys("f\\S.usm"));
   ASSERT_NE(set, nullptr);
@@ -39,14 +41,14 @@ TEST_F(CatalogTest, SetMembersListOnlyThroughTheirSetWithBothMarginsInTheTip) {
   EXPECT_EQ(set->tip, "A4 paper : Narrow / Standard\r\n4x6 in : Borderless");
   // The set's picture is its first member's, relative to the set's folder.
   ASSERT_GT(set->thumbnail_index, 0);
-  EXPECT_TRUE(catalog_->thumbnails().at(set->thumbnail_index).opaque(32, 32));
+  EXPECT_TRUE(catalog_->thumbnails().Picture(set->thumbnail_index).opaque(32, 32));
 
-  // A refill reads the folder and the set again but builds and decodes nothing.
+  // A refill reads the folder and the set again but builds and adds nothing.
   const catalog::CatalogCounts before = catalog_->counts();
   catalog::LayoutList again = Fill("f");
   EXPECT_EQ(RowNames(again), RowNames(list));
   EXPECT_EQ(catalog_->counts().entries_built, before.entries_built);
-  EXPECT_EQ(catalog_->counts().thumbnails_made, before.thumbnails_made);
+  EXPECT_EQ(catalog_->counts().thumbnails_added, before.thumbnails_added);
 }
 
 TEST_F(CatalogTest, UnreadableOrUnknownPapersAreNotSupported) {
@@ -110,7 +112,7 @@ TEST_F(CatalogTest, PackagesListOnlyInTheLocalList) {
   EXPECT_EQ(entry->paper_flags, (std::vector<std::int32_t>{0, 2, 0, 0}));
   EXPECT_EQ(entry->paper_position, 2);
   ASSERT_GT(entry->thumbnail_index, 0);
-  const catalog::ThumbnailImage& image = catalog_->thumbnails().at(entry->thumbnail_index);
+  const catalog::ThumbnailImage& image = catalog_->thumbnails().Picture(entry->thumbnail_index);
   EXPECT_TRUE(image.opaque(32, 32));
   EXPECT_GT(image.pixel(32, 32)[2], 200);
 }
@@ -152,7 +154,7 @@ TEST_F(CatalogTest, CarryEntryKeepsTheEntryAndItsThumbnailWithoutBuildingAgain) 
   EXPECT_EQ(carried->title, "f/A");
   EXPECT_EQ(carried->path, Sys("g\\A.usd"));
   ASSERT_EQ(carried->thumbnail_index, 1);
-  EXPECT_NEAR(catalog_->thumbnails().at(1).pixel(8, 8)[0], 120, 8);
+  EXPECT_NEAR(catalog_->thumbnails().Picture(1).pixel(8, 8)[0], 120, 8);
   EXPECT_EQ(catalog_->FindEntry(Sys("f\\B.usd"))->thumbnail_index, 2);
 }
 
@@ -181,7 +183,8 @@ TEST_F(CatalogTest, ForgetEntryShiftsTheLaterThumbnails) {
     }
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->thumbnail_index, expected[i]);
-    EXPECT_NEAR(catalog_->thumbnails().at(entry->thumbnail_index).pixel(32, 32)[0], shades[i], 8);
+    EXPECT_NEAR(catalog_->thumbnails().Picture(entry->thumbnail_index).pixel(32, 32)[0], shades[i],
+                8);
   }
   catalog_->ForgetAllEntries();
   EXPECT_EQ(catalog_->entry_count(), 0u);
@@ -237,7 +240,7 @@ TEST_F(CatalogTest, APackageThumbnailOverTheCapIsLeftOut) {
     EXPECT_EQ(entry->title, "Packed");
     if (size <= kCap) {
       ASSERT_GT(entry->thumbnail_index, 0);
-      EXPECT_GT(catalog_->thumbnails().at(entry->thumbnail_index).pixel(32, 32)[2], 200);
+      EXPECT_GT(catalog_->thumbnails().Picture(entry->thumbnail_index).pixel(32, 32)[2], 200);
     } else {
       EXPECT_EQ(entry->thumbnail_index, catalog::kNoThumbnail);
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/catalog/catalog_fixture.h"
@@ -16,6 +17,8 @@ namespace {
 using catalog::BoxRect;
 using catalog::MakeThumbnailPicture;
 using catalog::ThumbnailImage;
+using catalog::ThumbnailList;
+using catalog::ThumbnailSource;
 using testing_support::EncodeJpeg;
 using testing_support::JpegKind;
 
@@ -145,18 +148,108 @@ TEST(ThumbnailPicture, WhatIsNoPictureGivesTheBlankImageQuietly) {
   }
 }
 
-TEST_F(CatalogTest, AnUnreadableThumbnailStillGetsAnIndexAndACachedPathDecodesOnce) {
+TEST_F(CatalogTest, AnUnreadableThumbnailGetsAnIndexAndStaysBlankWithoutDecodingAgain) {
   dir_.Write("f/Bad.usd", Layout("Bad", "A4", kNormal, ".\\Bad\\t.jpg"));
   dir_.Write("f/Bad/t.jpg", "not a jpeg");
   dir_.Write("f/None.usd", Layout("None", "A4", kNormal));
   const std::int32_t bad = catalog_->GetEntry(Sys("f\\Bad.usd"))->thumbnail_index;
   ASSERT_GT(bad, 0);
-  EXPECT_TRUE(IsBlank(catalog_->thumbnails().at(bad)));
+  const catalog::ThumbnailList& list = catalog_->thumbnails();
+  EXPECT_TRUE(IsBlank(list.Picture(bad)));
   EXPECT_EQ(catalog_->GetEntry(Sys("f\\None.usd"))->thumbnail_index, catalog::kNoThumbnail);
 
-  const std::int64_t made = catalog_->counts().thumbnails_made;
+  const std::int64_t added = catalog_->counts().thumbnails_added;
   EXPECT_EQ(catalog_->GetThumbnailIndex(Sys("f\\BAD.usd")), bad);
-  EXPECT_EQ(catalog_->counts().thumbnails_made, made);
+  EXPECT_EQ(catalog_->counts().thumbnails_added, added);
+  // The blank picture is remembered, even once the file would decode.
+  WriteJpeg(dir_, "f/Bad/t.jpg", 16, 16, 0, 0, 0);
+  const std::int64_t decodes = list.decodes();
+  EXPECT_TRUE(IsBlank(list.Picture(bad)));
+  EXPECT_EQ(list.decodes(), decodes);
+}
+
+// Adds `count` images to `*list`, image i + 1 a JPEG file of shade Shade(i).
+std::uint8_t Shade(int i) { return static_cast<std::uint8_t>(20 + 30 * i); }
+void AddShades(const testing_support::TempDir& dir, int count, ThumbnailList* list) {
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "t" + std::to_string(i) + ".jpg";
+    WriteJpeg(dir, name, 16, 16, Shade(i), Shade(i), Shade(i));
+    ASSERT_EQ(
+        list->Add(ThumbnailSource{ThumbnailSource::Kind::kJpegFile, dir.system() + "\\" + name}),
+        i + 1);
+  }
+}
+
+TEST(ThumbnailList, KeepsABoundedNumberOfPicturesAndDecodesADroppedOneAgainToTheSamePixels) {
+  testing_support::TempDir dir;
+  ThumbnailList list(2);
+  AddShades(dir, 4, &list);
+  EXPECT_EQ(list.decodes(), 0);  // adding reads nothing
+  std::vector<ThumbnailImage> first;
+  for (int index = 1; index <= 4; ++index) first.push_back(list.Picture(index));
+  EXPECT_EQ(list.decodes(), 4);
+  EXPECT_EQ(list.held_pictures(), 2u);
+  // The two asked for last are kept...
+  list.Picture(3);
+  list.Picture(4);
+  EXPECT_EQ(list.decodes(), 4);
+  // ...the first is decoded again, to the same pixels, and drops the one
+  // asked for longest ago.
+  const ThumbnailImage again = list.Picture(1);
+  EXPECT_EQ(list.decodes(), 5);
+  EXPECT_EQ(again.rgb, first[0].rgb);
+  EXPECT_EQ(again.mask, first[0].mask);
+  EXPECT_NEAR(again.pixel(32, 32)[0], Shade(0), 8);
+  list.Picture(4);
+  EXPECT_EQ(list.decodes(), 5);
+  list.Picture(3);
+  EXPECT_EQ(list.decodes(), 6);
+  EXPECT_EQ(list.held_pictures(), 2u);
+}
+
+TEST(ThumbnailList, RemovingMovesLaterImagesDownWithTheirKeptPictures) {
+  testing_support::TempDir dir;
+  ThumbnailList list(8);
+  AddShades(dir, 4, &list);
+  for (int index = 1; index <= 4; ++index) list.Picture(index);
+  list.Remove(2);
+  list.Remove(0);  // the placeholder stays
+  list.Remove(4);  // out of range now
+  EXPECT_EQ(list.size(), 4);
+  EXPECT_EQ(list.held_pictures(), 3u);
+  EXPECT_EQ(list.Picture(0).mask, catalog::PlaceholderImage().mask);
+  const int shades[] = {0, 2, 3};
+  for (int index = 1; index <= 3; ++index) {
+    SCOPED_TRACE(index);
+    EXPECT_NEAR(list.Picture(index).pixel(32, 32)[0], Shade(shades[index - 1]), 8);
+  }
+  EXPECT_EQ(list.decodes(), 4);  // the kept pictures moved with their images
+  list.Clear();
+  EXPECT_EQ(list.size(), 1);
+  EXPECT_EQ(list.held_pictures(), 0u);
+}
+
+TEST(ThumbnailList, WorkersDecodingSideBySideEachGetTheirImagesOwnPicture) {
+  testing_support::TempDir dir;
+  constexpr int kImages = 8;
+  ThumbnailList list(3);  // fewer than asked for at once: pictures are dropped and decoded again
+  AddShades(dir, kImages, &list);
+  std::vector<int> wrong(4, 0);
+  std::vector<std::thread> workers;
+  for (int worker = 0; worker < 4; ++worker) {
+    workers.emplace_back([&, worker] {
+      for (int round = 0; round < 3; ++round) {
+        for (int n = 0; n < kImages; ++n) {
+          const int i = (n * (worker + 1) + round) % kImages;
+          const std::uint8_t value = list.Picture(i + 1).pixel(32, 32)[0];
+          if (std::abs(value - Shade(i)) > 8) ++wrong[static_cast<std::size_t>(worker)];
+        }
+      }
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_EQ(wrong, std::vector<int>(4, 0));
+  EXPECT_LE(list.held_pictures(), 3u);
 }
 
 }  // namespace

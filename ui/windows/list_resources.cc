@@ -40,11 +40,15 @@ const QPixmap& ListResources::Thumbnail(int index) {
   const catalog::ThumbnailList& list = catalog_->thumbnails();
   if (index < 0 || index >= list.size()) return kNone;
   if (thumbnails_.size() > static_cast<std::size_t>(list.size())) thumbnails_.clear();
-  while (thumbnails_.size() <= static_cast<std::size_t>(index)) {
-    thumbnails_.push_back(QPixmap::fromImage(ThumbnailToImage(list.at(static_cast<int>(thumbnails_.size())))));
+  if (thumbnails_.size() <= static_cast<std::size_t>(index))
+    thumbnails_.resize(static_cast<std::size_t>(index) + 1);
+  // Only the rows shown decode their pictures; a made pixmap is never null.
+  QPixmap& pixmap = thumbnails_[static_cast<std::size_t>(index)];
+  if (pixmap.isNull()) {
+    pixmap = QPixmap::fromImage(ThumbnailToImage(list.Picture(index)));
     ++pixmaps_made_;
   }
-  return thumbnails_[static_cast<std::size_t>(index)];
+  return pixmap;
 }
 
 const QPixmap* ListResources::PaperIcon(int index) const {

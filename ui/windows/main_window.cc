@@ -528,7 +528,7 @@ QImage CLayoutDeskDlg::ThumbnailOf(const std::string& file_name) {
   if (folder.empty()) return QImage();
   const catalog::CatalogEntry* entry = catalog_.GetEntry(folder + file_name);
   if (entry == nullptr || entry->thumbnail_index == catalog::kNoThumbnail) return QImage();
-  return ThumbnailToImage(catalog_.thumbnails().at(entry->thumbnail_index));
+  return ThumbnailToImage(catalog_.thumbnails().Picture(entry->thumbnail_index));
 }
 
 void CLayoutDeskDlg::ShowAbout() { CAboutDlg(this).exec(); }

@@ -39,7 +39,7 @@ bool WindowUserPort::ConfirmOverwrite(std::string_view incoming, const std::vect
     if (IsPackage(path)) return QImage();
     const std::int32_t index = catalog.GetThumbnailIndex(path);
     if (index < 0 || index >= catalog.thumbnails().size()) return QImage();
-    return ThumbnailToImage(catalog.thumbnails().at(index));
+    return ThumbnailToImage(catalog.thumbnails().Picture(index));
   };
   // The second existing frame is drawn only when it has a picture to show.
   const QImage second = replaced.size() > 1 ? picture(replaced[1]) : QImage();
