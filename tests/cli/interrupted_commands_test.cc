@@ -83,11 +83,13 @@ TEST(InterruptedCommandsTest, AFailedDeleteKeepsEveryLayoutAndNamesTheOneAtFault
 // same delete again (it must find its layouts and finish) or another command
 // on the folder: each layout is whole in its folder or in the trash.
 TEST(InterruptedCommandsTest, ADeleteKilledAtAnyStepIsFinishedByTheRetry) {
+  // The leak check of a sanitizer build cannot run under a tracer, the probe's
+  // traced child included.
+  testing_support::ScopedEnv no_leak_check("ASAN_OPTIONS", "detect_leaks=0");
   const std::string strace = "/usr/bin/strace";
   if (!fs::exists(strace) || Child({"--version"}, {strace, "-o", "/dev/null"}).Wait() != 0) {
     LAYOUTDESK_SKIP_WITHOUT_CAPABILITY("strace cannot trace a child here");
   }
-  testing_support::ScopedEnv no_leak_check("ASAN_OPTIONS", "detect_leaks=0");
   std::size_t kills = 0;
   for (const char* call : {"write", "renameat2", "unlink", "unlinkat"}) {
     bool finished = false;
@@ -149,11 +151,13 @@ TEST(InterruptedCommandsTest, ADeleteKilledAtAnyStepIsFinishedByTheRetry) {
 // moves: the retry finds it (put back or put in place) instead of saying the
 // file does not exist, and finishes the Add.
 TEST(InterruptedCommandsTest, AnAddKilledAtAnyStepIsFinishedByTheRetry) {
+  // The leak check of a sanitizer build cannot run under a tracer, the probe's
+  // traced child included.
+  testing_support::ScopedEnv no_leak_check("ASAN_OPTIONS", "detect_leaks=0");
   const std::string strace = "/usr/bin/strace";
   if (!fs::exists(strace) || Child({"--version"}, {strace, "-o", "/dev/null"}).Wait() != 0) {
     LAYOUTDESK_SKIP_WITHOUT_CAPABILITY("strace cannot trace a child here");
   }
-  testing_support::ScopedEnv no_leak_check("ASAN_OPTIONS", "detect_leaks=0");
   testing_support::ScopedSettings settings;
   std::size_t kills = 0;
   for (const char* call : {"mkdir", "renameat2", "rename", "unlink", "rmdir"}) {

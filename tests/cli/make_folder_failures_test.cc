@@ -23,11 +23,13 @@ using cli_testing::Child;
 TEST(MakeFolderFailuresTest, AFolderNotMadeSaysWhyAndExitsOne) {
   testing_support::ScopedSettings settings;
   testing_support::TempDir temp;
+  // The leak check of a sanitizer build cannot run under a tracer, the probe's
+  // traced child included.
+  testing_support::ScopedEnv no_leak_check("ASAN_OPTIONS", "detect_leaks=0");
   const std::string strace = "/usr/bin/strace";
   if (!fs::exists(strace) || Child({"--version"}, {strace, "-o", "/dev/null"}).Wait() != 0) {
     LAYOUTDESK_SKIP_WITHOUT_CAPABILITY("strace cannot trace a child here");
   }
-  testing_support::ScopedEnv no_leak_check("ASAN_OPTIONS", "detect_leaks=0");
   fs::path folder = temp.host() / "Album";
   struct Case {
     const char* error;
