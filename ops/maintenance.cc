@@ -42,15 +42,30 @@ ButtonState Maintenance::UpdateButtons() {
 }
 
 void Maintenance::Say(std::string_view key) {
+  if (on_card_ && key != "ERR_SELETED_DRIVE" && CardGone()) key = "ERR_SELETED_DRIVE";
   port_.MessageKey(key);
   app_.MessageBox(app_.GetText(key), {app::MessageButtons::kOk, app::MessageIcon::kStop});
 }
 
 void Maintenance::Say(std::string_view key, std::string_view argument) {
+  if (on_card_ && CardGone()) return Say("ERR_SELETED_DRIVE");
   port_.MessageKey(key);
   app_.MessageBox(app::FormatText(app_.GetText(key), argument),
                   {app::MessageButtons::kOk, app::MessageIcon::kStop});
 }
+
+bool Maintenance::CardGone() const {
+  return app_.GetTargetKind() != app::kTargetPv &&
+         app_.CheckTarget() == app::TargetCheck::kNoCardDrive;
+}
+
+Maintenance::CardWork::CardWork(Maintenance* maintenance, bool on_card)
+    : maintenance_(maintenance), before_(maintenance->on_card_) {
+  maintenance_->on_card_ =
+      before_ || (on_card && maintenance->app_.GetTargetKind() != app::kTargetPv);
+}
+
+Maintenance::CardWork::~CardWork() { maintenance_->on_card_ = before_; }
 
 bool Maintenance::Confirm(std::string_view incoming, const std::vector<std::string>& replaced) {
   return port_.ConfirmOverwrite(incoming, replaced);
@@ -226,6 +241,12 @@ void Maintenance::Delete() {
   platform::LookupScope lookups;  // one command: one view of the folders
   if (!app_.CompanionGuard()) return;
   catalog::LayoutList* list = Focused();
+  // Nothing to ask about on a card that is not there.
+  if (list == &target_ && !list->SelectedRows().empty() && CardGone()) {
+    CardWork card(this, true);
+    Say("ERR_SELETED_DRIVE");
+    return Refill(&target_);
+  }
   // A removable drive has no trash that a printer or camera would empty, and
   // a trash there would keep the card full: deleting there is final, and the
   // question says so.
@@ -238,6 +259,7 @@ void Maintenance::Delete() {
     return;
   }
   if (list == nullptr || list->SelectedRows().empty()) return;
+  CardWork card(this, list == &target_);
   app::ScopedWaitCursor wait;
   CommandFolders held;
   if (!HoldFolders({list->FolderWithoutBackslash()}, &held)) return;

@@ -110,6 +110,9 @@ class Maintenance {
   enum class Outcome : int;
 
   // Shows the message of `key` (stop icon, OK); the port hears the key first.
+  // Said while a command works on the target's card and the card is gone,
+  // any message becomes the missing card's "ERR_SELETED_DRIVE": the command
+  // failed on whatever file it was at because the card went.
   void Say(std::string_view key);
   // Holds `folders` for the command in `*held` and recovers them
   // (command_folders.h); when another command stays busy in one, says
@@ -118,8 +121,26 @@ class Maintenance {
   // Deletes the entries `pieces` of one folder for good, all or nothing,
   // through a staging folder there; the failure names the entry at fault.
   platform::Status DeleteForGood(const std::vector<std::string>& pieces);
-  // Shows the text of `key` with its placeholder replaced by `argument`.
+  // Shows the text of `key` with its placeholder replaced by `argument`
+  // (the card gone as for Say above).
   void Say(std::string_view key, std::string_view argument);
+
+  // True when the target is a card whose drive is not there: pulled, or a
+  // card reader without a card.
+  bool CardGone() const;
+  // For the life of the object, the command works on the target's card when
+  // `on_card` (the target is a card and the command's list is the target's).
+  class CardWork {
+   public:
+    CardWork(Maintenance* maintenance, bool on_card);
+    ~CardWork();
+    CardWork(const CardWork&) = delete;
+    CardWork& operator=(const CardWork&) = delete;
+
+   private:
+    Maintenance* maintenance_;
+    bool before_;
+  };
   // The overwrite confirmation of `incoming` against `replaced`.
   bool Confirm(std::string_view incoming, const std::vector<std::string>& replaced);
 
@@ -214,6 +235,7 @@ class Maintenance {
   std::vector<std::string>* removed_ = nullptr;  // of the transfer under way
   Staging* staging_ = nullptr;  // of the transfer under way: one for all its items
   std::chrono::milliseconds busy_wait_ = kDefaultBusyWait;
+  bool on_card_ = false;  // see CardWork
 };
 
 }  // namespace ops

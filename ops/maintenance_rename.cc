@@ -208,6 +208,11 @@ void Maintenance::ChangeName() {
   if (!app_.CompanionGuard()) return;
   catalog::LayoutList* list = Focused();
   if (list == nullptr || list->SelectedRows().empty()) return;
+  CardWork card(this, list == &target_);
+  if (list == &target_ && CardGone()) {
+    Say("ERR_SELETED_DRIVE");
+    return Refill(&target_);
+  }
   app::ScopedWaitCursor wait;
   std::string path = list->rows()[static_cast<std::size_t>(list->SelectedRows().front())].path;
   std::string base = PathFileName(path, false);

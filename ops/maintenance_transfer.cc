@@ -613,6 +613,12 @@ int Maintenance::TransferToTarget(bool move, std::vector<std::string>* added, st
   app::ScopedWaitCursor wait;
   std::vector<std::string> items = SelectedPaths(local_);
   if (items.empty()) return 0;
+  CardWork card(this, true);
+  if (CardGone()) {
+    Say("ERR_SELETED_DRIVE");
+    Refill(&target_);  // the card's list shows it gone
+    return 0;
+  }
   std::string target_folder = TargetFolder();
   std::string bare_target = platform::FolderWithoutBackslash(target_folder);
   if (SameFolder(local_.FolderWithoutBackslash(), bare_target)) {
@@ -698,6 +704,12 @@ int Maintenance::TransferFromTarget(bool move, std::vector<std::string>* moved_a
   app::ScopedWaitCursor wait;
   std::vector<std::string> items = SelectedPaths(target_);
   if (items.empty()) return 0;
+  CardWork card(this, true);
+  if (CardGone()) {
+    Say("ERR_SELETED_DRIVE");
+    Refill(&target_);  // the card's list shows it gone
+    return 0;
+  }
   std::string folder = platform::FolderWithBackslash(port_.GetSelectedFolder());
   std::string bare_folder = platform::FolderWithoutBackslash(folder);
   if (SameFolder(bare_folder, target_.FolderWithoutBackslash())) {
