@@ -3,11 +3,7 @@
 // after a kill the user's retry (or, for Delete, any other command on the
 // folder) finds every layout whole in its old place or its new one, with no
 // stray record left in the trash.
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -29,16 +25,6 @@ using cli_testing::Child;
 using maintenance_test::Tree;
 using maintenance_test::WriteLayout;
 
-bool SetImmutable(const fs::path& path, bool on) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  int flags = 0;
-  bool done = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-  done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  if (fd >= 0) close(fd);
-  return done;
-}
-
 // The trash's entries and records agree one to one, and no deletion's
 // record of its own is left.
 void ExpectTrashConsistent(const fs::path& trash) {
@@ -56,21 +42,25 @@ void ExpectTrashConsistent(const fs::path& trash) {
   EXPECT_EQ(files, infos);
 }
 
-// The first layout's folder of pictures cannot move: nothing is deleted, and
-// the error names that layout, not the last one looked at.
+// The first layout's document went to the trash, its folder of pictures
+// cannot follow (the second rename fails): the document comes back, nothing
+// is deleted, and the error names that layout, not the last one looked at.
 TEST(InterruptedCommandsTest, AFailedDeleteKeepsEveryLayoutAndNamesTheOneAtFault) {
+  const std::string strace = "/usr/bin/strace";
+  if (!fs::exists(strace) || Child({"--version"}, {strace, "-o", "/dev/null"}).Wait() != 0) {
+    LAYOUTDESK_SKIP_WITHOUT_CAPABILITY("strace cannot trace a child here");
+  }
+  testing_support::ScopedEnv no_leak_check("ASAN_OPTIONS", "detect_leaks=0");
   testing_support::ScopedSettings settings;
   testing_support::TempDir local;
   WriteLayout(local.host(), "A1");
   WriteLayout(local.host(), "A2");
   auto before = Tree(local.host());
-  if (!SetImmutable(local.host() / "A1", true))
-    LAYOUTDESK_SKIP_WITHOUT_CAPABILITY("no immutable flag here");
   Child run(
-      {"delete", "--yes", (local.host() / "A1.usd").string(), (local.host() / "A2.usd").string()});
-  int status = run.Wait();
-  SetImmutable(local.host() / "A1", false);
-  EXPECT_EQ(status, 1);
+      {"delete", "--yes", (local.host() / "A1.usd").string(), (local.host() / "A2.usd").string()},
+      {strace, "-f", "-o", "/dev/null", "-e", "trace=renameat2", "-e",
+       "inject=renameat2:error=EIO:when=2"});
+  EXPECT_EQ(run.Wait(), 1);
   EXPECT_EQ(run.out().rfind("error ERR_COPY_FAILED: ", 0), 0u) << run.out();
   EXPECT_NE(run.out().find("(" + (local.host() / "A1.usd").string() + ")"), std::string::npos)
       << run.out();
