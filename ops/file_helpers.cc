@@ -100,10 +100,11 @@ bool CreateFolderPath(std::string_view path, bool shared) {
   return created;
 }
 
-bool OpenFolderOf(std::string_view path, platform::FolderHandle* folder) {
+platform::Status OpenFolderOf(std::string_view path, platform::FolderHandle* folder) {
   std::string holding = PathFolder(path);
   if (holding.size() == 2 && holding[1] == ':') holding += '\\';
-  return !holding.empty() && folder->Open(holding).ok();
+  if (holding.empty()) return platform::Status::Error("open", path, ENOENT);
+  return folder->Open(holding);
 }
 
 namespace {
@@ -113,14 +114,17 @@ void RunPump() { app::RunRepaintPump(); }
 
 }  // namespace
 
-int CopyFolderTree(std::string_view source, std::string_view destination, bool clear_read_only,
-                   std::vector<std::string>* copied, bool flush) {
-  if (source.size() > kMaxPath || destination.size() > kMaxPath) return kCopyFailed;
+platform::Status CopyFolderTree(std::string_view source, std::string_view destination,
+                                bool clear_read_only, std::vector<std::string>* copied,
+                                bool flush) {
+  if (source.size() > kMaxPath) return platform::Status::Error("copy", source, ENAMETOOLONG);
+  if (destination.size() > kMaxPath)
+    return platform::Status::Error("copy", destination, ENAMETOOLONG);
   // Only the folders holding the two are reached by their paths, which the
   // caller chose; the trees are walked through open folders.
   platform::FolderHandle from_parent, to_parent;
-  if (!OpenFolderOf(source, &from_parent) || !OpenFolderOf(destination, &to_parent))
-    return kCopyFailed;
+  if (platform::Status opened = OpenFolderOf(source, &from_parent); !opened.ok()) return opened;
+  if (platform::Status opened = OpenFolderOf(destination, &to_parent); !opened.ok()) return opened;
   platform::TreeCopyOptions options;
   options.clear_read_only = clear_read_only;
   options.flush = flush;
@@ -128,15 +132,13 @@ int CopyFolderTree(std::string_view source, std::string_view destination, bool c
     if (copied != nullptr) copied->push_back(ChildPath(destination, relative));
   };
   options.each_entry = RunPump;
-  platform::Status status = platform::CopyTree(from_parent, PathFileName(source, true), to_parent,
-                                               PathFileName(destination, true), options, source);
-  if (status.ok()) return kCopyDone;
-  return status.IsNoSpace() ? kCopyDiskFull : kCopyFailed;
+  return platform::CopyTree(from_parent, PathFileName(source, true), to_parent,
+                            PathFileName(destination, true), options, source);
 }
 
 bool DeleteFolderTree(std::string_view folder, std::vector<std::string>* deleted) {
   platform::FolderHandle parent;
-  if (folder.size() > kMaxPath || !OpenFolderOf(folder, &parent)) return false;
+  if (folder.size() > kMaxPath || !OpenFolderOf(folder, &parent).ok()) return false;
   std::string name = PathFileName(folder, true);
   auto removed = [&](const std::string& relative) {
     if (deleted != nullptr)
@@ -152,8 +154,8 @@ bool DeletePath(std::string_view path, std::vector<std::string>* deleted) {
   return true;
 }
 
-int RecycleFiles(const std::vector<std::string>& paths) {
-  return platform::MoveToTrash(paths).error_number();
+platform::Status RecycleFiles(const std::vector<std::string>& paths) {
+  return platform::MoveToTrash(paths);
 }
 
 std::optional<std::uint64_t> FreeBytes(std::string_view path) {

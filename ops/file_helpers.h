@@ -24,6 +24,7 @@
 
 #include "platform/folder_handle.h"
 #include "platform/path_limits.h"
+#include "platform/status.h"
 
 #include "app/path_text.h"
 
@@ -50,9 +51,6 @@ enum : std::uint32_t {
   kRightGenericWrite = 0x40000000,
   kRightGenericRead = 0x80000000,
 };
-
-// Results of CopyFolderTree().
-enum : int { kCopyDone = 0, kCopyDiskFull = 1, kCopyFailed = -1 };
 
 // The longest path the system handles, without its terminator.
 inline constexpr std::size_t kMaxPath = platform::kMaxPathLength;
@@ -98,21 +96,21 @@ bool CreateFolderPath(std::string_view path, bool shared);
 // readable than its source. With `clear_read_only`, every copied file loses
 // its read-only attribute; without it, a destination folder it creates gets
 // the source folder's read-only attribute. Each copied file's destination
-// path is appended to `copied` when given. Stops at the first failure and
-// leaves what was copied: kCopyDiskFull when the volume (or the user's
-// quota) is full, kCopyFailed for any other failure (a missing source, a
-// path over kMaxPath, a link refused, a read-only attribute that could not
-// be set), kCopyDone otherwise.
+// path is appended to `copied` when given. Stops at the first failure (a
+// missing source, a path over kMaxPath, a link refused, a read-only
+// attribute that could not be set, a full volume or quota: IsNoSpace()) and
+// leaves what was copied.
 // With `flush` false the copies are not flushed to the disk one by one: the
 // caller flushes their volume once when it needs them there.
-int CopyFolderTree(std::string_view source, std::string_view destination, bool clear_read_only,
-                   std::vector<std::string>* copied = nullptr, bool flush = true);
+platform::Status CopyFolderTree(std::string_view source, std::string_view destination,
+                                bool clear_read_only, std::vector<std::string>* copied = nullptr,
+                                bool flush = true);
 
 // Opens the folder holding `path` (a drive's root for a path just below
 // it), following links on the way: the caller chose that path. The entry
 // `path` names is then reached without following a link in its place
-// (FolderHandle::OpenChild). False when it cannot be opened.
-bool OpenFolderOf(std::string_view path, platform::FolderHandle* folder);
+// (FolderHandle::OpenChild). ENOENT for a path without a folder part.
+platform::Status OpenFolderOf(std::string_view path, platform::FolderHandle* folder);
 
 // Deletes the folder `folder` with everything below it, going on past
 // failures; walked through open folders, so a link, there or below, is
@@ -128,16 +126,16 @@ bool DeleteFolderTree(std::string_view folder, std::vector<std::string>* deleted
 bool DeletePath(std::string_view path, std::vector<std::string>* deleted = nullptr);
 
 // Moves all `paths` to the trash in one request, where the user can restore
-// them. Returns 0 on success; otherwise an errno value: nothing was moved
-// when a path is missing or cannot be trashed at all, and when a later move
-// fails the ones before it stay in the trash.
-int RecycleFiles(const std::vector<std::string>& paths);
+// them. On failure nothing was moved when a path is missing or cannot be
+// trashed at all, and when a later move fails the ones before it stay in the
+// trash.
+platform::Status RecycleFiles(const std::vector<std::string>& paths);
 
 // Free bytes for the current user on the volume of `path` (or, for a path
 // still to be made, of its nearest existing folder); std::nullopt when that
 // cannot be told (no host form, the volume cannot be asked). Unknown is not
 // full: a caller refuses a transfer only for a known amount too small, and
-// otherwise lets the copy itself report a full volume (kCopyDiskFull).
+// otherwise lets the copy itself report a full volume.
 std::optional<std::uint64_t> FreeBytes(std::string_view path);
 
 // True when the current user holds every right of `mask` on the file or

@@ -80,9 +80,9 @@ void CopyReadOnly(std::string_view from, std::string_view to) {
     platform::SetReadOnly(to, true).IgnoreError();
 }
 
-int CopyResultToRename(int copy) {
-  if (copy == kCopyDone) return kRenameDone;
-  return copy == kCopyDiskFull ? kRenameDiskFull : kRenameFailed;
+int CopyResultToRename(const platform::Status& copy) {
+  if (copy.ok()) return kRenameDone;
+  return copy.IsNoSpace() ? kRenameDiskFull : kRenameFailed;
 }
 
 // A staging folder in `folder` (ends with "\"); false when it cannot be made.

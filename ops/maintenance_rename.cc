@@ -191,7 +191,7 @@ bool Maintenance::RenamePackage(const std::string& path, const std::string& fold
   platform::Status copy = built.empty() ? platform::Status::Error("staging", folder, EIO)
                                         : platform::CopyFile(packed, built, false);
   if (!copy.ok()) {
-    if (copy.error_number() == ENOSPC || copy.error_number() == EDQUOT) *code = kRenameDiskFull;
+    if (copy.IsNoSpace()) *code = kRenameDiskFull;
     return true;
   }
   platform::FileInfo info;

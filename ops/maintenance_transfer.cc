@@ -74,27 +74,20 @@ bool TooLittleSpace(const std::string& folder, std::uint32_t need) {
   return free && *free < need;
 }
 
-// Results of copying into a staging folder.
-enum class CopyResult { kDone, kDiskFull, kFailed };
-
 // The copies into a staging folder are not flushed file by file: a move
 // flushes their volume once before it deletes any source (source_remover.h).
-CopyResult CopyOneFile(const std::string& from, const std::string& to, ProgressPump* pump) {
+platform::Status CopyOneFile(const std::string& from, const std::string& to, ProgressPump* pump) {
   platform::Status copied = platform::CopyFile(from, to, /*fail_if_exists=*/false, /*flush=*/false);
-  if (!copied.ok()) {
-    bool full = copied.error_number() == ENOSPC || copied.error_number() == EDQUOT;
-    return full ? CopyResult::kDiskFull : CopyResult::kFailed;
-  }
+  if (!copied.ok()) return copied;
   ClearReadOnly(to);
   pump->FileCopied(to);
-  return CopyResult::kDone;
+  return copied;
 }
 
-CopyResult CopyTree(const std::string& from, const std::string& to, ProgressPump* pump) {
-  int result = CopyFolderTree(from, to, true, pump->copied(), /*flush=*/false);
+platform::Status CopyTree(const std::string& from, const std::string& to, ProgressPump* pump) {
+  platform::Status copied = CopyFolderTree(from, to, true, pump->copied(), /*flush=*/false);
   pump->PumpRepaints();
-  if (result == kCopyDone) return CopyResult::kDone;
-  return result == kCopyDiskFull ? CopyResult::kDiskFull : CopyResult::kFailed;
+  return copied;
 }
 
 // True when every piece (see CopyIntoTarget) is a file or a folder itself,
@@ -282,13 +275,14 @@ Maintenance::Outcome Maintenance::CopyIntoTarget(const std::vector<std::pair<std
                                                  const std::vector<std::string>& replaced, std::size_t index,
                                                  std::size_t count, std::uint32_t estimate) {
   Staging& staging = *staging_;
-  CopyResult result = CopyResult::kFailed;
+  // The staging folder says only whether it worked.
+  platform::Status result = platform::Status::Error("staging", target_folder, EIO);
   if (staging.is_open() || staging.Open(platform::FolderWithoutBackslash(target_folder))) {
     ProgressPump pump(port_, index + 1, count, estimate);
     std::string built = staging.NewFolder();
-    result = CopyResult::kDone;
+    result = platform::Status::Ok();
     for (const auto& [from, contents] : pieces) {
-      if (result != CopyResult::kDone) break;
+      if (!result.ok()) break;
       std::string name = PathFileName(from, true);
       if (contents) {
         result = CopyTree(from, built, &pump);
@@ -298,12 +292,14 @@ Maintenance::Outcome Maintenance::CopyIntoTarget(const std::vector<std::pair<std
         result = CopyOneFile(from, built + "\\" + name, &pump);
       }
     }
-    if (result == CopyResult::kDone && !staging.CommitAndReuse(replaced)) result = CopyResult::kFailed;
+    if (result.ok() && !staging.CommitAndReuse(replaced)) {
+      result = platform::Status::Error("commit", target_folder, EIO);
+    }
   }
-  if (result == CopyResult::kDone) return Outcome::kTransferred;
+  if (result.ok()) return Outcome::kTransferred;
   staging.Discard();
   // The layout it would have replaced is still in place.
-  Say(result == CopyResult::kDiskFull ? "ERR_DISK_SIZE" : "ERR_COPY_FAILED");
+  Say(result.IsNoSpace() ? "ERR_DISK_SIZE" : "ERR_COPY_FAILED");
   return Outcome::kFailed;
 }
 

@@ -50,7 +50,7 @@ int ScanRelationFolder(std::string_view path, const std::vector<std::string>* kn
   std::string folder = RelationFolderOf(path);
   platform::FolderHandle parent, relation;
   std::string stored;
-  if (!OpenFolderOf(folder, &parent) ||
+  if (!OpenFolderOf(folder, &parent).ok() ||
       !platform::FindEntry(parent, PathFileName(folder, true), &stored).ok() ||
       !parent.OpenChild(stored, &relation).ok()) {
     return kRelationUnreadable;
@@ -242,7 +242,7 @@ std::vector<std::string> LayoutFilesLeft(std::string_view path) {
   if (kind != Kind::kLayout && kind != Kind::kSet) return left;
   std::string folder = RelationFolderOf(path);
   platform::FolderHandle parent;
-  if (!OpenFolderOf(folder, &parent)) return left;
+  if (!OpenFolderOf(folder, &parent).ok()) return left;
   std::size_t before = left.size();
   platform::Status listed = platform::ListTree(
       parent, PathFileName(folder, true),

@@ -43,7 +43,7 @@ bool Move(const std::string& from, const std::string& to) {
   platform::Status moved = platform::MoveFile(from, to);
   if (moved.ok()) return true;
   if (moved.error_number() != ENOTSUP || !IsFolder(from) || Exists(to)) return false;
-  if (CopyFolderTree(from, to, /*clear_read_only=*/false) != kCopyDone) {
+  if (!CopyFolderTree(from, to, /*clear_read_only=*/false).ok()) {
     DeleteFolderTree(to);
     return false;
   }

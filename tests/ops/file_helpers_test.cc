@@ -105,7 +105,7 @@ TEST(FileHelpersTest, CopyFolderTreeCopiesEverythingAndListsIt) {
   chmod((temp.host() / "src" / "a.jpg").c_str(), 0444);
   CountingPump pump;
   std::vector<std::string> copied;
-  ASSERT_EQ(CopyFolderTree(temp.system() + "\\src", temp.system() + "\\dst", true, &copied), kCopyDone);
+  ASSERT_TRUE(CopyFolderTree(temp.system() + "\\src", temp.system() + "\\dst", true, &copied).ok());
   EXPECT_EQ(temp.Read("dst/a.jpg"), "a");
   EXPECT_EQ(temp.Read("dst/sub/b.wav"), "bb");
   EXPECT_EQ(temp.Read("dst/sub/deeper/c.jpg"), "ccc");
@@ -120,7 +120,7 @@ TEST(FileHelpersTest, CopyFolderTreeCopiesEverythingAndListsIt) {
   temp.Write("src/a.jpg", "A");
   chmod((temp.host() / "src" / "a.jpg").c_str(), 0444);
   chmod((temp.host() / "dst" / "a.jpg").c_str(), 0644);
-  ASSERT_EQ(CopyFolderTree(temp.system() + "\\src", temp.system() + "\\dst", false), kCopyDone);
+  ASSERT_TRUE(CopyFolderTree(temp.system() + "\\src", temp.system() + "\\dst", false).ok());
   EXPECT_EQ(temp.Read("dst/a.jpg"), "A");
   EXPECT_EQ(ModeOf(temp.host() / "dst" / "a.jpg") & S_IWUSR, 0u);
 }
@@ -131,10 +131,10 @@ TEST(FileHelpersTest, CopyFolderTreeStopsAtTheFirstFailingFolder) {
   fs::create_directories(temp.host() / "src" / "2");
   ASSERT_EQ(mkfifo((temp.host() / "src" / "2" / "pipe").c_str(), 0644), 0);  // cannot be copied
   temp.Write("src/3/c.jpg", "c");
-  EXPECT_EQ(CopyFolderTree(temp.system() + "\\src", temp.system() + "\\dst", true), kCopyFailed);
+  EXPECT_FALSE(CopyFolderTree(temp.system() + "\\src", temp.system() + "\\dst", true).ok());
   EXPECT_TRUE(fs::exists(temp.host() / "dst" / "1" / "a.jpg"));
   EXPECT_FALSE(fs::exists(temp.host() / "dst" / "3"));
-  EXPECT_EQ(CopyFolderTree(temp.system() + "\\missing", temp.system() + "\\dst2", true), kCopyFailed);
+  EXPECT_FALSE(CopyFolderTree(temp.system() + "\\missing", temp.system() + "\\dst2", true).ok());
   EXPECT_FALSE(fs::exists(temp.host() / "dst2"));
 }
 
@@ -148,7 +148,7 @@ TEST(FileHelpersTest, CopyFolderTreeReportsFullDiskAndKeepsWhatWasCopied) {
   temp.Write("src/3.jpg", block);
   std::vector<std::string> copied;
   std::string destination = System(temp.host() / "card" / "KDUDL");
-  EXPECT_EQ(CopyFolderTree(temp.system() + "\\src", destination, true, &copied), kCopyDiskFull);
+  EXPECT_TRUE(CopyFolderTree(temp.system() + "\\src", destination, true, &copied).IsNoSpace());
   ASSERT_EQ(copied.size(), 2u);
   EXPECT_EQ(std::distance(fs::directory_iterator(temp.host() / "card" / "KDUDL"), fs::directory_iterator()), 2)
       << "a partial copy was left behind";
@@ -174,8 +174,10 @@ TEST(FileHelpersTest, CopyFolderTreeReportsAReadOnlyAttributeItCouldNotSet) {
   if (!card.ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(card.why_not());
   temp.Write("src/a.jpg", "a");
   chmod((temp.host() / "src").c_str(), 0555);
-  EXPECT_EQ(CopyFolderTree(temp.system() + "\\src", System(temp.host() / "card" / "KDUDL"), false), kCopyFailed);
-  EXPECT_EQ(CopyFolderTree(temp.system() + "\\src", System(temp.host() / "card" / "KDUDL2"), true), kCopyDone);
+  EXPECT_FALSE(
+      CopyFolderTree(temp.system() + "\\src", System(temp.host() / "card" / "KDUDL"), false).ok());
+  EXPECT_TRUE(
+      CopyFolderTree(temp.system() + "\\src", System(temp.host() / "card" / "KDUDL2"), true).ok());
   chmod((temp.host() / "src").c_str(), 0755);
 }
 
@@ -287,7 +289,8 @@ const std::map<std::string, std::string> kOutside{
 TEST(FileHelpersTest, CopyFolderTreeNeverFollowsAFolderSwappedForALinkMidCopy) {
   SwapFixture fixture;
   SwappingPump swap(fixture.temp.host() / "src", fixture.outside.host());
-  CopyFolderTree(fixture.temp.system() + "\\src", fixture.temp.system() + "\\dst", true);
+  CopyFolderTree(fixture.temp.system() + "\\src", fixture.temp.system() + "\\dst", true)
+      .IgnoreError();
   for (const auto& entry : fs::directory_iterator(fixture.temp.host() / "dst")) {
     EXPECT_EQ(fixture.temp.Read("dst/" + entry.path().filename().string()), "mine") << entry.path();
   }
@@ -325,9 +328,9 @@ TEST(FileHelpersTest, CopyFolderTreeCopiesOnlyLinksThatStayInItsFolder) {
   for (const Case& c : cases) {
     fs::create_directories(temp.host() / c.name);
     fs::create_symlink(c.target, temp.host() / c.name / "PIC.JPG");
-    int result =
+    platform::Status result =
         CopyFolderTree(temp.system() + "\\" + c.name, temp.system() + "\\copy-" + c.name, true);
-    EXPECT_EQ(result, c.copied ? kCopyDone : kCopyFailed) << c.name;
+    EXPECT_EQ(result.ok(), c.copied) << c.name;
     fs::path copy = temp.host() / (std::string("copy-") + c.name) / "PIC.JPG";
     EXPECT_EQ(fs::exists(copy), c.copied) << c.name;
     if (c.copied) {
@@ -336,8 +339,8 @@ TEST(FileHelpersTest, CopyFolderTreeCopiesOnlyLinksThatStayInItsFolder) {
   }
   // The tree itself a link: refused, whatever it leads to.
   fs::create_directory_symlink(outside.host(), temp.host() / "linked");
-  EXPECT_EQ(CopyFolderTree(temp.system() + "\\linked", temp.system() + "\\copy-linked", true),
-            kCopyFailed);
+  EXPECT_FALSE(
+      CopyFolderTree(temp.system() + "\\linked", temp.system() + "\\copy-linked", true).ok());
   EXPECT_FALSE(fs::exists(temp.host() / "copy-linked" / "secret.jpg"));
 }
 
@@ -351,9 +354,9 @@ TEST(FileHelpersTest, CopiesAreNeverMoreReadableThanTheirSources) {
     chmod(source.c_str(), mode);
   }
   chmod((temp.host() / "src").c_str(), 0700);
-  ASSERT_EQ(
-      CopyFolderTree(temp.system() + "\\src", temp.system() + "\\dst", /*clear_read_only=*/true),
-      kCopyDone);
+  ASSERT_TRUE(
+      CopyFolderTree(temp.system() + "\\src", temp.system() + "\\dst", /*clear_read_only=*/true)
+          .ok());
   for (mode_t mode : modes) {
     mode_t copied = ModeOf(temp.host() / "dst" / (std::to_string(mode) + ".jpg"));
     EXPECT_EQ(copied & ~mode & 0077, 0u) << std::oct << mode << " became " << copied;
@@ -412,12 +415,13 @@ TEST(FileHelpersTest, RecycleFilesTakesSystemPaths) {
   ScopedEnv data_home("XDG_DATA_HOME", (temp.host() / "data").string());
   temp.Write("work/A.usd", "a");
   temp.Write("work/A/t.jpg", "t");
-  int result = RecycleFiles({temp.system() + "\\work\\a.USD", temp.system() + "\\work\\A"});
-  int missing = RecycleFiles({temp.system() + "\\work\\gone.usd"});
-  EXPECT_EQ(result, 0);
+  platform::Status result =
+      RecycleFiles({temp.system() + "\\work\\a.USD", temp.system() + "\\work\\A"});
+  platform::Status missing = RecycleFiles({temp.system() + "\\work\\gone.usd"});
+  EXPECT_TRUE(result.ok()) << result.ToString();
   EXPECT_TRUE(fs::is_empty(temp.host() / "work"));
   EXPECT_EQ(temp.Read("data/Trash/files/A.usd"), "a");
-  EXPECT_NE(missing, 0);
+  EXPECT_FALSE(missing.ok());
 }
 
 }  // namespace
