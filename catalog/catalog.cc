@@ -91,6 +91,9 @@ void Catalog::CarryEntry(std::string_view old_path, std::string_view new_path) {
   if (new_key != old_key) ForgetEntry(new_path);  // shifts the carried entry's thumbnail too
   auto node = entries_.extract(old_key);
   node.mapped()->path = std::string(new_path);
+  if (node.mapped()->thumbnail_index > 0) {
+    thumbnails_.Relocate(node.mapped()->thumbnail_index, node.mapped()->path);
+  }
   node.mapped()->link = false;  // marked anew by the next fill of a list that shows it
   node.key() = std::move(new_key);
   entries_.insert(std::move(node));

@@ -71,7 +71,8 @@ class Catalog {
 
   // The file `old_path` now stands unchanged, with its relation folder, at
   // `new_path` (a layout moved under its own name): when `old_path` is
-  // cached its entry moves there with its thumbnail, replacing any entry
+  // cached its entry moves there with its thumbnail (read from the new place
+  // from now on), replacing any entry
   // of `new_path`, and is not built again. Otherwise does nothing.
   void CarryEntry(std::string_view old_path, std::string_view new_path);
 

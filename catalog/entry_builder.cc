@@ -111,7 +111,8 @@ std::int32_t EntryBuilder::PackageThumbnail(tsl::PackageTSL& package, std::strin
   // The bytes are read when the picture is first asked for: the package's
   // tables already checked that they lie inside it.
   if (PackageThumbnailSize(package, layout) == 0) return kNoThumbnail;
-  return AddThumbnail(ThumbnailSource{ThumbnailSource::Kind::kPackage, std::string(path), layout});
+  return AddThumbnail(
+      ThumbnailSource{ThumbnailSource::Kind::kPackage, std::string(path), {}, layout});
 }
 
 void EntryBuilder::ReadPackage(std::string_view path, CatalogEntry* entry) {
@@ -185,22 +186,8 @@ std::int32_t EntryBuilder::AddThumbnail(ThumbnailSource source) {
 
 std::int32_t EntryBuilder::ThumbnailFor(std::string_view listed_path, std::string value) {
   if (value.empty()) return kNoThumbnail;
-  if (value.starts_with(".\\")) {
-    // "." lies below every lead and trail byte of the supported code pages,
-    // so a byte search finds every ".\" and never splits a character.
-    const std::string folder = app::PathFolder(listed_path) + "\\";
-    std::string resolved;
-    for (std::size_t at = 0; at < value.size();) {
-      if (value.compare(at, 2, ".\\") == 0) {
-        resolved += folder;
-        at += 2;
-      } else {
-        resolved += value[at++];
-      }
-    }
-    value = std::move(resolved);
-  }
-  return AddThumbnail(ThumbnailSource{ThumbnailSource::Kind::kJpegFile, std::move(value), 0});
+  return AddThumbnail(ThumbnailSource{ThumbnailSource::Kind::kHeaderValue, std::string(listed_path),
+                                      std::move(value), 0});
 }
 
 }  // namespace catalog

@@ -47,9 +47,9 @@ class EntryBuilder {
   // (thumbnail 0, kind 0, no title), marked not supported.
   std::unique_ptr<CatalogEntry> Build(std::string_view path);
 
-  // A new thumbnail of the file a header value names: `value` as written,
-  // each ".\" in it standing for the folder of `listed_path`. kNoThumbnail
-  // for an empty value; its picture is blank when the file cannot be read.
+  // A new thumbnail of the file a header value names for the listed file
+  // `listed_path` (ThumbnailFilePath, thumbnail_picture.h). kNoThumbnail for
+  // an empty value; its picture is blank when the file cannot be read.
   std::int32_t ThumbnailFor(std::string_view listed_path, std::string value);
 
  private:

@@ -102,6 +102,12 @@ std::int32_t ThumbnailList::Add(ThumbnailSource source) {
   return static_cast<std::int32_t>(records_.size());
 }
 
+void ThumbnailList::Relocate(std::int32_t index, std::string listed_path) {
+  std::lock_guard lock(mutex_);
+  if (index < 1 || static_cast<std::size_t>(index) > records_.size()) return;
+  records_[static_cast<std::size_t>(index) - 1].source.listed_path = std::move(listed_path);
+}
+
 void ThumbnailList::Remove(std::int32_t index) {
   std::lock_guard lock(mutex_);
   if (index < 1 || static_cast<std::size_t>(index) > records_.size()) return;

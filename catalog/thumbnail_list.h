@@ -63,15 +63,18 @@ struct ThumbnailImage {
 // The program's placeholder picture (image 0): a blank page with a frame.
 ThumbnailImage PlaceholderImage();
 
-// Where the picture of a thumbnail comes from.
+// Where the picture of a thumbnail comes from, told by the listed file it
+// belongs to, so that it follows that file when it moves with its relation
+// folder.
 struct ThumbnailSource {
   enum class Kind : std::uint8_t {
-    kJpegFile,  // `path` names the JPEG file
-    kPackage,   // `path` names a package; the thumbnail of its layout `layout`
+    kHeaderValue,  // the JPEG file `value` names, as the header of `listed_path` wrote it
+    kPackage,      // the thumbnail of layout `layout` of the package at `listed_path`
   };
-  Kind kind = Kind::kJpegFile;
-  std::string path;  // a system path
-  std::int32_t layout = 0;
+  Kind kind = Kind::kHeaderValue;
+  std::string listed_path;  // a system path: the layout, layout set or package
+  std::string value;        // kHeaderValue: never empty
+  std::int32_t layout = 0;  // kPackage
 };
 
 class ThumbnailList {
@@ -98,6 +101,12 @@ class ThumbnailList {
   // Appends an image whose picture comes from `source`, reading nothing, and
   // returns its index.
   std::int32_t Add(ThumbnailSource source);
+
+  // The listed file of image `index` (1 <= index < size()) now stands
+  // unchanged, with its relation folder, at `listed_path`: the picture is read
+  // from there from now on. The kept picture stays; out of range does
+  // nothing.
+  void Relocate(std::int32_t index, std::string listed_path);
 
   // Removes image `index` (1 <= index < size()) with its kept picture; later
   // images move down by one. The placeholder and indexes out of range are

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/path_text.h"
 #include "platform/file.h"
 #include "sdk/image/jpeg_decoder.h"
 #include "sdk/library/tsl_error.h"
@@ -98,6 +99,23 @@ bool MakeThumbnailPicture(std::span<const std::uint8_t> bytes, ThumbnailImage* i
   return true;
 }
 
+std::string ThumbnailFilePath(std::string_view listed_path, std::string_view value) {
+  if (!value.starts_with(".\\")) return std::string(value);
+  // "." lies below every lead and trail byte of the supported code pages,
+  // so a byte search finds every ".\" and never splits a character.
+  const std::string folder = app::PathFolder(listed_path) + "\\";
+  std::string resolved;
+  for (std::size_t at = 0; at < value.size();) {
+    if (value.compare(at, 2, ".\\") == 0) {
+      resolved += folder;
+      at += 2;
+    } else {
+      resolved += value[at++];
+    }
+  }
+  return resolved;
+}
+
 std::uint32_t PackageThumbnailSize(tsl::PackageTSL& package, std::int32_t layout) {
   tsl::PTSLCountsRecord counts{};
   if (package.GetFileCounts(layout, &counts) != tsl::kOk || counts.thumbnails < 1) return 0;
@@ -107,12 +125,12 @@ std::uint32_t PackageThumbnailSize(tsl::PackageTSL& package, std::int32_t layout
 }
 
 bool MakeThumbnailPicture(const ThumbnailSource& source, ThumbnailImage* image) {
-  if (source.kind == ThumbnailSource::Kind::kJpegFile)
-    return MakeThumbnailPicture(source.path, image);
+  if (source.kind == ThumbnailSource::Kind::kHeaderValue)
+    return MakeThumbnailPicture(ThumbnailFilePath(source.listed_path, source.value), image);
   *image = ThumbnailImage::Blank();
   tsl::PackageTSL package;
   tsl::TSLPath package_path;
-  package_path.Assign(source.path);  // a path too long stays empty and fails to open
+  package_path.Assign(source.listed_path);  // a path too long stays empty and fails to open
   if (package.Open(package_path) != tsl::kOk) return false;
   const std::uint32_t size = PackageThumbnailSize(package, source.layout);
   if (size == 0) return false;

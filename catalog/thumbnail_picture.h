@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "catalog/thumbnail_list.h"
@@ -62,9 +63,15 @@ bool MakeThumbnailPicture(std::string_view path, ThumbnailImage* image);
 // read inside `bytes`.
 bool MakeThumbnailPicture(std::span<const std::uint8_t> bytes, ThumbnailImage* image);
 
-// The same for the picture `source` names: its JPEG file, or the thumbnail of
-// its layout in its package (opened for this call alone), read as
-// PackageThumbnailSize tells. Safe to call from several threads at once.
+// The JPEG file a header value names for the listed file `listed_path`:
+// `value` as written, each ".\" in it standing for the folder of
+// `listed_path` when the value begins with ".\".
+std::string ThumbnailFilePath(std::string_view listed_path, std::string_view value);
+
+// The same for the picture `source` names: the file its header value names
+// (ThumbnailFilePath), or the thumbnail of its layout in its package (opened
+// for this call alone), read as PackageThumbnailSize tells. Safe to call
+// from several threads at once.
 bool MakeThumbnailPicture(const ThumbnailSource& source, ThumbnailImage* image);
 
 // The size in bytes of the thumbnail of layout `layout` of the open

@@ -145,6 +145,13 @@ TEST_F(CatalogTest, CarryEntryKeepsTheEntryAndItsThumbnailWithoutBuildingAgain) 
   ASSERT_EQ(catalog_->GetEntry(Sys("g\\A.usd"))->thumbnail_index, 1);
   ASSERT_EQ(catalog_->GetEntry(Sys("f\\A.usd"))->thumbnail_index, 2);
   ASSERT_EQ(catalog_->GetEntry(Sys("f\\B.usd"))->thumbnail_index, 3);
+  // The layout moves with its relation folder, as a command moves it, before
+  // any picture was decoded: the picture is read from its new place.
+  std::filesystem::remove_all(dir_.host() / "g");
+  std::filesystem::rename(dir_.host() / "f", dir_.host() / "g");
+  std::filesystem::create_directories(dir_.host() / "f");
+  std::filesystem::rename(dir_.host() / "g/B.usd", dir_.host() / "f/B.usd");
+  std::filesystem::rename(dir_.host() / "g/B", dir_.host() / "f/B");
   auto before = catalog_->counts();
   catalog_->CarryEntry(Sys("f\\A.usd"), Sys("g\\A.usd"));
   EXPECT_EQ(catalog_->counts().entries_built, before.entries_built);

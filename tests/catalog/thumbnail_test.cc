@@ -174,9 +174,9 @@ void AddShades(const testing_support::TempDir& dir, int count, ThumbnailList* li
   for (int i = 0; i < count; ++i) {
     const std::string name = "t" + std::to_string(i) + ".jpg";
     WriteJpeg(dir, name, 16, 16, Shade(i), Shade(i), Shade(i));
-    ASSERT_EQ(
-        list->Add(ThumbnailSource{ThumbnailSource::Kind::kJpegFile, dir.system() + "\\" + name}),
-        i + 1);
+    const ThumbnailSource source{ThumbnailSource::Kind::kHeaderValue, dir.system() + "\\L.usd",
+                                 ".\\" + name};
+    ASSERT_EQ(list->Add(source), i + 1);
   }
 }
 
