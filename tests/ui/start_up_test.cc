@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/text_table.h"
+#include "platform/drive_table.h"
 #include "platform/single_instance.h"
 #include "tests/support/scoped_platform.h"
 #include "tests/support/temp_dir.h"
@@ -23,10 +24,18 @@
 namespace {
 
 TEST(ValidateTargetKindTest, UnusableStoredTargetsFallBackToTheLibrary) {
+  struct ForgetConfiguredDrives {
+    ~ForgetConfiguredDrives() { platform::DriveTable::Instance().Refresh(); }
+  } after_settings_are_gone;
   ui_testing::AppFixture fixture;
   testing_support::TempDir dir;
   std::filesystem::create_directories(dir.host() / "camera/DCIM");
   std::filesystem::create_directories(dir.host() / "printer");
+  // Where a card was mounted: a bare folder on the system disk, DCIM and all.
+  std::filesystem::create_directories(dir.host() / "unmounted/DCIM");
+  fixture.settings.dir().Write("config/layoutdesk/drives.conf",
+                               "N: removable " + (dir.host() / "unmounted").string() + "\n");
+  platform::DriveTable::Instance().Refresh();
   testing_support::ScopedDrive camera('K', dir.host() / "camera");
   testing_support::ScopedDrive printer('L', dir.host() / "printer");
   testing_support::ScopedDrive pulled('M', dir.host() / "pulled");  // its folder is gone
@@ -43,8 +52,10 @@ TEST(ValidateTargetKindTest, UnusableStoredTargetsFallBackToTheLibrary) {
       {app::kTargetMemoryCard, "L:\\", false, -1, app::kTargetPv, "L:\\"},  // feature off
       {app::kTargetMemoryCard, "W:\\", true, -1, app::kTargetPv, "W:\\"},   // no such drive
       {app::kTargetMemoryCard, "M:\\", true, -1, app::kTargetPv, "M:\\"},
+      {app::kTargetMemoryCard, "N:\\", true, -1, app::kTargetPv, "N:\\"},
+      {app::kTargetDsc, "N:\\", true, -1, app::kTargetPv, "N:\\"},
       {app::kTargetDsc, "K:\\", true, -1, app::kTargetDsc, "K:\\"},
-      {app::kTargetDsc, "L:\\", true, 2, app::kTargetPv, "L:\\"},  // no DCIM, wizard cancelled
+      {app::kTargetDsc, "L:\\", true, 2, app::kTargetPv, "L:\\"},   // no DCIM, wizard cancelled
       {app::kTargetDsc, "L:\\", true, 1, app::kTargetDsc, "K:\\"},  // no DCIM, another card chosen
   };
   const app::CTextTable shipped = fixture.app.text_table();
