@@ -215,15 +215,12 @@ platform::Status Maintenance::DeleteForGood(const std::vector<std::string>& piec
   // Through a staging folder the entries leave the folder all or none, and a
   // run killed half way is finished from its journal by the next recovery.
   Staging staging;
-  errno = 0;
-  if (staging.Open(PathFolder(pieces.front()))) {
-    if (staging.Commit(names)) return {};
-    return platform::Status::Error("rename", pieces.front(), errno != 0 ? errno : EIO);
-  }
-  // A card too full for a staging folder (a FAT folder needs a free cluster)
-  // must still be emptied: entry by entry, each document before the folder
-  // and set members that belong to it, so that what a failure leaves is no
-  // layout any more (a folder or a member that no layout claims).
+  if (staging.Open(PathFolder(pieces.front())) && staging.Commit(names)) return {};
+  // A card too full for a staging folder (a FAT folder needs a free cluster,
+  // a driver that cannot rename a folder copies it there) must still be
+  // emptied: entry by entry, each document before the folder and set members
+  // that belong to it, so that what a failure leaves is no layout any more
+  // (a folder or a member that no layout claims).
   std::vector<std::string> order = pieces;
   std::stable_partition(order.begin(), order.end(), [](const std::string& piece) {
     std::string extension = UpperExtensionOf(piece);

@@ -118,8 +118,9 @@ class Maintenance {
   // (command_folders.h); when another command stays busy in one, says
   // "ERR_FOLDER_BUSY" for that folder and returns false.
   bool HoldFolders(const std::vector<std::string>& folders, CommandFolders* held);
-  // Deletes the entries `pieces` of one folder for good, all or nothing,
-  // through a staging folder there; the failure names the entry at fault.
+  // Deletes the entries `pieces` of one folder for good: all or nothing
+  // through a staging folder there; where none can take them (a full card),
+  // entry by entry, documents first. The failure names the entry at fault.
   platform::Status DeleteForGood(const std::vector<std::string>& pieces);
   // Shows the text of `key` with its placeholder replaced by `argument`
   // (the card gone as for Say above).
