@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -222,6 +223,22 @@ bool CListCtrlUDL::viewportEvent(QEvent* event) {
 void CListCtrlUDL::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) setFocus(Qt::MouseFocusReason);
   QTreeView::mousePressEvent(event);
+}
+
+void CListCtrlUDL::mouseDoubleClickEvent(QMouseEvent* event) {
+  QTreeView::mouseDoubleClickEvent(event);
+  const QModelIndex index = indexAt(event->position().toPoint());
+  if (event->button() == Qt::LeftButton && index.isValid()) emit rowOpened(index.row());
+}
+
+void CListCtrlUDL::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // Taken here: the window must not see Enter (it has no default button).
+    if (currentIndex().isValid()) emit rowOpened(currentIndex().row());
+    event->accept();
+    return;
+  }
+  QTreeView::keyPressEvent(event);
 }
 
 void CListCtrlUDL::focusInEvent(QFocusEvent* event) {

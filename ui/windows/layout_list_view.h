@@ -86,12 +86,16 @@ class CListCtrlUDL : public QTreeView {
   void focusGained();
   // The selection changed by the user's hand.
   void selectionEdited();
+  // The user opened `row` (Enter on the focus row, or a double click).
+  void rowOpened(int row);
 
  protected:
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   void paintEvent(QPaintEvent* event) override;
   bool viewportEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 

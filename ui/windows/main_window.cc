@@ -86,29 +86,61 @@ CLayoutDeskDlg::~CLayoutDeskDlg() { StoreWindowState(); }
 void CLayoutDeskDlg::BuildMenus() {
   menu_bar_ = new QMenuBar(this);
   for (QMenu*& menu : top_menus_) menu = menu_bar_->addMenu(QString());
+  QMenu* const file = top_menus_[0];
+  QMenu* const edit = top_menus_[1];
+  QMenu* const view = top_menus_[2];
+  QMenu* const sort = top_menus_[3];
+  QMenu* const target = top_menus_[4];
+  QMenu* const help = top_menus_[5];
   auto add = [this](QMenu* menu, int command) {
     QAction* action = menu->addAction(QString());
-    action->setCheckable(command != kCommandExit && command != kCommandRefresh && command != kCommandManual &&
-                         command != kCommandAbout);
+    action->setCheckable(command >= kCommandTargetPv && command <= kCommandTargetDsc &&
+                         command != kCommandManual);
     connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
     actions_[command] = action;
     return action;
   };
-  add(top_menus_[0], kCommandExit);
-  QAction* refresh = add(top_menus_[1], kCommandRefresh);
-  refresh->setShortcut(QKeySequence(Qt::Key_F5));
-  refresh->setShortcutContext(Qt::WindowShortcut);
-  addAction(refresh);
-  add(top_menus_[2], kCommandSortClassification);
-  add(top_menus_[2], kCommandSortTitle);
-  add(top_menus_[2], kCommandSortPaper);
-  add(top_menus_[3], kCommandTargetPv);
-  add(top_menus_[3], kCommandTargetMemoryCard);
-  add(top_menus_[3], kCommandTargetDsc);
-  add(top_menus_[4], kCommandManual);
-  top_menus_[4]->addSeparator();
-  add(top_menus_[4], kCommandAbout);
+  // A key that acts on the window wherever its focus is; or only while a
+  // list has the focus, for the keys that act on the selected rows (Delete
+  // in the folder tree must not delete layouts the user is not looking at).
+  auto key = [this](QAction* action, const QKeySequence& sequence, bool in_lists) {
+    action->setShortcut(sequence);
+    action->setShortcutContext(in_lists ? Qt::WidgetShortcut : Qt::WindowShortcut);
+    if (!in_lists) addAction(action);
+  };
+  add(file, kCommandExit);
+  key(add(edit, kCommandMakeFolder), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), false);
+  edit->addSeparator();
+  add(edit, kCommandAdd);
+  add(edit, kCommandMove);
+  add(edit, kCommandCopy);
+  key(add(edit, kCommandDelete), QKeySequence(Qt::Key_Delete), true);
+  key(add(edit, kCommandRename), QKeySequence(Qt::Key_F2), true);
+  edit->addSeparator();
+  key(add(edit, kCommandSelectAll), QKeySequence(Qt::CTRL | Qt::Key_A), true);
+  key(add(view, kCommandRefresh), QKeySequence(Qt::Key_F5), false);
+  add(sort, kCommandSortClassification);
+  add(sort, kCommandSortTitle);
+  add(sort, kCommandSortPaper);
+  add(target, kCommandTargetPv);
+  add(target, kCommandTargetMemoryCard);
+  add(target, kCommandTargetDsc);
+  add(help, kCommandManual);
+  help->addSeparator();
+  add(help, kCommandAbout);
   for (QMenu* menu : top_menus_) connect(menu, &QMenu::aboutToShow, this, &CLayoutDeskDlg::UpdateMenus);
+  // The lists' menu holds the same items, so it shows the same keys and
+  // follows the same enabling rule.
+  context_menu_ = new QMenu(this);
+  for (int command :
+       std::initializer_list<int>{kCommandAdd, kCommandMove, kCommandCopy, kCommandDelete,
+                                  kCommandRename, 0, kCommandMakeFolder, 0, kCommandSelectAll}) {
+    if (command == 0) {
+      context_menu_->addSeparator();
+    } else {
+      context_menu_->addAction(actions_[command]);
+    }
+  }
 }
 
 void CLayoutDeskDlg::BuildControls() {
@@ -121,6 +153,13 @@ void CLayoutDeskDlg::BuildControls() {
     const ops::FocusedList which = list == local_list_ ? ops::FocusedList::kLocal : ops::FocusedList::kTarget;
     connect(list, &CListCtrlUDL::focusGained, this, [this, which] { OnListFocus(which); });
     connect(list, &CListCtrlUDL::selectionEdited, this, &CLayoutDeskDlg::UpdateButtons);
+    // The keys of the row commands work while a list has the focus.
+    for (int command : {kCommandDelete, kCommandRename, kCommandSelectAll})
+      list->addAction(actions_[command]);
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QWidget::customContextMenuRequested, this,
+            [this, list](const QPoint& pos) { ShowContextMenu(list, pos); });
+    connect(list, &CListCtrlUDL::rowOpened, this, [this, list](int row) { OpenLayout(list, row); });
   }
   local_label_ = new QLabel(client_);
   target_label_ = new QLabel(client_);
@@ -273,10 +312,18 @@ void CLayoutDeskDlg::FollowDrives() {
 
 void CLayoutDeskDlg::SetTexts() {
   setWindowTitle(UiText("TITLE_APP"));
-  const char* menu_keys[] = {"MENU_FILE", "MENU_DISPLAY", "MENU_SORT", "MENU_CHANGE_TARGET", "MENU_HELP"};
-  for (int i = 0; i < 5; ++i) top_menus_[i]->setTitle(UiText(menu_keys[i]));
+  const char* menu_keys[] = {"MENU_FILE", "MENU_EDIT",          "MENU_DISPLAY",
+                             "MENU_SORT", "MENU_CHANGE_TARGET", "MENU_HELP"};
+  for (int i = 0; i < 6; ++i) top_menus_[i]->setTitle(UiText(menu_keys[i]));
   const std::pair<int, const char*> items[] = {
       {kCommandExit, "MENU_FILE_CLOSE"},
+      {kCommandMakeFolder, "MENU_EDIT_FOLDER_MAKE"},
+      {kCommandAdd, "MENU_EDIT_ADD"},
+      {kCommandMove, "MENU_EDIT_MOVE"},
+      {kCommandCopy, "MENU_EDIT_COPY"},
+      {kCommandDelete, "MENU_EDIT_DELETE"},
+      {kCommandRename, "MENU_EDIT_NAME_CHANGE"},
+      {kCommandSelectAll, "MENU_EDIT_SELECT_ALL"},
       {kCommandRefresh, "MENU_DISPLAY_REFRESH"},
       {kCommandSortClassification, "MENU_SORT_CLASSIFICATION"},
       {kCommandSortTitle, "MENU_SORT_TITLE"},
@@ -351,6 +398,27 @@ void CLayoutDeskDlg::RunCommand(int command) {
     case kCommandTargetDsc: ChangeTarget(command); break;
     case kCommandManual: OpenManual(); break;
     case kCommandAbout: ShowAbout(); break;
+    case kCommandAdd:
+      RunMaintenance(&ops::Maintenance::Add);
+      break;
+    case kCommandCopy:
+      RunMaintenance(&ops::Maintenance::Copy);
+      break;
+    case kCommandMove:
+      RunMaintenance(&ops::Maintenance::Move);
+      break;
+    case kCommandDelete:
+      RunMaintenance(&ops::Maintenance::Delete);
+      break;
+    case kCommandRename:
+      RunMaintenance(&ops::Maintenance::ChangeName);
+      break;
+    case kCommandMakeFolder:
+      RunMaintenance(&ops::Maintenance::MakeFolder);
+      break;
+    case kCommandSelectAll:
+      SelectAllRows();
+      break;
     default: break;
   }
   UpdateMenus();
@@ -396,8 +464,10 @@ bool CLayoutDeskDlg::HighlightSelectedFolder() {
 
 void CLayoutDeskDlg::UpdateMakeFolderButton() {
   // A new folder's path must leave room for the layouts put into it.
-  make_folder_->setEnabled(!selection_.folder().empty() &&
-                           WithoutFinalBackslash(selection_.folder()).size() + 1 < 243);
+  const bool enabled =
+      !selection_.folder().empty() && WithoutFinalBackslash(selection_.folder()).size() + 1 < 243;
+  make_folder_->setEnabled(enabled);
+  actions_[kCommandMakeFolder]->setEnabled(enabled);
 }
 
 void CLayoutDeskDlg::FillLocalList(const std::string& folder) {
@@ -448,6 +518,35 @@ void CLayoutDeskDlg::UpdateButtons() {
   copy_->setEnabled(state.copy);
   delete_->setEnabled(state.remove);
   rename_->setEnabled(state.rename);
+  actions_[kCommandMove]->setEnabled(state.move);
+  actions_[kCommandAdd]->setEnabled(state.add);
+  actions_[kCommandCopy]->setEnabled(state.copy);
+  actions_[kCommandDelete]->setEnabled(state.remove);
+  actions_[kCommandRename]->setEnabled(state.rename);
+}
+
+void CLayoutDeskDlg::SelectAllRows() {
+  CListCtrlUDL* list = local_list_->hasFocus()    ? local_list_
+                       : target_list_->hasFocus() ? target_list_
+                                                  : nullptr;
+  if (list == nullptr) return;
+  OnListFocus(list == local_list_ ? ops::FocusedList::kLocal : ops::FocusedList::kTarget);
+  list->SelectAll(true);
+  UpdateButtons();
+}
+
+void CLayoutDeskDlg::ShowContextMenu(CListCtrlUDL* list, const QPoint& pos) {
+  if (CommandScope::Active()) return;
+  list->setFocus(Qt::MouseFocusReason);
+  UpdateButtons();
+  context_menu_->exec(list->viewport()->mapToGlobal(pos));
+}
+
+void CLayoutDeskDlg::OpenLayout(CListCtrlUDL* list, int row) {
+  if (CommandScope::Active()) return;
+  const std::vector<catalog::ListRow>& rows = list->list()->rows();
+  if (row < 0 || static_cast<std::size_t>(row) >= rows.size()) return;
+  emit layoutOpened(FromSystemText(rows[static_cast<std::size_t>(row)].path));
 }
 
 void CLayoutDeskDlg::ChangeTarget(int command) {

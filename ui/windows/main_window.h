@@ -50,6 +50,14 @@ enum MainCommand {
   kCommandSortClassification = 159,
   kCommandTargetDsc = 160,
   kCommandManual = 161,
+  // The Edit menu: the six commands of the buttons, and select all.
+  kCommandAdd = 162,
+  kCommandCopy = 163,
+  kCommandMove = 164,
+  kCommandDelete = 165,
+  kCommandRename = 166,
+  kCommandMakeFolder = 167,
+  kCommandSelectAll = 168,
 };
 
 class CLayoutDeskDlg : public QDialog {
@@ -124,9 +132,23 @@ class CLayoutDeskDlg : public QDialog {
   // What tells the window that cards came or went (null until Open()).
   CCardWatch* card_watch() const { return card_watch_; }
 
-  // Enables the command buttons by the focused list's selection.
+  // Enables the command buttons, and the Edit menu's items of the same
+  // commands, by the focused list's selection.
   void UpdateButtons();
 
+  // The menu a right click on either list opens (the Edit menu's items).
+  QMenu* context_menu() const { return context_menu_; }
+
+  // Opens the layout of `row` in `list` (Enter or a double click on a row).
+  // Every way of opening a layout comes here; nothing is shown yet beyond
+  // the announcement.
+  void OpenLayout(CListCtrlUDL* list, int row);
+
+ signals:
+  // A layout was opened (its system path).
+  void layoutOpened(const QString& path);
+
+ public:
   // The height of the label text in the bold font (h of the layout rules).
   int LabelTextHeight() const;
 
@@ -165,6 +187,9 @@ class CLayoutDeskDlg : public QDialog {
   void OnListFocus(ops::FocusedList list);
   void UpdateMakeFolderButton();
   void Stop(const char* key);
+  // Selects every row of the list with the keyboard focus.
+  void SelectAllRows();
+  void ShowContextMenu(CListCtrlUDL* list, const QPoint& pos);
   // After cards came or went: the tree's drives, the target list and texts.
   void FollowDrives();
 
@@ -193,7 +218,8 @@ class CLayoutDeskDlg : public QDialog {
   QToolButton* delete_ = nullptr;
   QToolButton* rename_ = nullptr;
   QProgressBar* progress_ = nullptr;
-  QMenu* top_menus_[5] = {};
+  QMenu* top_menus_[6] = {};
+  QMenu* context_menu_ = nullptr;
   std::map<int, QAction*> actions_;
   bool opened_ = false;
   bool state_stored_ = false;
