@@ -111,23 +111,38 @@ bool OnVolumeOf(const std::string& folder, const std::vector<std::pair<std::stri
   return true;
 }
 
-// Clears the read-only attribute of the file `path`, or of the folder
-// `path` and its files, as their copies would have lost it, adding the
-// sizes of the files to `*bytes`. True when all are writable.
-bool ClearReadOnlyOfEntry(const std::string& path, std::uint64_t* bytes) {
-  platform::FileInfo info;
-  if (!platform::GetFileInfo(path, &info).ok()) return false;
-  if (info.is_directory) {
-    std::vector<platform::FileInfo> entries;
-    if (!platform::FindFiles(platform::ChildPath(path, "*"), &entries).ok()) return false;
-    for (const platform::FileInfo& entry : entries) {
-      *bytes += entry.size;
-      if (entry.read_only && !SetNormalAttributes(platform::ChildPath(path, entry.name))) return false;
-    }
-  } else {
-    *bytes += info.size;
+// The owner's right to write: without it an entry is read-only.
+constexpr std::uint32_t kOwnerWrite = 0200;
+
+// Clears the read-only attribute of the regular file `name` of `folder`,
+// adding its size to `*bytes`. False for anything else, a link above all.
+bool ClearReadOnlyOfFile(platform::FolderHandle& folder, const std::string& name,
+                         std::uint64_t* bytes) {
+  platform::FileIdentity file;
+  if (!folder.IdentifyEntry(name, &file).ok() || !file.regular) return false;
+  *bytes += file.size;
+  return (file.mode & kOwnerWrite) != 0 || folder.SetMode(name, file.mode | kOwnerWrite).ok();
+}
+
+// Clears the read-only attribute of the file `name` of the folder `folder`,
+// or of the folder `name` and its files, as their copies would have lost
+// it, adding the sizes of the files to `*bytes`. The entries were renamed
+// in from a folder that others may write to: one that has become a
+// symbolic link since it was checked is refused, never followed (what it
+// leads to is none of the layout's). True when all are writable.
+bool ClearReadOnlyOfEntry(const std::string& folder, const std::string& name,
+                          std::uint64_t* bytes) {
+  platform::FolderHandle staged, relation;
+  if (!staged.Open(folder).ok()) return false;
+  if (!staged.OpenChild(name, &relation).ok()) return ClearReadOnlyOfFile(staged, name, bytes);
+  std::vector<platform::FolderHandle::Entry> entries;
+  platform::FileIdentity identity;
+  if (!relation.List(&entries).ok() || !relation.Identify(&identity).ok()) return false;
+  for (const platform::FolderHandle::Entry& entry : entries) {
+    if (!ClearReadOnlyOfFile(relation, entry.name, bytes)) return false;
   }
-  return !info.read_only || SetNormalAttributes(path);
+  return (identity.mode & kOwnerWrite) != 0 ||
+         staged.SetMode(name, identity.mode | kOwnerWrite).ok();
 }
 
 // The stored names of the layouts of the open layouts package `package`, in
@@ -319,8 +334,8 @@ std::optional<Maintenance::Outcome> Maintenance::RenameIntoTarget(
     bool writable = true;
     std::uint64_t bytes = 0;
     for (const std::string& source : sources) {
-      writable = writable &&
-                 ClearReadOnlyOfEntry(platform::ChildPath(staging.NewFolder(), PathFileName(source, true)), &bytes);
+      writable =
+          writable && ClearReadOnlyOfEntry(staging.NewFolder(), PathFileName(source, true), &bytes);
     }
     // A failed commit, as a failed attribute change, puts the layout back
     // in its old place (or, should that fail too, leaves it whole in the

@@ -89,21 +89,22 @@ bool MayStillRun(pid_t pid) {
   return state != 'Z' && state != 'X';
 }
 
-// Gives the child folder `host` of the folder `dir` the permission bits that
-// `change` makes of its present ones. The folder is opened without following
-// a link and changed through that descriptor, so a link swapped in for it
-// never passes the change on to what it points at.
+// Gives the entry `host` of the folder `dir` (a file or folder) the
+// permission bits that `change` makes of its present ones. The entry is
+// opened without following a link and changed through that descriptor, so a
+// link swapped in for it never passes the change on to what it points at.
 template <typename Change>
-std::error_code ChangeFolderMode(int dir, const std::string& host, Change change) {
-  int fd = openat(dir, host.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+std::error_code ChangeMode(int dir, const std::string& host, Change change) {
+  int fd = openat(dir, host.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return Errno(errno);
   struct stat st;
   int error = fstat(fd, &st) == 0 ? 0 : errno;
+  if (error == 0 && S_ISLNK(st.st_mode)) error = ELOOP;  // O_PATH opened the link itself
   const mode_t present = st.st_mode & 07777;
   const mode_t wanted = error == 0 ? change(present) : present;
   if (error == 0 && wanted != present) {
     // An O_PATH descriptor takes no fchmod; its /proc name names the very
-    // folder it holds.
+    // file or folder it holds.
     char self[64];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
     if (chmod(self, wanted) != 0) error = errno;
@@ -277,9 +278,20 @@ Status FolderHandle::SetMode(std::string_view name, std::uint32_t mode) {
   auto fail = [&](int error_number) { return Failure("fchmodat", name, error_number); };
   std::string host;
   if (!HostName(name, &host)) return fail(EINVAL);
-  return Status::FromErrorCode("fchmodat", name, ChangeFolderMode(fd_, host, [mode](mode_t) {
+  return Status::FromErrorCode("fchmodat", name, ChangeMode(fd_, host, [mode](mode_t) {
                                  return static_cast<mode_t>(mode & 07777);
                                }));
+}
+
+Status FolderHandle::IdentifyEntry(std::string_view name, FileIdentity* identity) const {
+  auto fail = [&](int error_number) { return Failure("fstatat", name, error_number); };
+  std::string host;
+  if (!HostName(name, &host)) return fail(EINVAL);
+  internal::CountStat();
+  struct stat st;
+  if (fstatat(fd_, host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return fail(errno);
+  *identity = IdentityOf(st);
+  return {};
 }
 
 std::string FolderHandle::TemporaryName(std::uint32_t number) {

@@ -102,8 +102,13 @@ class FolderHandle {
   Status CreateChild(std::string_view name, FolderHandle* child, FileIdentity* identity,
                      std::uint32_t mode = 0777);
 
-  // Sets the permission bits of the entry `name` (a link is followed).
+  // Sets the permission bits of the file or folder `name`; a symbolic link
+  // there is refused (ELOOP), never followed.
   Status SetMode(std::string_view name, std::uint32_t mode);
+
+  // The identity of the entry `name`, a symbolic link itself when one is
+  // there (then neither regular nor a folder's).
+  Status IdentifyEntry(std::string_view name, FileIdentity* identity) const;
 
   // Creates a new empty file under a hidden temporary name of this process,
   // open for reading and writing and locked for as long as it stays open;

@@ -25,20 +25,19 @@ std::vector<fs::path> FilesHolding(const fs::path& root, const std::string& byte
   return found;
 }
 
-// Another user's private folder, holding files named as SPRING's pictures.
+// Another user's private files: a folder of files named as SPRING's
+// pictures, and one more beside it.
+constexpr const char* kPrivate[] = {"pictures/THUMB.JPG", "pictures/PIC.JPG", "secret.jpg"};
+
 class RelationLinkTest : public MaintenanceTest {
  protected:
   void SetUp() override {
     MaintenanceTest::SetUp();
-    for (const char* name : {"THUMB.JPG", "PIC.JPG", "secret.jpg"}) {
-      chmod(outside_.Write(name, "private").c_str(), 0600);
-    }
+    for (const char* name : kPrivate) chmod(outside_.Write(name, "private").c_str(), 0600);
   }
   // Every private file where it was, and no copy of one anywhere.
   void ExpectOutsideUntouched() {
-    for (const char* name : {"THUMB.JPG", "PIC.JPG", "secret.jpg"}) {
-      EXPECT_EQ(outside_.Read(name), "private") << name;
-    }
+    for (const char* name : kPrivate) EXPECT_EQ(outside_.Read(name), "private") << name;
     EXPECT_EQ(FilesHolding(Local(), "private"), std::vector<fs::path>{});
     EXPECT_EQ(FilesHolding(card_dir_.host(), "private"), std::vector<fs::path>{});
   }
@@ -105,7 +104,7 @@ TEST_F(RelationLinkTest, ALinkThatStaysInTheLayoutsFolderIsCopiedAsItsFile) {
 TEST_F(RelationLinkTest, AddRefusesARelationFolderThatIsALink) {
   WriteLayout(Local(), "SPRING");
   fs::remove_all(Local() / "SPRING");
-  fs::create_directory_symlink(outside_.host(), Local() / "SPRING");
+  fs::create_directory_symlink(outside_.host() / "pictures", Local() / "SPRING");
   Select(local_, {"SPRING.usd"});
   ops_->Add();
   EXPECT_EQ(port_.keys, Keys{"ERR_INVALID_TSL_FILE"});
@@ -124,13 +123,42 @@ TEST_F(RelationLinkTest, ACopyNeverReadsThroughARelationFolderSwappedForALink) {
     if (swapped || progress.file.empty()) return;
     swapped = true;
     fs::rename(Local() / "SPRING", Local() / "SPRING.real");
-    fs::create_directory_symlink(outside_.host(), Local() / "SPRING");
+    fs::create_directory_symlink(outside_.host() / "pictures", Local() / "SPRING");
   };
   Select(local_, {"SPRING.usd"});
   ops_->Copy();
   ASSERT_TRUE(swapped);
   EXPECT_EQ(port_.keys, Keys{"ERR_COPY_FAILED"});
   EXPECT_FALSE(fs::exists(Card() / "SPRING.usd"));
+  ExpectOutsideUntouched();
+}
+
+// An Add on the card's own volume renames the layout's entries in. Its
+// relation folder swapped for a link after the checks used to arrive on
+// the card as that link, and the read-only attribute of the files it leads
+// to was cleared, as that of the layout's own pictures is.
+TEST_F(RelationLinkTest, AnAddByRenamingNeverTakesARelationFolderSwappedForALink) {
+  WriteLayout(Local(), "SPRING");
+  for (const char* name : {"THUMB.JPG", "PIC.JPG"})
+    chmod((outside_.host() / "pictures" / name).c_str(), 0400);
+  bool swapped = false;
+  port_.on_progress = [&](const ops::Progress&) {
+    if (swapped) return;
+    swapped = true;
+    fs::rename(Local() / "SPRING", Local() / "SPRING.real");
+    fs::create_directory_symlink(outside_.host() / "pictures", Local() / "SPRING");
+  };
+  Select(local_, {"SPRING.usd"});
+  ops_->Add();
+  ASSERT_TRUE(swapped);
+  EXPECT_EQ(port_.keys, Keys{"ERR_COPY_FAILED"});
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Card() / "SPRING")));
+  EXPECT_TRUE(fs::exists(Local() / "SPRING.usd")) << "the layout goes back to its place";
+  for (const char* name : {"THUMB.JPG", "PIC.JPG"}) {
+    struct stat st {};
+    ASSERT_EQ(stat((outside_.host() / "pictures" / name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0400u) << name;
+  }
   ExpectOutsideUntouched();
 }
 
