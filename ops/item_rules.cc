@@ -33,9 +33,8 @@ ItemDecision DecideDocument(ItemCommand command, const ItemFacts& facts, std::st
   if (facts.twin) return Refuse("ERR_INVALID_TSL_FILE");
   bool transfer = command == ItemCommand::kToTarget || command == ItemCommand::kFromTarget;
   if (transfer && !facts.has_relation_folder) return Refuse("ERR_INVALID_TSL_FILE");
-  if (command != ItemCommand::kChangeName) {
-    if (facts.relation > 0) return Refuse("ERR_UNKNOWN_FILE_IN_RELATION_FOLDER");
-    if (facts.relation < 0) return Refuse("ERR_INVALID_TSL_FILE");
+  if (command != ItemCommand::kChangeName && facts.relation != RelationCheck::kClean) {
+    return Refuse(RelationRefusal(facts.relation));
   }
   if (command == ItemCommand::kFromTarget && !facts.references_inside) {
     return Refuse("ERR_INVALID_TSL_FILE");
@@ -89,6 +88,18 @@ ItemDecision DecidePackage(ItemCommand command, const ItemFacts& facts, const Pa
 }
 
 }  // namespace
+
+std::string_view RelationRefusal(RelationCheck check) {
+  switch (check) {
+    case RelationCheck::kClean:
+      break;
+    case RelationCheck::kUnknownEntry:
+      return "ERR_UNKNOWN_FILE_IN_RELATION_FOLDER";
+    case RelationCheck::kUnreadable:
+      return "ERR_INVALID_TSL_FILE";
+  }
+  return "";
+}
 
 ItemKind KindOf(std::string_view path) {
   std::string extension = UpperExtensionOf(path);

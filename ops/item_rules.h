@@ -59,7 +59,7 @@ struct ItemFacts {
   // the target folder when the document's own name is taken there).
   bool twin = false;
   bool has_relation_folder = false;
-  int relation = kRelationClean;  // CheckRelationFolder() of the item
+  RelationCheck relation = RelationCheck::kClean;  // CheckRelationFolder() of the item
   // kFromTarget: every file the layout refers to lies in its relation folder
   // (ReferencesStayInRelationFolder), so that its package holds nothing of
   // the folders around it.
@@ -96,6 +96,9 @@ struct ItemDecision {
 
   bool go() const { return refusal.empty() && !skip; }
 };
+
+// The refusal a relation folder found so earns ("" for a clean one).
+std::string_view RelationRefusal(RelationCheck check);
 
 // The verdict of `command` on the item of `facts`; `package` is read for a
 // package only. `extra` lists the extra characters a name may hold

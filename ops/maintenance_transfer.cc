@@ -273,9 +273,9 @@ Maintenance::Outcome Maintenance::CheckReplacedInTarget(bool move, bool layout_c
     Say("ERR_RELATION_UST_FILE");
     return Outcome::kStopped;
   }
-  int check = CheckRelationFolder(target);
-  if (check != kRelationClean) {
-    Say(check > 0 ? "ERR_UNKNOWN_FILE_IN_RELATION_FOLDER" : "ERR_INVALID_TSL_FILE");
+  RelationCheck check = CheckRelationFolder(target);
+  if (check != RelationCheck::kClean) {
+    Say(RelationRefusal(check));
     return Outcome::kStopped;
   }
   return Outcome::kTransferred;
@@ -565,9 +565,8 @@ Maintenance::Outcome Maintenance::FromTargetItem(bool move, std::size_t index, s
       return stop("ERR_RELATION_UST_FILE");
     }
     if (document_replaced) {
-      int replaced_check = CheckRelationFolder(document);
-      if (replaced_check > 0) return stop("ERR_UNKNOWN_FILE_IN_RELATION_FOLDER");
-      if (replaced_check < 0) return stop("ERR_INVALID_TSL_FILE");
+      RelationCheck replaced_check = CheckRelationFolder(document);
+      if (replaced_check != RelationCheck::kClean) return stop(RelationRefusal(replaced_check));
     }
   }
 

@@ -46,17 +46,17 @@ bool ListFolder(std::string_view folder, std::vector<platform::FileInfo>* entrie
 // entry's folder, or to anything but a regular file, makes the layout
 // unusable. The folder is opened without following a link, so one in its
 // place is judged so too.
-int ScanRelationFolder(std::string_view path, const std::vector<std::string>* known) {
+RelationCheck ScanRelationFolder(std::string_view path, const std::vector<std::string>* known) {
   std::string folder = RelationFolderOf(path);
   platform::FolderHandle parent, relation;
   std::string stored;
   if (!OpenFolderOf(folder, &parent).ok() ||
       !platform::FindEntry(parent, PathFileName(folder, true), &stored).ok() ||
       !parent.OpenChild(stored, &relation).ok()) {
-    return kRelationUnreadable;
+    return RelationCheck::kUnreadable;
   }
   std::vector<platform::FolderHandle::Entry> entries;
-  if (!relation.List(&entries).ok()) return kRelationUnreadable;
+  if (!relation.List(&entries).ok()) return RelationCheck::kUnreadable;
   // Links are judged once every name is known: an unknown entry is the more
   // telling answer.
   std::vector<std::string> judged;
@@ -65,7 +65,7 @@ int ScanRelationFolder(std::string_view path, const std::vector<std::string>* kn
     if (known != nullptr &&
         (entry.kind == platform::FolderHandle::Kind::kFolder ||
          std::find(known->begin(), known->end(), Upper(child)) == known->end())) {
-      return kRelationUnknownEntry;
+      return RelationCheck::kUnknownEntry;
     }
     if (entry.kind == platform::FolderHandle::Kind::kLink ||
         entry.kind == platform::FolderHandle::Kind::kOther) {
@@ -74,9 +74,9 @@ int ScanRelationFolder(std::string_view path, const std::vector<std::string>* kn
   }
   for (const std::string& child : judged) {
     if (tsl::CheckRelatedFile(child, path) != tsl::RelatedFileProblem::kNone)
-      return kRelationUnreadable;
+      return RelationCheck::kUnreadable;
   }
-  return kRelationClean;
+  return RelationCheck::kClean;
 }
 
 // Size (low 32 bits) plus allowance of the file `path`; false when missing.
@@ -179,28 +179,29 @@ bool ReferencesStayInRelationFolder(std::string_view path) {
   return true;
 }
 
-int CheckRelationFolder(std::string_view path) {
+RelationCheck CheckRelationFolder(std::string_view path) {
   std::vector<std::string> known;
   switch (KindOf(path)) {
     case Kind::kLayout:
-      if (!CollectReferencedFiles(path, &known)) return kRelationUnreadable;
-      if (!HasRelationFolder(path)) return kRelationClean;
+      if (!CollectReferencedFiles(path, &known)) return RelationCheck::kUnreadable;
+      if (!HasRelationFolder(path)) return RelationCheck::kClean;
       break;
     case Kind::kSet:
       if (!CollectSetReferencedFiles(path, &known) || !HasRelationFolder(path)) {
-        return kRelationUnreadable;
+        return RelationCheck::kUnreadable;
       }
       break;
     case Kind::kPackage:
-      return kRelationClean;
+      return RelationCheck::kClean;
     case Kind::kOther:
-      return kRelationUnreadable;
+      return RelationCheck::kUnreadable;
   }
   return ScanRelationFolder(path, &known);
 }
 
 bool RelationLinksArePackable(std::string_view path) {
-  return !IsFolder(RelationFolderOf(path)) || ScanRelationFolder(path, nullptr) == kRelationClean;
+  return !IsFolder(RelationFolderOf(path)) ||
+         ScanRelationFolder(path, nullptr) == RelationCheck::kClean;
 }
 
 std::uint32_t EstimateLayoutSize(std::string_view path, bool allowance) {

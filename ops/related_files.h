@@ -57,17 +57,18 @@ bool CollectSetReferencedFiles(std::string_view path, std::vector<std::string>* 
 // be read. A card layout that names other files would have them packed.
 bool ReferencesStayInRelationFolder(std::string_view path);
 
-// Results of CheckRelationFolder().
-enum : int { kRelationClean = 0, kRelationUnknownEntry = 1, kRelationUnreadable = -1 };
+// What CheckRelationFolder() found: a finding about the layout, not a
+// failure of a call.
+enum class RelationCheck { kClean, kUnknownEntry, kUnreadable };
 
 // Examines the relation folder of the entry `path` (not descending):
-// kRelationUnknownEntry when it holds a folder or a file its layout does not
-// refer to; kRelationUnreadable when the layout (or a set member) cannot be
-// read, a layout set has no relation folder, the extension is none of the
-// three, or a link fails pack's rule for related files (RelationLinksArePackable);
-// else kRelationClean (also for a layout document without a relation
-// folder, and for every package).
-int CheckRelationFolder(std::string_view path);
+// kUnknownEntry when it holds a folder or a file its layout does not refer
+// to; kUnreadable when the layout (or a set member) cannot be read, a layout
+// set has no relation folder, the extension is none of the three, or a link
+// fails pack's rule for related files (RelationLinksArePackable); else
+// kClean (also for a layout document without a relation folder, and for
+// every package).
+RelationCheck CheckRelationFolder(std::string_view path);
 
 // Pack's rule for related files, applied to the links of the relation
 // folder of the entry `path`: false when that folder is itself a symbolic

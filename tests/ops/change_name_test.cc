@@ -48,7 +48,8 @@ TEST_F(MaintenanceTest, CameraSetRenameFollowsTheStemEverywhere) {
   EXPECT_NE(set.find("HdFilename=XYZXYZ01.usd"), std::string::npos) << set;
   EXPECT_NE(set.find("HdDSCThumbnail=.\\XYZXYZ_1\\XYZXYZ_1.JPG"), std::string::npos) << set;
   EXPECT_NE(tree["XYZXYZ01.USD"].find("HdThumbnail=.\\XYZXYZ_1\\ABCDEF01.JPG"), std::string::npos);
-  EXPECT_EQ(ops::CheckRelationFolder(local_dir_.system() + "\\XYZXYZ_1.usm"), ops::kRelationClean);
+  EXPECT_EQ(ops::CheckRelationFolder(local_dir_.system() + "\\XYZXYZ_1.usm"),
+            ops::RelationCheck::kClean);
 }
 
 TEST_F(MaintenanceTest, DiskFullWhileRenamingLeavesTheOldLayoutAlone) {
@@ -146,7 +147,7 @@ TEST_F(MaintenanceTest, ChangeNameOfAPackageRenamesInsideAndKeepsItsAttributes) 
   renamed.Assign(local_dir_.system() + "\\SUMMER.fdp");
   into.Assign(work.path());
   ASSERT_EQ(tsl::PackageTSL::Unpack(renamed, into, &warning), 0);
-  EXPECT_EQ(ops::CheckRelationFolder(work.path() + "\\SUMMER.usd"), ops::kRelationClean);
+  EXPECT_EQ(ops::CheckRelationFolder(work.path() + "\\SUMMER.usd"), ops::RelationCheck::kClean);
   EXPECT_TRUE(ops::IsFile(work.path() + "\\SUMMER\\THUMB.JPG"));
 }
 

@@ -50,37 +50,38 @@ class RelatedFilesTest : public ::testing::Test {
 };
 
 TEST_F(RelatedFilesTest, CheckRelationFolderFindsUnknownEntries) {
-  EXPECT_EQ(CheckRelationFolder(Sys("SPRING.usd")), kRelationClean);  // names differ only in case
-  EXPECT_EQ(CheckRelationFolder(Sys("ABCDEF_1.usm")), kRelationClean);
-  EXPECT_EQ(CheckRelationFolder(Sys("ANY.fdp")), kRelationClean);
-  EXPECT_EQ(CheckRelationFolder(Sys("SPRING.txt")), kRelationUnreadable);
+  EXPECT_EQ(CheckRelationFolder(Sys("SPRING.usd")),
+            RelationCheck::kClean);  // names differ only in case
+  EXPECT_EQ(CheckRelationFolder(Sys("ABCDEF_1.usm")), RelationCheck::kClean);
+  EXPECT_EQ(CheckRelationFolder(Sys("ANY.fdp")), RelationCheck::kClean);
+  EXPECT_EQ(CheckRelationFolder(Sys("SPRING.txt")), RelationCheck::kUnreadable);
 
   temp_.Write("SPRING/notes.txt", "x");
-  EXPECT_EQ(CheckRelationFolder(Sys("SPRING.usd")), kRelationUnknownEntry);
+  EXPECT_EQ(CheckRelationFolder(Sys("SPRING.usd")), RelationCheck::kUnknownEntry);
   fs::remove(temp_.host() / "SPRING/notes.txt");
   fs::create_directory(temp_.host() / "SPRING/empty");
-  EXPECT_EQ(CheckRelationFolder(Sys("SPRING.usd")), kRelationUnknownEntry);
+  EXPECT_EQ(CheckRelationFolder(Sys("SPRING.usd")), RelationCheck::kUnknownEntry);
   // A folder is unknown even under the name of a picture the layout uses.
   fs::remove(temp_.host() / "SPRING/empty");
   fs::remove(temp_.host() / "SPRING/A.JPG");
   fs::create_directory(temp_.host() / "SPRING/A.JPG");
-  EXPECT_EQ(CheckRelationFolder(Sys("SPRING.usd")), kRelationUnknownEntry);
+  EXPECT_EQ(CheckRelationFolder(Sys("SPRING.usd")), RelationCheck::kUnknownEntry);
 
   temp_.Write("ABCDEF_1/stray.jpg", "x");
-  EXPECT_EQ(CheckRelationFolder(Sys("ABCDEF_1.usm")), kRelationUnknownEntry);
+  EXPECT_EQ(CheckRelationFolder(Sys("ABCDEF_1.usm")), RelationCheck::kUnknownEntry);
 }
 
 TEST_F(RelatedFilesTest, CheckRelationFolderWithoutFolderOrUnreadable) {
   // A layout whose thumbnail lies elsewhere and that has no relation folder.
   temp_.Write("LONE.usd", Layout(".\\ELSE\\thumb.jpg"));
-  EXPECT_EQ(CheckRelationFolder(Sys("LONE.usd")), kRelationClean);
+  EXPECT_EQ(CheckRelationFolder(Sys("LONE.usd")), RelationCheck::kClean);
   temp_.Write("LONESET.usm", "[HEADER]\r\nHdClassification=00.01\r\n");
-  EXPECT_EQ(CheckRelationFolder(Sys("LONESET.usm")), kRelationUnreadable);
+  EXPECT_EQ(CheckRelationFolder(Sys("LONESET.usm")), RelationCheck::kUnreadable);
   temp_.Write("BROKEN.usd", "[HEADER]\r\nHdRevision=9.00\r\n");
-  EXPECT_EQ(CheckRelationFolder(Sys("BROKEN.usd")), kRelationUnreadable);
+  EXPECT_EQ(CheckRelationFolder(Sys("BROKEN.usd")), RelationCheck::kUnreadable);
   // A set whose member cannot be read.
   temp_.Write("ABCDEF02.usd", "[HEADER]\r\nHdRevision=9.00\r\n");
-  EXPECT_EQ(CheckRelationFolder(Sys("ABCDEF_1.usm")), kRelationUnreadable);
+  EXPECT_EQ(CheckRelationFolder(Sys("ABCDEF_1.usm")), RelationCheck::kUnreadable);
 }
 
 TEST_F(RelatedFilesTest, CollectedPathsAreUpperCasedAndComplete) {
