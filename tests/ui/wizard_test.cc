@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QStandardItemModel>
+#include <QTest>
 #include <filesystem>
 
+#include "tests/support/capability.h"
+#include "tests/support/scoped_mount.h"
 #include "tests/support/scoped_platform.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/ui_test_support.h"
@@ -110,6 +113,28 @@ TEST(MemoryCardWizardTest, OffersTheCardInUseElseTheFirstRemovableDriveWithACard
     ASSERT_GE(e, 0);
     EXPECT_FALSE(qobject_cast<QStandardItemModel*>(box->model())->item(e)->isEnabled());
   }
+}
+
+// A card put in while the wizard shows its list: no Rescan needed.
+TEST(MemoryCardWizardTest, TheDriveListFollowsACardPutIn) {
+  struct ForgetConfiguredDrives {
+    ~ForgetConfiguredDrives() { platform::DriveTable::Instance().Refresh(); }
+  } after_settings_are_gone;
+  ui_testing::AppFixture fixture;
+  testing_support::TempDir dir;
+  const std::filesystem::path reader = dir.host() / "reader";
+  std::filesystem::create_directories(reader);
+  fixture.settings.dir().Write("config/layoutdesk/drives.conf",
+                               "E: removable " + reader.string() + "\n");
+  CMemoryCardWizard wizard;
+  wizard.PressOk();
+  ui::CDriveComboBox* box = wizard.drive_selector();
+  auto* items = qobject_cast<QStandardItemModel*>(box->model());
+  ASSERT_FALSE(items->item(box->findText("E:\\"))->isEnabled());
+  testing_support::ScopedMount card(testing_support::ScopedMount::Kind::kTmpfs, reader, 1 << 20);
+  if (!card.ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(card.why_not());
+  QTRY_VERIFY_WITH_TIMEOUT(items->item(box->findText("E:\\"))->isEnabled(), 10000);
+  EXPECT_EQ(wizard.ChosenDrive(), "C:\\");  // what the user chose stays chosen
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "app/layout_desk_app.h"
 #include "platform/file_system.h"
+#include "ui/windows/card_watch.h"
 #include "ui/windows/dialog_font.h"
 #include "ui/windows/dialog_units.h"
 #include "ui/windows/folder_tree.h"
@@ -54,6 +55,12 @@ CMemoryCardWizard::CMemoryCardWizard(QWidget* parent) : QDialog(parent) {
   connect(ok_, &QPushButton::clicked, this, &CMemoryCardWizard::PressOk);
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
   connect(rescan_, &QPushButton::clicked, this, &CMemoryCardWizard::Rescan);
+  // A card put in or pulled while the list is shown appears or goes without
+  // Rescan.
+  auto* cards = new CCardWatch(this);
+  connect(cards, &CCardWatch::drivesChanged, this, [this] {
+    if (page2_opened_) Rescan();
+  });
   ShowPage1();
 }
 

@@ -2,7 +2,8 @@
 //
 // Two pages in one frame, one after the other and no way back: page 1
 // explains what to do, page 2 offers the drive selector with a rescan
-// button, the card in use (else the first removable drive) chosen. OK on
+// button, the card in use (else the first removable drive) chosen; the list
+// also follows cards put in or pulled while it is shown. OK on
 // page 2 accepts the chosen drive unless its card is gone ("ERR_SELETED_DRIVE",
 // and the list is read again) or its layout folder is the folder the caller
 // compares with (the one the folder tree shows).
