@@ -11,6 +11,7 @@
 #include "platform/code_page.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
+#include "platform/folder_handle.h"
 #include "platform/ini_reader.h"
 
 namespace ops {
@@ -36,6 +37,23 @@ std::size_t ReplaceFrom(std::string* line, std::size_t from, std::string_view ol
   if (at == std::string::npos) return at;
   line->replace(at, old_text.size(), new_text);
   return at + new_text.size();
+}
+
+// Takes from the new document `out`, at `path`, the group and other rights
+// its source `in` lacks: a document written anew is never more readable
+// than the one it replaces.
+std::error_code NarrowToSource(const platform::File& in, const platform::File& out,
+                               std::string_view path) {
+  platform::FileIdentity source, made;
+  if (!platform::IdentifyAtOpen(in, &source).ok() || !platform::IdentifyFile(out, &made).ok()) {
+    return std::make_error_code(std::errc::io_error);
+  }
+  const std::uint32_t narrowed = made.mode & (source.mode | ~std::uint32_t{0077});
+  if (narrowed == made.mode) return {};
+  platform::FolderHandle folder;
+  platform::Status opened = OpenFolderOf(path, &folder);
+  if (!opened.ok()) return opened.code();
+  return folder.SetMode(PathFileName(path, true), narrowed).code();
 }
 
 // Reads `source` line by line, lets `edit` change each, writes the lines to
@@ -65,6 +83,7 @@ int Rewrite(std::string_view source, std::string_view destination, Edit&& edit) 
   platform::File out;
   if (std::error_code error = out.Open(destination, platform::File::Mode::kCreateNew)) return ErrorResult(error);
   std::error_code error = out.Write(written.data(), written.size(), &done);
+  if (!error) error = NarrowToSource(in, out, destination);
   if (!error) error = out.Close();
   if (error) {
     out.Close();

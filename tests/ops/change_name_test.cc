@@ -86,6 +86,24 @@ TEST_F(MaintenanceTest, ChangeNameOfALayoutRetriesUntilTheNameIsGood) {
   EXPECT_EQ(port_.tree, (Keys{"remove " + local_dir_.system() + "\\SPRING", "existing NINECHAR"}));
 }
 
+// A renamed layout is written anew; its files used to get the permissions
+// of any new file, so a private layout became readable by everyone.
+TEST_F(MaintenanceTest, ChangeNameKeepsAPrivateLayoutPrivate) {
+  WriteLayout(Local(), "SPRING");
+  for (const char* name : {"SPRING.usd", "SPRING/PIC.JPG", "SPRING/THUMB.JPG"})
+    chmod((Local() / name).c_str(), 0600);
+  chmod((Local() / "SPRING").c_str(), 0700);
+  port_.names = {"SUMMER"};
+  Select(local_, {"SPRING.usd"});
+  ops_->ChangeName();
+  EXPECT_EQ(port_.keys, Keys{});
+  for (const char* name : {"SUMMER.usd", "SUMMER/PIC.JPG", "SUMMER/THUMB.JPG", "SUMMER"}) {
+    struct stat st {};
+    ASSERT_EQ(stat((Local() / name).c_str(), &st), 0) << name;
+    EXPECT_EQ(st.st_mode & 0077, 0u) << name;
+  }
+}
+
 TEST_F(MaintenanceTest, ChangeNameOfALayoutWithoutItsFolderSaysTheLayoutIsUnusable) {
   WriteLayout(Local(), "SPRING");
   fs::remove_all(Local() / "SPRING");
