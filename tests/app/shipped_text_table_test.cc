@@ -121,6 +121,7 @@ TEST(ShippedTextTableTest, EveryKeyHasAText) {
       "MENU_EDIT_DELETE",
       "MENU_EDIT_NAME_CHANGE",
       "MENU_EDIT_SELECT_ALL",
+      "TITLE_FOLDER_TREE",
   };
   app::CTextTable table = ShippedTable();
   for (const char* key : keys) EXPECT_FALSE(table.GetText(key).empty()) << key;

@@ -150,7 +150,8 @@ TEST_F(LayoutListTest, ColumnsHaveTheirWidthsAndHeadingsAndADividerDoubleClickCh
   EXPECT_EQ(view.columnWidth(1), 96);
 }
 
-TEST_F(LayoutListTest, TheTipOfARowListsItsPapersAndOutsideTheRowsThereIsNone) {
+TEST_F(LayoutListTest,
+       TheTipOfARowGivesItsWholeTitleFileNameAndPapersAndOutsideTheRowsThereIsNone) {
   CListCtrlUDL view(&list_, &resources_);
   view.SetUp(780);
   view.resize(420, 600);
@@ -161,9 +162,9 @@ TEST_F(LayoutListTest, TheTipOfARowListsItsPapersAndOutsideTheRowsThereIsNone) {
     if (list_.rows()[row].path == Path("SPRING.usd")) spring = row;
   }
   ASSERT_GE(spring, 0);
-  const std::string tip = catalog_.GetEntry(Path("SPRING.usd"))->tip;
-  ASSERT_FALSE(tip.empty());
-  QString expected = QString::fromStdString(tip);
+  const catalog::CatalogEntry* entry = catalog_.GetEntry(Path("SPRING.usd"));
+  ASSERT_FALSE(entry->tip.empty());
+  QString expected = QString::fromStdString(entry->title + "\nSPRING.usd\n" + entry->tip);
   expected.replace("\r\n", "\n");
   EXPECT_EQ(view.TipAt(view.GeometryOfRow(spring).row.center()), expected);
   EXPECT_EQ(view.TipAt(QPoint(10, view.viewport()->height() - 2)), "");

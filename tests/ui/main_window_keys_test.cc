@@ -2,6 +2,7 @@
 // the lists' menu, the keys of the commands, opening a layout, Tab.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -173,6 +174,80 @@ TEST_F(MainWindowKeysTest, EnterAndADoubleClickOpenTheRowAndTheWindowStaysOpen) 
   EXPECT_EQ(opened[0][0].toString().toStdString(), list->list()->rows()[1].path);
   EXPECT_EQ(opened[1][0].toString().toStdString(), window_.target_list()->list()->rows()[0].path);
   EXPECT_TRUE(window_.isVisible());
+}
+
+TEST_F(MainWindowKeysTest,
+       TabReachesEveryEnabledControlInOrderShowingTheFocusAndKeepsTheSelection) {
+  CListCtrlUDL* list = window_.local_list();
+  ClickRow(list, 1);
+  window_.tree()->setFocus(Qt::TabFocusReason);
+  // Move acts on the target's selection: with a local row selected it is
+  // disabled and skipped.
+  const std::vector<QWidget*> expected = {window_.button(1005),  list,
+                                          window_.button(1002),  window_.button(1010),
+                                          window_.button(1003),  window_.button(1008),
+                                          window_.target_list(), window_.tree()};
+  std::vector<QWidget*> reached;
+  QWidget* previous = window_.tree();
+  QImage previous_focused = previous->grab().toImage();
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* now = QApplication::focusWidget();
+    reached.push_back(now);
+    // The focus shows: the control left looks different without it.
+    EXPECT_NE(previous->grab().toImage(), previous_focused) << "control " << i;
+    previous = now;
+    previous_focused = now->grab().toImage();
+    EXPECT_EQ(list->list()->SelectedRows(), std::vector<int>{1}) << "control " << i;
+  }
+  EXPECT_EQ(reached, expected);
+
+  // Space on the target list's focus row selects it: the commands move
+  // there and the local selection goes, as after a click.
+  window_.target_list()->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(window_.target_list(), Qt::Key_Space);
+  EXPECT_EQ(window_.target_list()->list()->SelectedRows(), std::vector<int>{0});
+  EXPECT_EQ(window_.focused_list(), ops::FocusedList::kTarget);
+  EXPECT_TRUE(list->list()->SelectedRows().empty());
+  EXPECT_TRUE(window_.button(1007)->isEnabled());
+  EXPECT_FALSE(window_.button(1002)->isEnabled());
+}
+
+TEST_F(MainWindowKeysTest, AssistiveToolsSeeAWindowNamedControlsAndRowsInWords) {
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&window_);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->role(), QAccessible::Window);
+  const std::pair<QWidget*, std::string> names[] = {
+      {window_.tree(), fixture_.Text("TITLE_FOLDER_TREE")},
+      {window_.local_list(), fixture_.Text("TITLE_UDLLIT1")},
+      {window_.target_list(), fixture_.Text("TITLE_UDLLIT2")},
+      {window_.button(1005), "New folder"},
+      {window_.button(1007), "Move to the selected folder"},
+      {window_.button(1002), "Add to the target"},
+      {window_.button(1010), "Copy"},
+      {window_.button(1003), "Delete"},
+      {window_.button(1008), "Rename"},
+  };
+  for (const auto& [widget, name] : names) {
+    QAccessibleInterface* control = QAccessible::queryAccessibleInterface(widget);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->text(QAccessible::Name).toStdString(), name);
+  }
+
+  // The target's one row: the library's SPRING.
+  QAccessibleInterface* target = QAccessible::queryAccessibleInterface(window_.target_list());
+  ASSERT_NE(target->tableInterface(), nullptr);
+  QAccessibleInterface* cell = target->tableInterface()->cellAt(0, 1);
+  ASSERT_NE(cell, nullptr);
+  const catalog::CatalogEntry* entry = window_.target_list()->layout_model()->EntryAt(0);
+  ASSERT_NE(entry, nullptr);
+  const QString text = cell->text(QAccessible::Name);
+  const std::string first_paper = entry->tip.substr(0, entry->tip.find("\r\n"));
+  ASSERT_FALSE(first_paper.empty());
+  for (const std::string& part : {entry->title, std::string("SPRING.usd"), first_paper}) {
+    EXPECT_TRUE(text.contains(QString::fromStdString(part)))
+        << text.toStdString() << " lacks " << part;
+  }
 }
 
 }  // namespace

@@ -47,6 +47,10 @@ const catalog::CatalogEntry* LayoutListModel::EntryAt(int row) const {
 }
 
 QVariant LayoutListModel::data(const QModelIndex& index, int role) const {
+  if (role == Qt::AccessibleTextRole) {
+    // A screen reader reads one cell: each gives what the whole row shows.
+    return RowTextLines(EntryAt(index.row())).join(QStringLiteral(", "));
+  }
   if (role != Qt::DisplayRole || index.column() != 1) return QVariant();
   const catalog::CatalogEntry* entry = EntryAt(index.row());
   return entry != nullptr ? FromSystemText(entry->title) : QString();
@@ -243,7 +247,7 @@ void CListCtrlUDL::keyPressEvent(QKeyEvent* event) {
 
 void CListCtrlUDL::focusInEvent(QFocusEvent* event) {
   QTreeView::focusInEvent(event);
-  emit focusGained();
+  emit focusGained(event->reason());
   viewport()->update();
 }
 

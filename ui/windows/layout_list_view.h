@@ -6,8 +6,9 @@
 // keep the same selection and focus row both ways: what the user selects is
 // written to the list, and after a fill or sort the view shows what the list
 // holds. Pressing a mouse button gives the list the keyboard focus; gaining
-// it is announced so that the window can deselect the other list. A row's
-// tool tip lists its papers and margins.
+// it is announced with its reason, so that the window can deselect the other
+// list after a click but not after Tab. A row's tool tip and accessible text
+// give its title, file name, papers and margins.
 #ifndef LAYOUTDESK_UI_WINDOWS_LAYOUT_LIST_VIEW_H_
 #define LAYOUTDESK_UI_WINDOWS_LAYOUT_LIST_VIEW_H_
 
@@ -20,7 +21,8 @@
 
 namespace ui {
 
-// The rows of a LayoutList as a table model (the title as display text).
+// The rows of a LayoutList as a table model (the title as display text, the
+// whole row in words as accessible text).
 //
 // The model shows the rows it last announced, not the list's live rows: the
 // catalog refills and commands edit the list while the event loop runs
@@ -82,8 +84,8 @@ class CListCtrlUDL : public QTreeView {
   RowGeometry GeometryOfRow(int row) const;
 
  signals:
-  // The list received the keyboard focus.
-  void focusGained();
+  // The list received the keyboard focus for `reason`.
+  void focusGained(Qt::FocusReason reason);
   // The selection changed by the user's hand.
   void selectionEdited();
   // The user opened `row` (Enter on the focus row, or a double click).

@@ -92,10 +92,17 @@ void PaintLayoutRow(QPainter* painter, const RowGeometry& geometry, const catalo
   painter->restore();
 }
 
+QStringList RowTextLines(const catalog::CatalogEntry* entry) {
+  if (entry == nullptr) return QStringList();
+  QStringList lines = {FromSystemText(entry->title), FromSystemText(entry->name)};
+  if (!entry->tip.empty()) lines += FromSystemText(entry->tip).split(QStringLiteral("\r\n"));
+  return lines;
+}
+
 QString RowTip(const catalog::CatalogEntry* entry, const QFont& font, int max_width) {
   if (entry == nullptr) return QString();
   const QFontMetrics metrics(font);
-  QStringList lines = FromSystemText(entry->tip).split(QStringLiteral("\r\n"));
+  QStringList lines = RowTextLines(entry);
   for (QString& line : lines) line = metrics.elidedText(line, Qt::ElideRight, max_width);
   return lines.join(QLatin1Char('\n'));
 }

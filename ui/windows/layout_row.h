@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include "catalog/catalog_entry.h"
 #include "ui/windows/list_resources.h"
@@ -44,7 +45,11 @@ void PaintLayoutRow(QPainter* painter, const RowGeometry& geometry, const catalo
 // The marker kinds of the margin bits `value` holds, in drawing order.
 std::vector<MarkerKind> MarkersOf(std::int32_t value);
 
-// The tool tip of `entry`: its tip lines, each cut to `max_width` pixels in
+// What the row of `entry` says in words: its title, its file name, then one
+// line per paper with its margin kinds. Empty for no entry.
+QStringList RowTextLines(const catalog::CatalogEntry* entry);
+
+// The tool tip of `entry`: its text lines, each cut to `max_width` pixels in
 // `font`. Empty for no entry.
 QString RowTip(const catalog::CatalogEntry* entry, const QFont& font, int max_width);
 

@@ -1,5 +1,7 @@
 #include "ui/windows/main_window.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -49,6 +51,17 @@ class MainClientArea : public QWidget {
 
 namespace {
 
+// The main window is run as a dialog but is the program's window: assistive
+// tools must present it as one (a dialog role makes them announce a
+// passing question and look for its OK button).
+QAccessibleInterface* MainWindowAccessible(const QString& class_name, QObject* object) {
+  if (class_name != QLatin1String(CLayoutDeskDlg::staticMetaObject.className()) ||
+      !object->isWidgetType()) {
+    return nullptr;
+  }
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
 std::string WithoutFinalBackslash(std::string path) {
   platform::TrimTrailingBackslashes(&path, 3);
   if (path.size() == 3 && path[1] == ':' && path.back() == '\\') path.pop_back();
@@ -74,6 +87,11 @@ CLayoutDeskDlg::CLayoutDeskDlg(app::CLayoutDeskApp* app, QWidget* parent)
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                  Qt::WindowCloseButtonHint);
   setMinimumSize(kMinimumWidth, kMinimumHeight);
+  static const bool accessible_installed = [] {
+    QAccessible::installFactory(MainWindowAccessible);
+    return true;
+  }();
+  (void)accessible_installed;
   normal_font_ = QApplication::font();
   bold_font_ = normal_font_;
   bold_font_.setWeight(QFont::Bold);
@@ -151,8 +169,13 @@ void CLayoutDeskDlg::BuildControls() {
   for (CListCtrlUDL* list : {local_list_, target_list_}) {
     list->setFont(normal_font_);
     const ops::FocusedList which = list == local_list_ ? ops::FocusedList::kLocal : ops::FocusedList::kTarget;
-    connect(list, &CListCtrlUDL::focusGained, this, [this, which] { OnListFocus(which); });
-    connect(list, &CListCtrlUDL::selectionEdited, this, &CLayoutDeskDlg::UpdateButtons);
+    // A click moves the selection to the list clicked; Tab only moves the
+    // keyboard there, so that it can go on to the buttons of the selection.
+    connect(list, &CListCtrlUDL::focusGained, this, [this, which](Qt::FocusReason reason) {
+      if (reason == Qt::MouseFocusReason) OnListFocus(which);
+    });
+    connect(list, &CListCtrlUDL::selectionEdited, this,
+            [this, which] { OnSelectionEdited(which); });
     // The keys of the row commands work while a list has the focus.
     for (int command : {kCommandDelete, kCommandRename, kCommandSelectAll})
       list->addAction(actions_[command]);
@@ -194,6 +217,11 @@ void CLayoutDeskDlg::BuildControls() {
   progress_->hide();
   tree_->setFont(normal_font_);
   connect(tree_, &CFolderTreeCtrl::selectionChanged, this, &CLayoutDeskDlg::OnTreeSelectionChanged);
+  // Tab goes left to right, and down the button column between the lists.
+  QWidget* const tab_order[] = {tree_, make_folder_, local_list_, move_,       add_,
+                                copy_, delete_,      rename_,     target_list_};
+  for (std::size_t i = 1; i < std::size(tab_order); ++i)
+    setTabOrder(tab_order[i - 1], tab_order[i]);
 }
 
 QToolButton* CLayoutDeskDlg::button(int id) const {
@@ -345,6 +373,21 @@ void CLayoutDeskDlg::SetTexts() {
     button->setText(text);
     button->setToolTip(text.left(80));
   }
+  // The buttons' texts carry arrows; their names are the menu items' words.
+  const std::pair<QToolButton*, int> named[] = {
+      {make_folder_, kCommandMakeFolder},
+      {move_, kCommandMove},
+      {add_, kCommandAdd},
+      {copy_, kCommandCopy},
+      {delete_, kCommandDelete},
+      {rename_, kCommandRename},
+  };
+  for (const auto& [button, command] : named) {
+    button->setAccessibleName(actions_[command]->iconText());  // without the mnemonic
+  }
+  tree_->setAccessibleName(UiText("TITLE_FOLDER_TREE"));
+  local_list_->setAccessibleName(local_label_->text());
+  target_list_->setAccessibleName(UiText("TITLE_UDLLIT2"));
 }
 
 void CLayoutDeskDlg::SetTargetTexts() {
@@ -485,6 +528,17 @@ void CLayoutDeskDlg::FillTargetList(const std::string& folder) {
     CommandScope scope;
     target_model_.SetFolder(folder);
     target_list_->Fill();
+  }
+  UpdateButtons();
+}
+
+void CLayoutDeskDlg::OnSelectionEdited(ops::FocusedList list) {
+  // Rows selected by keys in a list reached by Tab: the commands now act on
+  // this list, and the other one loses its selection as after a click.
+  const CListCtrlUDL* view = list == ops::FocusedList::kLocal ? local_list_ : target_list_;
+  if (maintenance_.focus() != list && !view->list()->SelectedRows().empty()) {
+    OnListFocus(list);
+    return;
   }
   UpdateButtons();
 }

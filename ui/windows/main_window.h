@@ -184,7 +184,9 @@ class CLayoutDeskDlg : public QDialog {
   void Refresh();
   void OpenManual();
   void ShowAbout();
+  // Gives the commands to `list`, deselecting the other one.
   void OnListFocus(ops::FocusedList list);
+  void OnSelectionEdited(ops::FocusedList list);
   void UpdateMakeFolderButton();
   void Stop(const char* key);
   // Selects every row of the list with the keyboard focus.
