@@ -57,12 +57,15 @@ bool IsFile(std::string_view path) { return platform::PathExists(path) && !platf
 
 bool PathExists(std::string_view path) { return platform::PathExists(path); }
 
-bool SetNormalAttributes(std::string_view path) { return platform::SetReadOnly(path, false).ok(); }
+platform::Status SetNormalAttributes(std::string_view path) {
+  return platform::SetReadOnly(path, false);
+}
 
-bool ClearReadOnly(std::string_view path) {
+platform::Status ClearReadOnly(std::string_view path) {
   platform::FileInfo info;
-  if (!platform::GetFileInfo(path, &info).ok()) return false;
-  return !info.read_only || platform::SetReadOnly(path, false).ok();
+  platform::Status found = platform::GetFileInfo(path, &info);
+  if (!found.ok() || !info.read_only) return found;
+  return platform::SetReadOnly(path, false);
 }
 
 std::string SystemTempFolder() {
@@ -77,8 +80,8 @@ bool IsNtfsVolume(std::string_view path) {
   return platform::GetVolumeInfo(path, &volume).ok() && volume.keeps_access_rights;
 }
 
-bool CreateFolderPath(std::string_view path, bool shared) {
-  if (IsFolder(path)) return true;
+platform::Status CreateFolderPath(std::string_view path, bool shared) {
+  if (IsFolder(path)) return platform::Status::Ok();
   // Every single-byte backslash of `path` after its first byte, and its end,
   // closes a folder to make.
   std::vector<std::size_t> ends;
@@ -86,15 +89,16 @@ bool CreateFolderPath(std::string_view path, bool shared) {
     if (i > 0 && path[i] == '\\' && platform::CharLengthAt(path, i) == 1) ends.push_back(i);
   }
   ends.push_back(path.size());
-  bool created = false;
+  platform::Status created = platform::Status::Error("mkdir", path, ENOENT);
   for (std::size_t end : ends) {
     std::string prefix(path.substr(0, end));
     if (prefix.empty() || (prefix.size() == 2 && prefix[1] == ':')) continue;
     if (IsFolder(prefix)) continue;
     if (shared && IsNtfsVolume(prefix)) {
-      created = !platform::CreateSharedFolder(prefix);
+      created =
+          platform::Status::FromErrorCode("mkdir", prefix, platform::CreateSharedFolder(prefix));
     } else {
-      created = platform::CreateFolder(prefix).ok();
+      created = platform::CreateFolder(prefix);
     }
   }
   return created;
@@ -136,22 +140,30 @@ platform::Status CopyFolderTree(std::string_view source, std::string_view destin
                             PathFileName(destination, true), options, source);
 }
 
-bool DeleteFolderTree(std::string_view folder, std::vector<std::string>* deleted) {
+platform::Status DeleteFolderTree(std::string_view folder, std::vector<std::string>* deleted) {
+  if (folder.size() > kMaxPath) return platform::Status::Error("delete", folder, ENAMETOOLONG);
   platform::FolderHandle parent;
-  if (folder.size() > kMaxPath || !OpenFolderOf(folder, &parent).ok()) return false;
+  if (platform::Status opened = OpenFolderOf(folder, &parent); !opened.ok()) return opened;
   std::string name = PathFileName(folder, true);
   auto removed = [&](const std::string& relative) {
     if (deleted != nullptr)
       deleted->push_back(relative.empty() ? std::string(folder) : ChildPath(folder, relative));
   };
-  return platform::RemoveTree(parent, name, removed, RunPump, folder).ok() && !PathExists(folder);
+  platform::Status removed_tree = platform::RemoveTree(parent, name, removed, RunPump, folder);
+  if (!removed_tree.ok()) return removed_tree;
+  if (PathExists(folder)) return platform::Status::Error("delete", folder, ENOTEMPTY);
+  return removed_tree;
 }
 
-bool DeletePath(std::string_view path, std::vector<std::string>* deleted) {
+platform::Status DeletePath(std::string_view path, std::vector<std::string>* deleted) {
   std::vector<std::string> own;
-  if (!DeleteFolderTree(path, &own)) return !PathExists(path) && !platform::IsSymbolicLink(path);
+  platform::Status removed = DeleteFolderTree(path, &own);
+  if (!removed.ok()) {
+    if (!PathExists(path) && !platform::IsSymbolicLink(path)) return platform::Status::Ok();
+    return removed;
+  }
   if (deleted != nullptr) deleted->insert(deleted->end(), own.begin(), own.end());
-  return true;
+  return removed;
 }
 
 platform::Status RecycleFiles(const std::vector<std::string>& paths) {
@@ -184,15 +196,20 @@ bool HasTreeAccess(std::string_view folder, std::uint32_t mask) {
   return HasAccess(folder, mask);
 }
 
-bool WriteFileBlock(std::string_view path, const void* buffer, std::size_t length) {
-  if (path.empty() || buffer == nullptr) return false;
+platform::Status WriteFileBlock(std::string_view path, const void* buffer, std::size_t length) {
+  if (path.empty() || buffer == nullptr) return platform::Status::Error("write", path, EINVAL);
   platform::File file;
-  if (file.Open(path, platform::File::Mode::kCreateAlways)) return false;
+  if (std::error_code opened = file.Open(path, platform::File::Mode::kCreateAlways)) {
+    return platform::Status::FromErrorCode("open", path, opened);
+  }
   std::size_t done = 0;
-  bool ok = !file.Write(buffer, length, &done) && done == length;
-  ok = !file.Close() && ok;
-  if (!ok) platform::DeleteFile(path).IgnoreError();
-  return ok;
+  std::error_code written = file.Write(buffer, length, &done);
+  if (!written && done != length) written = std::make_error_code(std::errc::io_error);
+  std::error_code closed = file.Close();
+  platform::Status result =
+      platform::Status::FromErrorCode("write", path, written ? written : closed);
+  if (!result.ok()) platform::DeleteFile(path).IgnoreError();
+  return result;
 }
 
 }  // namespace ops

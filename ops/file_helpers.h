@@ -75,18 +75,18 @@ using app::StripComment;
 using app::StripQuotes;
 
 // Gives the file normal attributes (not read-only; hidden and system have no
-// host form). True on success.
-bool SetNormalAttributes(std::string_view path);
+// host form).
+platform::Status SetNormalAttributes(std::string_view path);
 
-// Removes the read-only attribute when set. True when the file is (now)
+// Removes the read-only attribute when set: ok when the file is (now)
 // writable.
-bool ClearReadOnly(std::string_view path);
+platform::Status ClearReadOnly(std::string_view path);
 
 // Creates every missing folder of `path`. With `shared`, folders on a volume
 // that keeps access rights are created so that every local user may add to
-// them and only an owner may delete (platform/access.h). True when the last
+// them and only an owner may delete (platform/access.h). Ok when the last
 // creation attempted succeeded or the folder already existed.
-bool CreateFolderPath(std::string_view path, bool shared);
+platform::Status CreateFolderPath(std::string_view path, bool shared);
 
 // Copies the folder `source` with everything below it into `destination`
 // (created when missing; its parent must exist), overwriting files. The
@@ -116,14 +116,15 @@ platform::Status OpenFolderOf(std::string_view path, platform::FolderHandle* fol
 // failures; walked through open folders, so a link, there or below, is
 // removed and never followed, even one swapped in half way. A file or link
 // at `folder` goes itself. Each deleted file's path is appended to
-// `deleted` when given. True when nothing is left at `folder`.
-bool DeleteFolderTree(std::string_view folder, std::vector<std::string>* deleted = nullptr);
+// `deleted` when given. Ok when nothing is left at `folder`.
+platform::Status DeleteFolderTree(std::string_view folder,
+                                  std::vector<std::string>* deleted = nullptr);
 
-// Deletes the file or folder tree `path`, as DeleteFolderTree does. True
+// Deletes the file or folder tree `path`, as DeleteFolderTree does. Ok
 // when nothing is left at `path` (also when nothing was there). Deleted
 // files go to `deleted` when given; a folder's files only when the whole
 // folder went.
-bool DeletePath(std::string_view path, std::vector<std::string>* deleted = nullptr);
+platform::Status DeletePath(std::string_view path, std::vector<std::string>* deleted = nullptr);
 
 // Moves all `paths` to the trash in one request, where the user can restore
 // them. On failure nothing was moved when a path is missing or cannot be
@@ -161,10 +162,10 @@ std::string SystemTempFolder();
 bool IsNtfsVolume(std::string_view path);
 
 // Writes `length` bytes from `buffer` to the file `path`, created or
-// truncated, bytes unchanged. True when the whole block was written; false
-// for an empty path, no buffer, or any file error, and then no partial file
-// is left at `path`.
-bool WriteFileBlock(std::string_view path, const void* buffer, std::size_t length);
+// truncated, bytes unchanged. Ok when the whole block was written; a
+// failure (EINVAL for an empty path or no buffer, or any file error) leaves
+// no partial file at `path`.
+platform::Status WriteFileBlock(std::string_view path, const void* buffer, std::size_t length);
 
 }  // namespace ops
 

@@ -228,7 +228,7 @@ platform::Status Maintenance::DeleteForGood(const std::vector<std::string>& piec
   });
   for (const std::string& piece : order) {
     errno = 0;
-    if (!DeletePath(piece))
+    if (!DeletePath(piece).ok())
       return platform::Status::Error("unlink", piece, errno != 0 ? errno : EIO);
   }
   return {};

@@ -79,7 +79,7 @@ bool TooLittleSpace(const std::string& folder, std::uint32_t need) {
 platform::Status CopyOneFile(const std::string& from, const std::string& to, ProgressPump* pump) {
   platform::Status copied = platform::CopyFile(from, to, /*fail_if_exists=*/false, /*flush=*/false);
   if (!copied.ok()) return copied;
-  ClearReadOnly(to);
+  ClearReadOnly(to).IgnoreError();
   pump->FileCopied(to);
   return copied;
 }
@@ -642,8 +642,8 @@ int Maintenance::TransferToTarget(bool move, std::vector<std::string>* added, st
   std::int32_t kind = app_.GetTargetKind();
   if (kind != app::kTargetPv && !CheckCapacity(items, target_folder)) return 0;
   if (!IsFolder(bare_target)) {
-    if (IsFile(bare_target)) DeletePath(bare_target);
-    if (!CreateFolderPath(bare_target, kind == app::kTargetPv)) {
+    if (IsFile(bare_target)) DeletePath(bare_target).IgnoreError();
+    if (!CreateFolderPath(bare_target, kind == app::kTargetPv).ok()) {
       Say("ERR_COPY_FAILED");
       return 0;
     }

@@ -106,7 +106,7 @@ std::uint32_t FolderEstimate(std::string_view folder, std::uint32_t allowance, i
 
 // Removes the relation folder `folder`: a link to a folder goes as a link.
 void DeleteRelationFolder(std::string_view folder) {
-  if (platform::IsSymbolicLink(folder) || IsFolder(folder)) DeletePath(folder);
+  if (platform::IsSymbolicLink(folder) || IsFolder(folder)) DeletePath(folder).IgnoreError();
 }
 
 }  // namespace
@@ -220,11 +220,11 @@ std::uint32_t EstimateLayoutSize(std::string_view path, bool allowance) {
   return total + FolderEstimate(RelationFolderOf(path), extra, 0);
 }
 
-bool DeleteLayout(std::string_view path) {
+platform::Status DeleteLayout(std::string_view path) {
   Kind kind = KindOf(path);
   if (kind == Kind::kSet) {
     for (const std::string& member : catalog::SetMemberPaths(path)) {
-      if (IsFile(member)) DeletePath(member);
+      if (IsFile(member)) DeletePath(member).IgnoreError();
     }
   }
   if (kind == Kind::kLayout || kind == Kind::kSet) DeleteRelationFolder(RelationFolderOf(path));

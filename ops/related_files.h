@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/status.h"
+
 namespace ops {
 
 // The rights needed on every file of a layout that is moved away, replaced,
@@ -88,9 +90,9 @@ std::uint32_t EstimateLayoutSize(std::string_view path, bool allowance);
 // Deletes the entry `path` with everything that belongs to it: a set's
 // members, then the relation folder, then the file. A symbolic link is
 // removed, never followed, so nothing outside the relation folder is
-// touched. True when the entry's own file is gone; earlier failures are not
+// touched. Ok when the entry's own file is gone; earlier failures are not
 // reported.
-bool DeleteLayout(std::string_view path);
+platform::Status DeleteLayout(std::string_view path);
 
 // The files of the entry `path` that are there: its own file, its set's
 // members that are files, then every file and link below its relation

@@ -61,7 +61,7 @@ void SourceRemover::Run() {
     for (const auto& [index, source] : batch) {
       // A deletion that stops half way still leaves the layout whole in
       // its new place.
-      bool deleted = flushed && DeleteLayout(source);
+      bool deleted = flushed && DeleteLayout(source).ok();
       std::lock_guard<std::mutex> lock(mutex_);
       if (deleted) gone_.insert(index);
     }

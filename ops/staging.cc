@@ -44,10 +44,10 @@ bool Move(const std::string& from, const std::string& to) {
   if (moved.ok()) return true;
   if (moved.error_number() != ENOTSUP || !IsFolder(from) || Exists(to)) return false;
   if (!CopyFolderTree(from, to, /*clear_read_only=*/false).ok()) {
-    DeleteFolderTree(to);
+    DeleteFolderTree(to).IgnoreError();
     return false;
   }
-  return DeleteFolderTree(from);
+  return DeleteFolderTree(from).ok();
 }
 
 // Writes `lines` complete under a second name, flushes them and renames the
@@ -211,7 +211,8 @@ std::string SingleValue(const std::string& path, const char* kind, const char* k
 // Removes the staging folder `staging` that `lock` holds, and its note.
 void RemoveStaging(const std::string& staging, platform::OwnerLock* lock) {
   std::string note = SingleValue(ChildPath(staging, kNoteName), kNoteName, "note");
-  if (!note.empty() && Exists(note) && platform::IsOwnPlainFolder(note)) DeleteFolderTree(note);
+  if (!note.empty() && Exists(note) && platform::IsOwnPlainFolder(note))
+    DeleteFolderTree(note).IgnoreError();
   DeleteOwnedFolder(staging, lock);
 }
 
@@ -226,7 +227,7 @@ bool Staging::Open(std::string_view folder) {
   if (!platform::CreateFolder(ChildPath(staging, "new")).ok() ||
       !platform::CreateFolder(ChildPath(staging, "old")).ok()) {
     lock_.Release();
-    DeleteFolderTree(staging);
+    DeleteFolderTree(staging).IgnoreError();
     return false;
   }
   folder_ = std::string(folder);
@@ -294,7 +295,7 @@ bool Staging::CommitAndReuse(const std::vector<std::string>& replaced) {
   bool forgotten = moved_in_.empty() || platform::DeleteFile(ChildPath(path_, kMovedInName)).ok();
   moved_in_.clear();
   forgotten = platform::DeleteFile(ChildPath(path_, kJournalName)).ok() && forgotten;
-  bool emptied = Entries(replaced_folder).empty() || (DeleteFolderTree(replaced_folder) &&
+  bool emptied = Entries(replaced_folder).empty() || (DeleteFolderTree(replaced_folder).ok() &&
                                                       platform::CreateFolder(replaced_folder).ok());
   if (!forgotten || !emptied) Discard();
   return true;
@@ -359,7 +360,7 @@ bool Staging::WriteNote(const std::string& folder) {
 
 void Staging::DropNote() {
   if (note_.empty()) return;
-  DeleteFolderTree(note_);
+  DeleteFolderTree(note_).IgnoreError();
   if (!path_.empty()) platform::DeleteFile(ChildPath(path_, kNoteName)).IgnoreError();
   note_.clear();
   note_folder_.clear();
@@ -398,7 +399,7 @@ void RecoverStagings(std::string_view folder) {
       bool other_held = false;
       if (!other_lock.TryAcquire(PathFolder(other), &other_held) && !other_held) continue;
       if (!Exists(other)) {
-        DeleteFolderTree(staging);
+        DeleteFolderTree(staging).IgnoreError();
       } else if (platform::IsOwnPlainFolder(other) && IsAbandonedFolder(other, &lock) &&
                  FinishStaging(PathFolder(other), other)) {
         RemoveStaging(other, &lock);

@@ -35,7 +35,7 @@ bool WorkFolder::Create() {
   std::string work = folder + "\\work";
   if (!platform::CreateFolder(work).ok()) {
     lock_.Release();
-    DeleteFolderTree(folder);
+    DeleteFolderTree(folder).IgnoreError();
     return false;
   }
   path_ = folder;
@@ -74,7 +74,7 @@ bool MakeOwnedFolder(std::string_view parent, std::string_view prefix, std::stri
     if (platform::CreatePrivateFolder(parent, prefix, folder)) return false;
     if (TakeFolderOwnership(*folder, lock)) return true;
     lock->Release();
-    DeleteFolderTree(*folder);
+    DeleteFolderTree(*folder).IgnoreError();
   }
   return false;
 }
@@ -84,10 +84,10 @@ void DeleteOwnedFolder(const std::string& folder, platform::OwnerLock* lock) {
   std::vector<platform::FileInfo> entries;
   if (platform::FindFiles(folder + "\\*", &entries).ok()) {
     for (const platform::FileInfo& entry : entries) {
-      if (entry.name != kOwnerLockName) DeletePath(folder + "\\" + entry.name);
+      if (entry.name != kOwnerLockName) DeletePath(folder + "\\" + entry.name).IgnoreError();
     }
   }
-  DeleteFolderTree(folder);
+  DeleteFolderTree(folder).IgnoreError();
 }
 
 bool IsAbandonedFolder(const std::string& folder, platform::OwnerLock* lock) {

@@ -68,18 +68,18 @@ TEST(FileHelpersTest, CreateFolderPathMakesMissingFoldersSharedOnlyWhenAsked) {
   fs::create_directory(temp.host() / "A");
   // The temporary folder keeps rights, so shared folders are made open to
   // everyone.
-  ASSERT_TRUE(CreateFolderPath(temp.system() + "\\A\\B\\C", /*shared=*/true));
+  ASSERT_TRUE(CreateFolderPath(temp.system() + "\\A\\B\\C", /*shared=*/true).ok());
   EXPECT_EQ(ModeOf(temp.host() / "A" / "B"), 01777u);
   EXPECT_EQ(ModeOf(temp.host() / "A" / "B" / "C"), 01777u);
   EXPECT_EQ(ModeOf(temp.host() / "A") & S_ISVTX, 0u) << "an existing folder keeps its rights";
-  EXPECT_TRUE(CreateFolderPath(temp.system() + "\\A\\B\\C", true));  // already there
+  EXPECT_TRUE(CreateFolderPath(temp.system() + "\\A\\B\\C", true).ok());  // already there
 
-  ASSERT_TRUE(CreateFolderPath(temp.system() + "\\P\\Q\\", /*shared=*/false));
+  ASSERT_TRUE(CreateFolderPath(temp.system() + "\\P\\Q\\", /*shared=*/false).ok());
   EXPECT_TRUE(fs::is_directory(temp.host() / "P" / "Q"));
   EXPECT_EQ(ModeOf(temp.host() / "P" / "Q") & (S_ISVTX | S_IWOTH), 0u);
 
   temp.Write("F", "file in the way");
-  EXPECT_FALSE(CreateFolderPath(temp.system() + "\\F\\G", false));
+  EXPECT_FALSE(CreateFolderPath(temp.system() + "\\F\\G", false).ok());
 }
 
 TEST(FileHelpersTest, SharedFolderOnFatCardIsPlain) {
@@ -90,7 +90,7 @@ TEST(FileHelpersTest, SharedFolderOnFatCardIsPlain) {
   EXPECT_FALSE(IsNtfsVolume(root));
   EXPECT_TRUE(IsNtfsVolume(temp.system()));
   EXPECT_FALSE(IsNtfsVolume("C:"));
-  ASSERT_TRUE(CreateFolderPath(root + "\\KDUDL\\SUB", /*shared=*/true));
+  ASSERT_TRUE(CreateFolderPath(root + "\\KDUDL\\SUB", /*shared=*/true).ok());
   EXPECT_TRUE(fs::is_directory(temp.host() / "card" / "KDUDL" / "SUB"));
   // No rights are kept there, so every check passes, even for missing files.
   EXPECT_TRUE(HasAccess(root + "\\KDUDL\\missing.usd", kLayoutAccessMask));
@@ -189,11 +189,11 @@ TEST(FileHelpersTest, HelpersOnAnotherThreadRunNoRepaintPump) {
   temp.Write("A/x.jpg", "x");
   temp.Write("A/y.jpg", "y");
   CountingPump pump;
-  std::thread([&] { EXPECT_TRUE(DeletePath(temp.system() + "\\A")); }).join();
+  std::thread([&] { EXPECT_TRUE(DeletePath(temp.system() + "\\A").ok()); }).join();
   EXPECT_EQ(pump.runs(), 0);
   EXPECT_FALSE(fs::exists(temp.host() / "A"));
   temp.Write("B/x.jpg", "x");
-  EXPECT_TRUE(DeletePath(temp.system() + "\\B"));
+  EXPECT_TRUE(DeletePath(temp.system() + "\\B").ok());
   EXPECT_EQ(pump.runs(), 1);  // after the file, on this thread
 }
 
@@ -208,23 +208,23 @@ TEST(FileHelpersTest, DeletePathRemovesTreesButNeverFollowsLinks) {
   fs::create_symlink(precious, temp.host() / "file-link");
   CountingPump pump;
   std::vector<std::string> deleted;
-  EXPECT_TRUE(DeletePath(temp.system() + "\\A", &deleted));
+  EXPECT_TRUE(DeletePath(temp.system() + "\\A", &deleted).ok());
   EXPECT_FALSE(fs::exists(temp.host() / "A"));
   EXPECT_EQ(temp.Read("keep/precious.jpg"), "p");
   EXPECT_EQ(deleted, (std::vector<std::string>{temp.system() + "\\A\\link",
                                                temp.system() + "\\A\\sub\\ro.jpg",
                                                temp.system() + "\\A\\thumb.jpg"}));
   EXPECT_EQ(pump.runs(), 4);
-  EXPECT_TRUE(DeletePath(temp.system() + "\\file-link", &deleted));
+  EXPECT_TRUE(DeletePath(temp.system() + "\\file-link", &deleted).ok());
   EXPECT_FALSE(fs::is_symlink(temp.host() / "file-link"));
   EXPECT_EQ(ModeOf(precious), 0444u) << "the link's target was changed";
 
   fs::path file = temp.Write("B.usd", "b");
   chmod(file.c_str(), 0444);
-  EXPECT_TRUE(DeletePath(temp.system() + "\\B.usd", &deleted));
+  EXPECT_TRUE(DeletePath(temp.system() + "\\B.usd", &deleted).ok());
   EXPECT_FALSE(fs::exists(file));
   EXPECT_EQ(deleted.back(), temp.system() + "\\B.usd");
-  EXPECT_TRUE(DeletePath(temp.system() + "\\never-there", &deleted));
+  EXPECT_TRUE(DeletePath(temp.system() + "\\never-there", &deleted).ok());
 }
 
 TEST(FileHelpersTest, DeleteFolderTreeGoesOnPastFailures) {
@@ -235,7 +235,7 @@ TEST(FileHelpersTest, DeleteFolderTreeGoesOnPastFailures) {
   if (!busy.ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(busy.why_not());
   temp.Write("A/z.jpg", "z");
   std::vector<std::string> deleted;
-  EXPECT_FALSE(DeleteFolderTree(temp.system() + "\\A", &deleted));
+  EXPECT_FALSE(DeleteFolderTree(temp.system() + "\\A", &deleted).ok());
   EXPECT_FALSE(fs::exists(temp.host() / "A" / "z.jpg")) << "stopped at the mount point";
   EXPECT_EQ(deleted.size(), 2u);
 }
@@ -300,7 +300,7 @@ TEST(FileHelpersTest, CopyFolderTreeNeverFollowsAFolderSwappedForALinkMidCopy) {
 TEST(FileHelpersTest, DeleteFolderTreeNeverFollowsAFolderSwappedForALinkMidDeletion) {
   SwapFixture fixture;
   SwappingPump swap(fixture.temp.host() / "src", fixture.outside.host());
-  EXPECT_FALSE(DeleteFolderTree(fixture.temp.system() + "\\src"))
+  EXPECT_FALSE(DeleteFolderTree(fixture.temp.system() + "\\src").ok())
       << "a link stands where the folder was";
   EXPECT_EQ(fixture.Outside(), kOutside);
   EXPECT_TRUE(fs::is_empty(fixture.temp.host() / "src.moved")) << "the folder opened was emptied";
@@ -396,17 +396,18 @@ TEST(FileHelpersTest, WriteFileBlockWritesBytesUnchangedAndLeavesNothingOnFailur
   TempDir temp;
   const char bytes[] = "line\r\nnext\n\0tail";
   std::string path = temp.system() + "\\Temp.jpg";
-  ASSERT_TRUE(WriteFileBlock(path, bytes, sizeof bytes));
+  ASSERT_TRUE(WriteFileBlock(path, bytes, sizeof bytes).ok());
   EXPECT_EQ(temp.Read("Temp.jpg"), std::string(bytes, sizeof bytes));
-  ASSERT_TRUE(WriteFileBlock(path, "x", 1));
+  ASSERT_TRUE(WriteFileBlock(path, "x", 1).ok());
   EXPECT_EQ(temp.Read("Temp.jpg"), "x");
-  EXPECT_FALSE(WriteFileBlock("", bytes, 1));
-  EXPECT_FALSE(WriteFileBlock(path, nullptr, 1));
+  EXPECT_FALSE(WriteFileBlock("", bytes, 1).ok());
+  EXPECT_FALSE(WriteFileBlock(path, nullptr, 1).ok());
 
   ScopedMount card(ScopedMount::Kind::kTmpfs, temp.host() / "card", 64 * 1024);
   if (!card.ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(card.why_not());
   std::string big(256 * 1024, 'x');
-  EXPECT_FALSE(WriteFileBlock(System(temp.host() / "card" / "big.jpg"), big.data(), big.size()));
+  EXPECT_FALSE(
+      WriteFileBlock(System(temp.host() / "card" / "big.jpg"), big.data(), big.size()).ok());
   EXPECT_FALSE(fs::exists(temp.host() / "card" / "big.jpg"));
 }
 

@@ -116,7 +116,7 @@ TEST_F(RelatedFilesTest, DeleteLayoutRemovesMembersEvenReadOnlyButNothingOutside
   outside.Write("KEEP.usd", "keep");
   temp_.Write("ABCDEF_1.usm", "[HEADER]\r\nHdFilename=ABCDEF01.usd\r\nHdFilename=ABCDEF02.usd\r\n"
                               "HdFilename=" + outside.system() + "\\KEEP.usd\r\n");
-  EXPECT_TRUE(DeleteLayout(Sys("ABCDEF_1.usm")));
+  EXPECT_TRUE(DeleteLayout(Sys("ABCDEF_1.usm")).ok());
   EXPECT_FALSE(fs::exists(temp_.host() / "ABCDEF_1.usm"));
   EXPECT_FALSE(fs::exists(temp_.host() / "ABCDEF01.usd"));
   EXPECT_FALSE(fs::exists(temp_.host() / "ABCDEF02.usd"));
@@ -129,14 +129,14 @@ TEST_F(RelatedFilesTest, DeleteLayoutNeverFollowsALinkOutOfTheRelationFolder) {
   outside.Write("precious/photo.jpg", "p");
   fs::create_directory_symlink(outside.host() / "precious", temp_.host() / "SPRING/linked");
   fs::create_symlink(outside.host() / "precious/photo.jpg", temp_.host() / "SPRING/file_link.jpg");
-  EXPECT_TRUE(DeleteLayout(Sys("SPRING.usd")));
+  EXPECT_TRUE(DeleteLayout(Sys("SPRING.usd")).ok());
   EXPECT_FALSE(fs::exists(temp_.host() / "SPRING"));
   EXPECT_TRUE(fs::exists(outside.host() / "precious/photo.jpg"));
 
   // The relation folder itself a link: the link goes, its target stays.
   temp_.Write("LINKED.usd", Layout(""));
   fs::create_directory_symlink(outside.host() / "precious", temp_.host() / "LINKED");
-  EXPECT_TRUE(DeleteLayout(Sys("LINKED.usd")));
+  EXPECT_TRUE(DeleteLayout(Sys("LINKED.usd")).ok());
   EXPECT_FALSE(fs::is_symlink(temp_.host() / "LINKED"));
   EXPECT_TRUE(fs::exists(outside.host() / "precious/photo.jpg"));
 }

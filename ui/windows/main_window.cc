@@ -278,8 +278,9 @@ bool CLayoutDeskDlg::Open() {
   // is made with the rights every user of the machine needs.
   const std::string library = app_->GetLayoutLibraryFolder();
   if (library.empty() || !platform::IsFolder(library)) {
-    if (!library.empty() && platform::PathExists(library)) ops::DeletePath(library);
-    if (library.empty() || !ops::CreateFolderPath(library, /*shared=*/true) || !platform::IsFolder(library)) {
+    if (!library.empty() && platform::PathExists(library)) ops::DeletePath(library).IgnoreError();
+    if (library.empty() || !ops::CreateFolderPath(library, /*shared=*/true).ok() ||
+        !platform::IsFolder(library)) {
       Stop("ERR_PV_REGIST_FOLDER_NOT_FOUND");
       return false;
     }
