@@ -110,7 +110,7 @@ Status CopyOneFile(const FolderHandle& bound, const CopyStep& step, const std::s
     if (std::error_code placed = step.to.Replace(temporary, name).code()) error = placed.value();
   }
   if (error != 0) {
-    (void)step.to.RemoveFile(temporary);
+    step.to.RemoveFile(temporary).IgnoreError();  // the copy failed already
     return Failed("copy", path, relative, error);
   }
   // Some card drivers stamp a renamed file with the current time.
@@ -216,7 +216,7 @@ Status RemoveEntry(FolderHandle& parent, std::string_view name, const std::strin
   if (opened) return Failed("openat", path, relative, opened.value());
   FileIdentity identity;
   if (folder.Identify(&identity).ok() && (identity.mode & S_IRWXU) != S_IRWXU) {
-    (void)parent.SetMode(name, identity.mode | S_IRWXU);  // else the removals below say why
+    parent.SetMode(name, identity.mode | S_IRWXU).IgnoreError();  // else the removals below say why
   }
   Status first;
   std::vector<FolderHandle::Entry> entries;
