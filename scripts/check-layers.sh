@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a header of a layer above its own.
 #
-# The layers, lowest first: platform, sdk, app, catalog, ops,
+# The layers, lowest first: platform, sdk, app and draw side by side, catalog, ops,
 # then ui and cli side by side (neither includes the other). A layer may
 # include its own headers and those of the layers below it. tests/, bench/ and
 # fuzz/ may include anything. Below the windows, nothing calls
@@ -17,6 +17,7 @@ layer_of() {
     platform/*) echo "0 platform" ;;
     sdk/*) echo "1 sdk" ;;
     app/*) echo "2 app" ;;
+    draw/*) echo "2 draw" ;;
     catalog/*) echo "3 catalog" ;;
     ops/*) echo "4 ops" ;;
     ui/*) echo "5 ui" ;;
@@ -37,7 +38,7 @@ while IFS= read -r file; do
     fi
   done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
            sed 's/^\([0-9]*\):[^"]*"\([^"]*\)".*/\1:\2/')
-done < <(find platform sdk app catalog ops ui cli -type f \( -name '*.h' -o -name '*.cc' -o -name '*.cpp' \) 2>/dev/null | sort)
+done < <(find platform sdk app draw catalog ops ui cli -type f \( -name '*.h' -o -name '*.cc' -o -name '*.cpp' \) 2>/dev/null | sort)
 # The process-wide application accessor is the windows' glue only: code
 # below the windows takes the application object as a parameter.
 while IFS= read -r hit; do

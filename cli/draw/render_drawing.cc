@@ -14,11 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "cli/draw/layout_painter.h"
 #include "cli/lib/cli_paths.h"
 #include "cli/lib/command.h"
 #include "cli/lib/error_message.h"
 #include "cli/lib/json_writer.h"
+#include "draw/layout_painter.h"
+#include "draw/layout_preview.h"
 #include "platform/code_page.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
@@ -158,7 +159,7 @@ bool ReadRequest(Invocation& inv, RenderRequest* request, int* status) {
 // The photos as photo records, their headers read once and handed to the
 // painter: the size as stored, the Exif orientation as the photo's own
 // rotation, mirrored photos flipped when decoded.
-bool ReadPhotos(Invocation& inv, const RenderRequest& request, LayoutPainter* painter,
+bool ReadPhotos(Invocation& inv, const RenderRequest& request, draw::LayoutPainter* painter,
                 std::vector<tsl::PhotoRecord>* photos) {
   for (const std::string& system_path : request.photo_paths) {
     // The host file the system path finds, names compared without regard to
@@ -351,7 +352,7 @@ void Report(Invocation& inv, const PictureFile& file) {
 
 // Reports a failed drawing step with `code`, naming the picture the painter
 // could not handle, if any, else the layout.
-int DrawingFailed(Invocation& inv, const RenderRequest& request, const LayoutPainter& painter,
+int DrawingFailed(Invocation& inv, const RenderRequest& request, const draw::LayoutPainter& painter,
                   std::int32_t code) {
   const std::string layout = DisplayPath(request.layout);
   const std::string& path = painter.error_path();
@@ -379,30 +380,6 @@ int DrawingFailed(Invocation& inv, const RenderRequest& request, const LayoutPai
   return inv.ExitStatus();
 }
 
-// Opens the layout in `sdk`, drawn at the request's resolution; the preview
-// channel turns a Horizontal layout to be seen as meant. Returns an SDK code.
-std::int32_t OpenLayout(const RenderRequest& request, tsl::TSL_SDK* sdk, LayoutPainter* painter,
-                        bool* preview_turns) {
-  if (std::int32_t code = sdk->OpenLayout(request.layout.c_str()); code != tsl::kOk) return code;
-  tsl::TSLLayoutHeader header;
-  if (std::int32_t code = sdk->GetHeader(&header); code != tsl::kOk) return code;
-  *preview_turns = header.direction == tsl::kDirectionHorizontal;
-  tsl::ChannelRecord channel;
-  channel.mode = tsl::kModeDeviceResolution;
-  channel.device_resolution = request.dpi;
-  if (std::int32_t code = sdk->SetConversion(0, &channel); code != tsl::kOk) return code;
-  if (*preview_turns) {
-    // The turn maps x to W - m3 - m4 - x: moving the origin by the side
-    // margins brings the whole paper width into the picture.
-    const double scale = request.dpi / tsl::kLayoutResolution;
-    channel.rotate = 1;
-    channel.origin_y = static_cast<std::int32_t>(
-        (header.margins[tsl::kMarginLeft] + header.margins[tsl::kMarginRight]) * scale);
-  }
-  if (std::int32_t code = sdk->SetConversion(1, &channel); code != tsl::kOk) return code;
-  return sdk->SetCallbacks(painter);
-}
-
 // The photos the layout has no slot for: a note, since they are not drawn.
 void NoteUnusedPhotos(Invocation& inv, tsl::TSL_SDK* sdk, std::size_t photos) {
   tsl::TSLLayoutHeader header;
@@ -415,7 +392,7 @@ void NoteUnusedPhotos(Invocation& inv, tsl::TSL_SDK* sdk, std::size_t photos) {
 }
 
 int DrawPreview(Invocation& inv, const RenderRequest& request, tsl::TSL_SDK* sdk,
-                LayoutPainter* painter, std::vector<tsl::PhotoRecord>* photos, bool turns,
+                draw::LayoutPainter* painter, std::vector<tsl::PhotoRecord>* photos, bool turns,
                 PictureSet& pictures) {
   const auto count = static_cast<std::int32_t>(photos->size());
   std::int32_t size[2] = {};
@@ -453,7 +430,8 @@ int DrawPreview(Invocation& inv, const RenderRequest& request, tsl::TSL_SDK* sdk
 }
 
 int DrawPrint(Invocation& inv, const RenderRequest& request, tsl::TSL_SDK* sdk,
-              LayoutPainter* painter, std::vector<tsl::PhotoRecord>* photos, PictureSet& pictures) {
+              draw::LayoutPainter* painter, std::vector<tsl::PhotoRecord>* photos,
+              PictureSet& pictures) {
   const auto count = static_cast<std::int32_t>(photos->size());
   std::string error_path, message;
   std::int32_t write_code = tsl::kOk;
@@ -505,13 +483,15 @@ int DrawRender(Invocation& inv) {
     return inv.ExitStatus();
   }
   tsl::TSL_SDK sdk;
-  LayoutPainter painter(&sdk);
+  draw::LayoutPainter painter(&sdk);
   std::vector<tsl::PhotoRecord> photos;
   if (!ReadPhotos(inv, request, &painter, &photos)) return inv.ExitStatus();
 
-  EnsureGuiApplication();
+  draw::EnsureGuiApplication();
   bool preview_turns = false;
-  if (std::int32_t code = OpenLayout(request, &sdk, &painter, &preview_turns); code != tsl::kOk) {
+  if (std::int32_t code =
+          draw::OpenForDrawing(request.layout, request.dpi, &sdk, &painter, &preview_turns);
+      code != tsl::kOk) {
     return DrawingFailed(inv, request, painter, code);
   }
   NoteUnusedPhotos(inv, &sdk, photos.size());

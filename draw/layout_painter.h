@@ -1,5 +1,5 @@
-// The drawing callbacks of layoutdesk-cli render: a layout drawn with
-// QPainter into images, headless.
+// The drawing callbacks shared by layoutdesk-cli render and the preview pane:
+// a layout drawn with QPainter into images, headless.
 //
 // For a preview the painter draws onto one canvas; for a print each page
 // gets its own image, handed on when the page ends, and each band clips the
@@ -17,8 +17,8 @@
 // are SDK codes: 6002 when a picture cannot be read or a page not written,
 // 6100 for a picture too large to draw, 5000 when an image cannot be
 // allocated; error_path() names the picture's file.
-#ifndef LAYOUTDESK_CLI_DRAW_LAYOUT_PAINTER_H_
-#define LAYOUTDESK_CLI_DRAW_LAYOUT_PAINTER_H_
+#ifndef LAYOUTDESK_DRAW_LAYOUT_PAINTER_H_
+#define LAYOUTDESK_DRAW_LAYOUT_PAINTER_H_
 
 #include <QImage>
 #include <QPainter>
@@ -36,7 +36,7 @@
 #include "sdk/image/jpeg_decoder.h"
 #include "sdk/package/tsl_sdk.h"
 
-namespace cli {
+namespace draw {
 
 // Creates the process's QGuiApplication on the offscreen platform when there
 // is none yet; it lives until the process ends. When Qt cannot start, its
@@ -57,6 +57,10 @@ class LayoutPainter : public tsl::DrawCallbacks {
   // device point (0, 0).
   void SetCanvas(QImage* canvas);
 
+  // Whether the preview outlines the frames of photo slots given no photo
+  // (off: they stay blank, as printed).
+  void SetOutlineEmptySlots(bool outline) { outline_empty_slots_ = outline; }
+
   // Receives each printed page.
   void SetPageSink(PageSink sink) { sink_ = std::move(sink); }
 
@@ -73,8 +77,7 @@ class LayoutPainter : public tsl::DrawCallbacks {
   const std::string& error_detail() const { return error_detail_; }
 
   std::int32_t PreviewPicture(const tsl::PhotoRecord& photo, void* argument,
-                              const tsl::PicturePlacement& placement,
-                              std::int32_t* value) override;
+                              const tsl::PicturePlacement& placement, std::int32_t* value) override;
   std::int32_t PreviewLine(void* argument, const tsl::LineRecord& line) override;
   std::int32_t PreviewString(void* argument, const tsl::StringRecord& string) override;
   std::int32_t PrintPicture(const tsl::PhotoRecord& photo, void* argument,
@@ -102,9 +105,9 @@ class LayoutPainter : public tsl::DrawCallbacks {
   struct Source {
     bool jpeg = false;
     bool mirrored = false;
-    std::int32_t width = 0;   // pixels as stored
+    std::int32_t width = 0;  // pixels as stored
     std::int32_t height = 0;
-    QImage decoded;           // empty until first drawn
+    QImage decoded;                    // empty until first drawn
     std::vector<std::uint8_t> pixels;  // what `decoded` shows, for JPEG pictures
   };
 
@@ -142,10 +145,11 @@ class LayoutPainter : public tsl::DrawCallbacks {
   std::map<std::int32_t, Prepared> prepared_;
   std::map<std::string, Source> sources_;  // by system path
   std::int32_t next_value_ = 1;
+  bool outline_empty_slots_ = false;
   std::string error_path_;
   std::string error_detail_;
 };
 
-}  // namespace cli
+}  // namespace draw
 
-#endif  // LAYOUTDESK_CLI_DRAW_LAYOUT_PAINTER_H_
+#endif  // LAYOUTDESK_DRAW_LAYOUT_PAINTER_H_

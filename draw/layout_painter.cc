@@ -1,6 +1,4 @@
-#if LAYOUTDESK_HAVE_QTGUI
-
-#include "cli/draw/layout_painter.h"
+#include "draw/layout_painter.h"
 
 #include <QColor>
 #include <QFont>
@@ -16,12 +14,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "cli/lib/cli_text.h"
+#include "platform/code_page.h"
 #include "platform/file.h"
 #include "sdk/image/jpeg_decoder.h"
 #include "sdk/library/tsl_error.h"
 
-namespace cli {
+namespace draw {
 namespace {
 
 // Share of a text box's height a line of text takes.
@@ -49,6 +47,26 @@ QRect DeviceRect(const tsl::LocationChange::Rect& rect) {
 template <std::size_t N>
 std::string_view Field(const char (&field)[N]) {
   return std::string_view(field, std::find(field, field + N, '\0') - field);
+}
+
+// A text of the layout (code page in force) for Qt. Characters without a
+// Unicode form become replacement characters, one each, so that the rest of
+// the text is still drawn.
+QString TextOf(std::string_view text) {
+  std::string converted;
+  if (platform::ToUtf8(text, &converted)) return QString::fromUtf8(converted);
+  QString result;
+  std::string padded(text);  // NextChar needs a terminator after the last byte
+  const char* p = padded.c_str();
+  const char* end = p + padded.size();
+  while (p < end) {
+    const char* next = (*p == '\0') ? p + 1 : platform::NextChar(p);
+    result += platform::ToUtf8(std::string_view(p, next - p), &converted)
+                  ? QString::fromUtf8(converted)
+                  : QString(QChar::ReplacementCharacter);
+    p = next;
+  }
+  return result;
 }
 
 }  // namespace
@@ -168,6 +186,14 @@ std::int32_t LayoutPainter::Picture(const tsl::PhotoRecord& photo,
   if (photo.empty != 0) {
     prepared_.erase(*value);
     *value = 0;
+    if (outline_empty_slots_ && painter_.isActive()) {
+      // Shown where the photo would go, since an empty slot draws nothing.
+      painter_.save();
+      painter_.setPen(QPen(QColor(0x80, 0x80, 0x80), 1, Qt::DashLine));
+      painter_.setBrush(Qt::NoBrush);
+      painter_.drawRect(ToImage(placement.rect).adjusted(0, 0, -1, -1));
+      painter_.restore();
+    }
     return tsl::kOk;
   }
   auto found = prepared_.find(*value);
@@ -274,8 +300,8 @@ std::int32_t LayoutPainter::Decode(const std::string& system_path, std::int32_t 
   // The image reads the decoded pixels where they are, kept with it.
   source->decoded = QImage();
   source->pixels = std::move(rgb.pixels);
-  source->decoded = QImage(source->pixels.data(), rgb.width, rgb.height, rgb.width * 3,
-                           QImage::Format_RGB888);
+  source->decoded =
+      QImage(source->pixels.data(), rgb.width, rgb.height, rgb.width * 3, QImage::Format_RGB888);
   if (source->decoded.isNull()) return tsl::kErrUnexpected;
   return tsl::kOk;
 }
@@ -315,12 +341,12 @@ std::int32_t LayoutPainter::Prepare(const tsl::PhotoRecord& photo,
   const int top = static_cast<int>(std::floor(result.source.y1 * sy));
   const int right = static_cast<int>(std::ceil((result.source.x2 + 1.0) * sx));
   const int bottom = static_cast<int>(std::ceil((result.source.y2 + 1.0) * sy));
-  QImage part = decoded.copy(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1))
-                                 .intersected(decoded.rect()));
+  QImage part = decoded.copy(
+      QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).intersected(decoded.rect()));
   if (request.rotation != 0) part = part.transformed(QTransform().rotate(90.0 * request.rotation));
-  prepared->image = part.scaled(prepared->destination.size(), Qt::IgnoreAspectRatio,
-                                Qt::SmoothTransformation)
-                        .convertToFormat(QImage::Format_RGB32);
+  prepared->image =
+      part.scaled(prepared->destination.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+          .convertToFormat(QImage::Format_RGB32);
   if (prepared->image.isNull()) return tsl::kErrUnexpected;
   return tsl::kOk;
 }
@@ -342,14 +368,14 @@ std::int32_t LayoutPainter::Line(const tsl::LineRecord& line) {
 
 std::int32_t LayoutPainter::String(const tsl::StringRecord& string) {
   if (!painter_.isActive()) return tsl::kOk;
-  const QString text = QString::fromStdString(CodePageToUtf8(Field(string.text)));
+  const QString text = TextOf(Field(string.text));
   if (text.isEmpty()) return tsl::kOk;
   const QRect rect = ToImage(string.rect);
   const int turns = string.orientation <= 3 ? string.orientation : 0;
   // The text box as the text reads it, after turning.
   const double along = turns % 2 == 0 ? rect.width() : rect.height();
   const double across = turns % 2 == 0 ? rect.height() : rect.width();
-  QFont font(QString::fromStdString(CodePageToUtf8(Field(string.font))));
+  QFont font(TextOf(Field(string.font)));
   painter_.save();
   painter_.translate(rect.x() + rect.width() / 2.0, rect.y() + rect.height() / 2.0);
   painter_.rotate(90.0 * turns);
@@ -378,6 +404,4 @@ std::int32_t LayoutPainter::String(const tsl::StringRecord& string) {
   return tsl::kOk;
 }
 
-}  // namespace cli
-
-#endif  // LAYOUTDESK_HAVE_QTGUI
+}  // namespace draw
