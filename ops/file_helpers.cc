@@ -95,8 +95,7 @@ platform::Status CreateFolderPath(std::string_view path, bool shared) {
     if (prefix.empty() || (prefix.size() == 2 && prefix[1] == ':')) continue;
     if (IsFolder(prefix)) continue;
     if (shared && IsNtfsVolume(prefix)) {
-      created =
-          platform::Status::FromErrorCode("mkdir", prefix, platform::CreateSharedFolder(prefix));
+      created = platform::CreateSharedFolder(prefix);
     } else {
       created = platform::CreateFolder(prefix);
     }

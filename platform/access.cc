@@ -70,16 +70,16 @@ bool HasEffectiveAccess(std::string_view system_path, unsigned rights) {
   return ToHostPath(system_path, &host) && HostHasAccess(host, rights);
 }
 
-std::error_code CreateSharedFolder(std::string_view system_path) {
+Status CreateSharedFolder(std::string_view system_path) {
   std::string host;
-  if (!ToHostPath(system_path, &host)) return internal::Errno(EINVAL);
+  if (!ToHostPath(system_path, &host)) return Status::Error("mkdir", system_path, EINVAL);
   // Created private first and widened afterwards: the umask cannot strip the
   // shared mode, and a folder whose mode cannot be set never appears shared.
-  if (mkdir(host.c_str(), 0700) != 0) return internal::LastErrno();
+  if (mkdir(host.c_str(), 0700) != 0) return Status::FromErrno("mkdir", system_path);
   if (chmod(host.c_str(), S_ISVTX | S_IRWXU | S_IRWXG | S_IRWXO) != 0) {
-    int error = errno;
+    Status failed = Status::FromErrno("chmod", system_path);
     rmdir(host.c_str());
-    return internal::Errno(error);
+    return failed;
   }
   internal::NoteCreated(host);
   return {};

@@ -11,7 +11,8 @@
 #define LAYOUTDESK_PLATFORM_ACCESS_H_
 
 #include <string_view>
-#include <system_error>
+
+#include "platform/status.h"
 
 namespace platform {
 
@@ -39,7 +40,7 @@ bool HasEffectiveAccess(std::string_view system_path, unsigned rights);
 // nearest form of "everyone may add, only an owner may delete" the host has.
 // When the mode cannot be set the folder is removed again and the error
 // returned; EEXIST when something exists there.
-std::error_code CreateSharedFolder(std::string_view system_path);
+Status CreateSharedFolder(std::string_view system_path);
 
 }  // namespace platform
 

@@ -28,11 +28,11 @@ mode_t ModeOf(const fs::path& path) {
 TEST(AccessTest, SharedFolderLetsEveryoneAddButOnlyOwnersDelete) {
   TempDir temp;
   mode_t old_mask = umask(077);  // the shared mode must not depend on the umask
-  std::error_code error = CreateSharedFolder(temp.system() + "\\UDL");
+  Status created = CreateSharedFolder(temp.system() + "\\UDL");
   umask(old_mask);
-  ASSERT_FALSE(error);
+  ASSERT_TRUE(created.ok()) << created.ToString();
   EXPECT_EQ(ModeOf(temp.host() / "UDL"), 01777u);
-  EXPECT_EQ(CreateSharedFolder(temp.system() + "\\UDL").value(), EEXIST);
+  EXPECT_EQ(CreateSharedFolder(temp.system() + "\\UDL").error_number(), EEXIST);
 }
 
 // Rights as another user sees them; root would pass every check.
@@ -48,7 +48,7 @@ TEST(AccessTest, EffectiveRightsOfAnotherUser) {
   };
   std::string read_only = file("ro.usd", 0444);
   std::string writable = file("rw.usd", 0666);
-  ASSERT_FALSE(CreateSharedFolder(temp.system() + "\\UDL"));
+  ASSERT_TRUE(CreateSharedFolder(temp.system() + "\\UDL").ok());
   std::string others_in_shared = file("UDL/other.usd", 0666);
   std::string read_only_folder = (temp.host() / "rofolder").string();
   fs::create_directory(read_only_folder);
