@@ -43,7 +43,7 @@ TEST(MainWindowLayoutTest, ControlsSitWhereTheTableSaysAtEverySize) {
 }
 
 TEST(MainWindowPlacementTest, StoredRectangleIsUsedOnlyWhenItLiesOnTheScreen) {
-  const QSize screen(1280, 800);
+  const QRect screen(0, 0, 1280, 800);
   struct Case {
     int left, top, width, height;
     QRect expected;
@@ -60,6 +60,31 @@ TEST(MainWindowPlacementTest, StoredRectangleIsUsedOnlyWhenItLiesOnTheScreen) {
     EXPECT_EQ(PlaceMainWindow(c.left, c.top, c.width, c.height, screen), c.expected)
         << c.left << "," << c.top << " " << c.width << "x" << c.height;
   }
+}
+
+TEST(MainWindowPlacementTest,
+     OnASmallScreenTheWindowAndItsFrameFitTheAvailableAreaAndTheMinimumGivesWay) {
+  // 1366 x 768 at a scale of 1.5, less a 27-pixel panel at the top; a frame
+  // with a 30-pixel title bar.
+  const QRect available(0, 18, 910, 494);
+  const QMargins frame(4, 30, 4, 4);
+  const QRect inner = available.marginsRemoved(frame);
+  struct Case {
+    const char* what;
+    int left, top, width, height;
+    QRect expected;
+  } cases[] = {
+      {"first start, as wide as asked, only as tall as fits", -1, -1, -1, -1, {65, 48, 780, 460}},
+      {"stored, too tall now", 10, 40, 700, 600, {125, 48, 660, 460}},
+      {"stored, fits", 10, 60, 600, 400, {10, 60, 600, 400}},
+  };
+  for (const Case& c : cases) {
+    const QRect placed = PlaceMainWindow(c.left, c.top, c.width, c.height, available, frame);
+    EXPECT_EQ(placed, c.expected) << c.what;
+    EXPECT_TRUE(inner.contains(placed)) << c.what;
+  }
+  EXPECT_EQ(ui::MinimumMainWindowSize(available, frame), QSize(660, 460));
+  EXPECT_EQ(ui::MinimumMainWindowSize(QRect(0, 0, 1280, 800)), QSize(660, 540));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
@@ -86,7 +87,6 @@ CLayoutDeskDlg::CLayoutDeskDlg(app::CLayoutDeskApp* app, QWidget* parent)
   setSizeGripEnabled(false);
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                  Qt::WindowCloseButtonHint);
-  setMinimumSize(kMinimumWidth, kMinimumHeight);
   static const bool accessible_installed = [] {
     QAccessible::installFactory(MainWindowAccessible);
     return true;
@@ -308,9 +308,8 @@ bool CLayoutDeskDlg::Open() {
     std::int32_t left, top, right, bottom;
     bool zoomed = false;
     app_->GetWindowState(&left, &top, &right, &bottom, &zoomed);
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize screen_size = screen != nullptr ? screen->geometry().size() : QSize(1024, 768);
-    const int width = PlaceMainWindow(left, top, right - left, bottom - top, screen_size).width();
+    const int width =
+        PlaceMainWindow(left, top, right - left, bottom - top, AvailableArea()).width();
     local_list_->SetUp(width);
     target_list_->SetUp(width);
   }
@@ -691,10 +690,28 @@ void CLayoutDeskDlg::PlaceWindow() {
   std::int32_t left, top, right, bottom;
   bool zoomed = false;
   app_->GetWindowState(&left, &top, &right, &bottom, &zoomed);
-  QScreen* screen = QGuiApplication::primaryScreen();
-  const QSize screen_size = screen != nullptr ? screen->geometry().size() : QSize(1024, 768);
-  setGeometry(PlaceMainWindow(left, top, right - left, bottom - top, screen_size));
+  const QRect available = AvailableArea();
+  const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+  setMinimumSize(MinimumMainWindowSize(available, frame));
+  setGeometry(PlaceMainWindow(left, top, right - left, bottom - top, available, frame));
   if (zoomed) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+QRect CLayoutDeskDlg::AvailableArea() const {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+void CLayoutDeskDlg::FitFrameOnScreen() {
+  if (isMaximized() || windowHandle() == nullptr) return;
+  const QMargins frame = windowHandle()->frameMargins();
+  const QRect available = AvailableArea();
+  setMinimumSize(MinimumMainWindowSize(available, frame));
+  if (available.contains(frameGeometry())) return;
+  // Placed before the window manager framed it: the title bar may lie off
+  // the screen.
+  setGeometry(
+      PlaceMainWindow(geometry().left(), geometry().top(), width(), height(), available, frame));
 }
 
 void CLayoutDeskDlg::StoreWindowState() {
@@ -727,6 +744,8 @@ void CLayoutDeskDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   LayOut();
   UpdateButtons();
+  // The frame is known once the window manager has taken the window.
+  QTimer::singleShot(0, this, &CLayoutDeskDlg::FitFrameOnScreen);
 }
 
 void CLayoutDeskDlg::closeEvent(QCloseEvent* event) {

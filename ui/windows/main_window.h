@@ -152,8 +152,12 @@ class CLayoutDeskDlg : public QDialog {
   // The height of the label text in the bold font (h of the layout rules).
   int LabelTextHeight() const;
 
-  // The placement of the stored window state on the primary screen.
+  // The placement of the stored window state on the primary screen's
+  // available area, with the minimum size that area allows.
   void PlaceWindow();
+  // Moves the shown window, frame and all, onto the available area when the
+  // frame reaches off it.
+  void FitFrameOnScreen();
   // Hands the window's place and the tree's folder back (what closing does).
   void StoreWindowState();
 
@@ -194,6 +198,7 @@ class CLayoutDeskDlg : public QDialog {
   void ShowContextMenu(CListCtrlUDL* list, const QPoint& pos);
   // After cards came or went: the tree's drives, the target list and texts.
   void FollowDrives();
+  QRect AvailableArea() const;
 
   app::CLayoutDeskApp* app_;
   QFont normal_font_;

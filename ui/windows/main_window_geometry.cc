@@ -32,18 +32,36 @@ MainWindowLayout ComputeMainWindowLayout(int width, int height, int label_text_h
   return layout;
 }
 
-QRect PlaceMainWindow(int left, int top, int width, int height, QSize screen) {
+namespace {
+
+// The most a client area can take of `available` inside its frame.
+QSize Room(QRect available, QMargins frame) {
+  return QSize(std::max(1, available.width() - frame.left() - frame.right()),
+               std::max(1, available.height() - frame.top() - frame.bottom()));
+}
+
+}  // namespace
+
+QSize MinimumMainWindowSize(QRect available, QMargins frame) {
+  return QSize(kMinimumWidth, kMinimumHeight).boundedTo(Room(available, frame));
+}
+
+QRect PlaceMainWindow(int left, int top, int width, int height, QRect available, QMargins frame) {
+  const QSize room = Room(available, frame);
   auto centred = [&](int w) {
-    return QRect((screen.width() - w) / 2, (screen.height() - kMinimumHeight) / 2, w, kMinimumHeight);
+    const QSize size = QSize(w, kMinimumHeight).boundedTo(room);
+    return QRect(available.left() + frame.left() + (room.width() - size.width()) / 2,
+                 available.top() + frame.top() + (room.height() - size.height()) / 2, size.width(),
+                 size.height());
   };
   if (left == -1) {
     const bool nothing_stored = top == -1 && width == -1 && height == -1;
     return centred(nothing_stored ? kFirstStartWidth : kMinimumWidth);
   }
-  if (left < 0 || top < 0 || left + width > screen.width() || top + height > screen.height()) {
+  const QRect stored(left, top, width, height);
+  if (width <= 0 || height <= 0 || !available.marginsRemoved(frame).contains(stored))
     return centred(kMinimumWidth);
-  }
-  return QRect(left, top, width, height);
+  return stored;
 }
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #ifndef LAYOUTDESK_UI_WINDOWS_MAIN_WINDOW_GEOMETRY_H_
 #define LAYOUTDESK_UI_WINDOWS_MAIN_WINDOW_GEOMETRY_H_
 
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 
@@ -38,11 +39,20 @@ MainWindowLayout ComputeMainWindowLayout(int width, int height, int label_text_h
 int ListWidthFor(int width);
 int ListTextColumnWidthFor(int width);
 
-// Where the window goes from the stored state (left, top, width, height;
-// all -1 when nothing is stored) on a screen of `screen` pixels: the
-// stored rectangle when it lies on the screen, else 780 x 540 (nothing
-// stored) or 660 x 540 centred.
-QRect PlaceMainWindow(int left, int top, int width, int height, QSize screen);
+// Where the window goes from the stored state (left, top, width, height of
+// the client area; all -1 when nothing is stored) on a screen whose
+// available area (without panels and docks) is `available`, when the window
+// manager's frame adds `frame` around the client area: the stored rectangle
+// when it lies, frame and all, in the available area; else 780 x 540
+// (nothing stored) or 660 x 540, centred. Where that size does not fit, the
+// window gets what the area leaves.
+QRect PlaceMainWindow(int left, int top, int width, int height, QRect available,
+                      QMargins frame = QMargins());
+
+// The smallest size of the main window on that area: 660 x 540, or less
+// where the area leaves less, so the user can always shrink the window onto
+// the screen.
+QSize MinimumMainWindowSize(QRect available, QMargins frame = QMargins());
 
 }  // namespace ui
 
