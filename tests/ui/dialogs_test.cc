@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
@@ -28,9 +29,10 @@ TEST(NameDialogTest, TextPastTheMaximumIsPutBackAndAnEmptyFieldDisablesOk) {
   CNameDlg dialog(&text, 8, CNameDlg::kRename, nullptr);
   EXPECT_TRUE(dialog.ok_button()->isEnabled());
   EXPECT_FALSE(dialog.edit()->testAttribute(Qt::WA_InputMethodEnabled));
-  // A paste of more than the maximum, in one change, goes back to what was there.
-  dialog.edit()->setMaxLength(100);  // as when a paste gets past the field's own limit
-  dialog.edit()->setText("ABCDEFGHIJ");
+  // A paste of more than the maximum goes back to what was there, uncut.
+  QApplication::clipboard()->setText("ABCDEFGHIJ");
+  dialog.edit()->selectAll();
+  dialog.edit()->paste();
   EXPECT_EQ(dialog.edit()->text(), "ABC");
   // Eight bytes fit; a letter outside ASCII takes two in UTF-8 and is too many.
   dialog.edit()->setText("ABCDEFGH");

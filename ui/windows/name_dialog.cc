@@ -58,7 +58,8 @@ CNameDlg::CNameDlg(std::string* text, int max_length, int mode, QWidget* owner)
   const bool folder = mode_ == kMakeFolder;
   setWindowTitle(UiText(folder ? "TITLE_FOLDER_MAKE" : "TITLE_CHANGE_NAME"));
   explanation_->setText(UiText(folder ? "EXPLAIN_FOLDER_MAKE" : "EXPLAIN_CHANGE_NAME"));
-  if (max_length_ > 0) edit_->setMaxLength(max_length_);
+  // No limit on the field itself: it would cut a paste to the maximum,
+  // where the rule puts back the text there was.
   edit_->setText(shown);
   edit_->selectAll();  // as a dialog's first field opens: typing replaces the name
   edit_->setFocus();
