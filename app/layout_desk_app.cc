@@ -1,5 +1,7 @@
 #include "app/layout_desk_app.h"
 
+#include "app/program_identity.h"
+
 #include <algorithm>
 
 #include "app/profile.h"
@@ -74,7 +76,7 @@ MessageResult CLayoutDeskApp::MessageBox(std::string_view text, MessageType type
     type.icon = MessageIcon::kExclamation;
   }
   std::string caption = GetText("TITLE_APP");
-  if (caption.empty()) caption = kProductName;
+  if (caption.empty()) caption = ProgramName();
   if (presenter_ == nullptr) return DismissedAnswer(type.buttons);
   return presenter_->Present(text, caption, type);
 }

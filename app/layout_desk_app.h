@@ -24,8 +24,8 @@
 
 namespace app {
 
-// The product name: the single-instance lock's name, the title by which a
-// running copy is found, the caption when "TITLE_APP" has no text.
+// The single-instance lock's name, kept from the program's first versions
+// (a running copy is found by it); users read app::ProgramName() instead.
 inline constexpr char kProductName[] = "KALDO TESSALON Ride2.1";
 
 // The program's per-user settings key and its sections.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/layout_desk_app.h"
+#include "app/program_identity.h"
 #include "platform/named_semaphore.h"
 #include "tests/support/scoped_settings.h"
 #include "tests/support/scripted_presenter.h"
@@ -120,7 +121,7 @@ TEST(CompanionGuardTest, WhileTheCompanionRunsRetryAsksAgainUntilItHasEnded) {
   ASSERT_EQ(presenter.shown().size(), 3u);
   for (const ShownMessage& shown : presenter.shown()) {
     EXPECT_EQ(shown.text, "Close the companion\nthen retry");
-    EXPECT_EQ(shown.caption, app::kProductName);  // the table has no TITLE_APP
+    EXPECT_EQ(shown.caption, app::ProgramName());  // the table has no TITLE_APP
     EXPECT_EQ(shown.type.buttons, MessageButtons::kRetryCancel);
     EXPECT_EQ(shown.type.icon, MessageIcon::kStop);
   }
@@ -163,7 +164,7 @@ TEST(MessageBoxTest, IconAndCaptionRules) {
   }
   app.MessageBox("t", {MessageButtons::kOk, MessageIcon::kStop});
   EXPECT_EQ(presenter.shown().back().type.icon, MessageIcon::kStop);
-  EXPECT_EQ(presenter.shown().back().caption, app::kProductName);
+  EXPECT_EQ(presenter.shown().back().caption, app::ProgramName());
   tables.Write("Tool.INI", "[STRING]\nTITLE_APP=Layouts\n");
   app.MessageBox("t", {MessageButtons::kOk, MessageIcon::kStop});
   EXPECT_EQ(presenter.shown().back().caption, "Layouts");

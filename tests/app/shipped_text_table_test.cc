@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/program_identity.h"
 #include "app/text_table.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
@@ -125,8 +126,8 @@ TEST(ShippedTextTableTest, EveryKeyHasAText) {
   };
   app::CTextTable table = ShippedTable();
   for (const char* key : keys) EXPECT_FALSE(table.GetText(key).empty()) << key;
-  // The main window is found by this title when a second copy starts.
-  EXPECT_EQ(table.GetText("TITLE_APP"), "KALDO TESSALON Ride2.1");
+  // Message boxes are captioned with the one name the program goes by.
+  EXPECT_EQ(table.GetText("TITLE_APP"), app::ProgramName());
   EXPECT_TRUE(table.PrinterCardEnabled());
   EXPECT_NE(app::FormatText(table.GetText("EXPLAIN_FILENAME"), "SPRING").find("SPRING"), std::string::npos);
   EXPECT_NE(app::FormatText(table.GetText("ERR_RESERVED_USD_FILENAME"), "2").find("_2"), std::string::npos);

@@ -8,6 +8,7 @@
 #include "tests/support/scoped_platform.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/ui_test_support.h"
+#include "ui/windows/about_dialog.h"
 #include "ui/windows/main_window.h"
 #include "ui/windows/name_dialog.h"
 
@@ -179,6 +180,19 @@ TEST_F(MainWindowTest, CardTargetRunsTheWizardEveryTimeAndCancelKeepsTheCardChos
   window.RunCommand(ui::kCommandTargetPv);
   EXPECT_EQ(app().GetTargetKind(), app::kTargetPv);
   EXPECT_EQ(window.target_folder(), app().GetLayoutLibraryFolder());
+}
+
+TEST_F(MainWindowTest, TitleBarAndAboutShowTheOneNameAndTheProjectsVersion) {
+  CLayoutDeskDlg window(&app());
+  ASSERT_TRUE(window.Open());
+  EXPECT_EQ(window.windowTitle(), "LayoutDesk");
+  EXPECT_EQ(window.CommandAction(ui::kCommandAbout)->text(), "&About LayoutDesk");
+  ui::CAboutDlg about(&window);
+  EXPECT_EQ(about.windowTitle(), "About LayoutDesk");
+  QStringList texts;
+  for (const QLabel* label : about.findChildren<QLabel*>()) texts << label->text();
+  EXPECT_TRUE(texts.contains("LayoutDesk version " LAYOUTDESK_TEST_VERSION))
+      << texts.join('|').toStdString();
 }
 
 TEST_F(MainWindowTest, MissingManualIsReported) {

@@ -1,5 +1,8 @@
 #include "ui/windows/about_dialog.h"
 
+#include "app/layout_desk_app.h"
+#include "app/program_identity.h"
+#include "app/text_table.h"
 #include "ui/windows/dialog_font.h"
 #include "ui/windows/dialog_units.h"
 #include "ui/windows/icons.h"
@@ -17,7 +20,12 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   auto* icon = new QLabel(this);
   icon->setPixmap(ProgramIcon().pixmap(32, 32));
   icon->setGeometry(du.X(11), du.Y(17), 32, 32);
-  version_ = new QLabel(UiText("VERSION_ABOUT"), this);
+  // The version is the build's, never a number written into the texts.
+  app::CLayoutDeskApp* running = app::CLayoutDeskApp::Running();
+  const std::string version =
+      running != nullptr ? app::FormatText(running->GetText("VERSION_ABOUT"), app::ProgramVersion())
+                         : std::string();
+  version_ = new QLabel(FromSystemText(version), this);
   version_->setTextFormat(Qt::PlainText);
   version_->setGeometry(du.X(40), du.Y(16), du.X(188), 2 * h);
   second_ = new QLabel(UiText("COPYRIGHT_ABOUT"), this);

@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QWindow>
 
+#include "app/program_identity.h"
 #include "ops/file_helpers.h"
 #include "platform/code_page.h"
 #include "platform/drive_table.h"
@@ -339,7 +340,7 @@ void CLayoutDeskDlg::FollowDrives() {
 }
 
 void CLayoutDeskDlg::SetTexts() {
-  setWindowTitle(UiText("TITLE_APP"));
+  setWindowTitle(FromSystemText(app::ProgramName()));
   const char* menu_keys[] = {"MENU_FILE", "MENU_EDIT",          "MENU_DISPLAY",
                              "MENU_SORT", "MENU_CHANGE_TARGET", "MENU_HELP"};
   for (int i = 0; i < 6; ++i) top_menus_[i]->setTitle(UiText(menu_keys[i]));
