@@ -5,11 +5,13 @@
 #include <filesystem>
 
 #include "app/text_table.h"
+#include "platform/host_path.h"
 #include "tests/support/scoped_platform.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/windows/about_dialog.h"
 #include "ui/windows/main_window.h"
+#include "ui/windows/manual_window.h"
 #include "ui/windows/name_dialog.h"
 
 namespace {
@@ -195,12 +197,26 @@ TEST_F(MainWindowTest, TitleBarAndAboutShowTheOneNameAndTheProjectsVersion) {
       << texts.join('|').toStdString();
 }
 
-TEST_F(MainWindowTest, MissingManualIsReported) {
+TEST_F(MainWindowTest, TheManualOpensInAWindowOfTheProgramsOwnAndAMissingOneIsReported) {
   CLayoutDeskDlg window(&app());
   ASSERT_TRUE(window.Open());
   window.RunCommand(ui::kCommandManual);  // the test program has no Manual folder beside it
   ASSERT_EQ(messages().size(), 1u);
   EXPECT_EQ(messages()[0], fixture_.Text("ERR_MANUAL_NOT_FOUND"));
+  EXPECT_EQ(window.manual_window(), nullptr);
+
+  // No web browser needed: the page shows in the program's own window.
+  std::string manual;
+  ASSERT_TRUE(platform::ToSystemPath(LAYOUTDESK_SOURCE_DIR "/resources/manual/index.htm", &manual));
+  window.ShowManual(manual);
+  auto* shown = qobject_cast<ui::ManualWindow*>(window.manual_window());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->isVisible());
+  EXPECT_TRUE(shown->browser()->toPlainText().contains("LayoutDesk"));
+  EXPECT_EQ(shown->windowTitle(), "LayoutDesk manual");
+  window.ShowManual(manual);  // once open, it comes forward
+  EXPECT_EQ(window.manual_window(), shown);
+  EXPECT_EQ(messages().size(), 1u);
 }
 
 }  // namespace

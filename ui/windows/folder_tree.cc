@@ -52,17 +52,6 @@ std::vector<std::string> ShownSubFolders(std::string_view folder) {
   return names;
 }
 
-// Whether a "CurrentFolder" value is stored at all (an empty one stands for
-// the computer).
-bool CurrentFolderStored() {
-  app::CProfile profile;
-  if (profile.Open(platform::RegistryRoot::kCurrentUser, app::kSettingsKey, app::CProfile::Access::kRead) != 0) {
-    return false;
-  }
-  constexpr char kMissing[] = "\x01";
-  return profile.ReadText(app::kSettingSection, kCurrentFolderValue, kMissing) != kMissing;
-}
-
 QString DriveText(const platform::Drive& drive) {
   const QString letter = QStringLiteral("(%1:)").arg(QChar::fromLatin1(drive.letter));
   if (drive.host_root == "/") return UiText("TITLE_FILE_SYSTEM") + QLatin1Char(' ') + letter;
@@ -80,6 +69,16 @@ QString DriveIdentity(const platform::Drive& drive) {
 }
 
 }  // namespace
+
+bool CurrentFolderStored() {
+  app::CProfile profile;
+  if (profile.Open(platform::RegistryRoot::kCurrentUser, app::kSettingsKey,
+                   app::CProfile::Access::kRead) != 0) {
+    return false;
+  }
+  constexpr char kMissing[] = "\x01";
+  return profile.ReadText(app::kSettingSection, kCurrentFolderValue, kMissing) != kMissing;
+}
 
 bool SameSystemPath(std::string_view a, std::string_view b) { return Comparable(a) == Comparable(b); }
 

@@ -115,6 +115,10 @@ class CFolderTreeCtrl : public QTreeWidget {
 // shows (not hidden).
 bool HasShownSubFolder(std::string_view folder);
 
+// Whether a "CurrentFolder" value is stored at all (an empty one stands for
+// the computer); none on a first start.
+bool CurrentFolderStored();
+
 // `a` and `b` name the same system path: equal without regard to case, a
 // final backslash ignored.
 bool SameSystemPath(std::string_view a, std::string_view b);

@@ -95,7 +95,34 @@ QIcon ProgramIcon() {
   return icon;
 }
 
-QIcon ButtonIcon(ButtonIconKind kind) {
+namespace {
+
+// The disabled form of `image`: every pixel keeps its coverage and takes a
+// shade between the button colour and the disabled text colour by how dark
+// it is, so outlines come out strongest and light areas faintest, on any
+// button colour.
+QImage DisabledForm(const QImage& image, const QPalette& palette) {
+  const QColor ink = palette.color(QPalette::Disabled, QPalette::ButtonText);
+  const QColor ground = palette.color(QPalette::Disabled, QPalette::Button);
+  QImage out = image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < out.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x) {
+      const int alpha = qAlpha(line[x]);
+      if (alpha == 0) continue;
+      const int lightness = qGray(line[x]);
+      const double strength = 0.55 + 0.45 * (255 - lightness) / 255.0;
+      auto mix = [&](int a, int b) { return static_cast<int>(b + (a - b) * strength); };
+      line[x] = qRgba(mix(ink.red(), ground.red()), mix(ink.green(), ground.green()),
+                      mix(ink.blue(), ground.blue()), alpha);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+QIcon ButtonIcon(ButtonIconKind kind, const QPalette& palette) {
   QImage image = Blank(32);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
@@ -141,7 +168,9 @@ QIcon ButtonIcon(ButtonIconKind kind) {
     }
   }
   p.end();
-  return QIcon(QPixmap::fromImage(image));
+  QIcon icon(QPixmap::fromImage(image));
+  icon.addPixmap(QPixmap::fromImage(DisabledForm(image, palette)), QIcon::Disabled);
+  return icon;
 }
 
 QImage MarkerImage(MarkerKind kind) {

@@ -6,6 +6,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QPalette>
 
 namespace ui {
 
@@ -20,8 +21,10 @@ QImage DrawProgramIcon(int size);
 // The program icon at the usual sizes.
 QIcon ProgramIcon();
 
-// A 32 x 32 command button picture.
-QIcon ButtonIcon(ButtonIconKind kind);
+// A 32 x 32 command button picture. Its disabled form is drawn from
+// `palette` (the disabled button text over the button colour), so it stays
+// legible in dark themes as in light ones.
+QIcon ButtonIcon(ButtonIconKind kind, const QPalette& palette);
 
 // A 32 x 32 marker, transparent except for its sign in the lower part.
 QImage MarkerImage(MarkerKind kind);

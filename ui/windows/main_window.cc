@@ -4,7 +4,6 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
@@ -24,7 +23,10 @@
 #include "ui/windows/card_watch.h"
 #include "ui/windows/command_scope.h"
 #include "ui/windows/elide.h"
+#include "ui/windows/first_start.h"
 #include "ui/windows/icons.h"
+#include "ui/windows/instance_activation.h"
+#include "ui/windows/manual_window.h"
 #include "ui/windows/memory_card_wizard.h"
 #include "ui/windows/system_text.h"
 
@@ -193,7 +195,8 @@ void CLayoutDeskDlg::BuildControls() {
   }
   auto button = [this](ButtonIconKind kind) {
     auto* b = new QToolButton(client_);
-    b->setIcon(ButtonIcon(kind));
+    b->setIcon(ButtonIcon(kind, palette()));
+    button_kinds_[b] = kind;
     b->setIconSize(QSize(32, 32));
     b->setToolButtonStyle(Qt::ToolButtonIconOnly);
     b->setFont(normal_font_);
@@ -300,6 +303,8 @@ bool CLayoutDeskDlg::Open() {
       samples.clear();
     }
   }
+  // A first start shows the samples, copied where the user may change them.
+  if (!CurrentFolderStored()) samples = PrepareSamples(samples, OwnSamplesFolder());
   tree_->SetFirstStartFolder(samples);
   {
     const QSignalBlocker block(tree_);
@@ -667,14 +672,23 @@ std::string CLayoutDeskDlg::ManualPath() {
   return std::string();
 }
 
-void CLayoutDeskDlg::OpenManual() {
-  const std::string manual = ManualPath();
+void CLayoutDeskDlg::OpenManual() { ShowManual(ManualPath()); }
+
+void CLayoutDeskDlg::ShowManual(const std::string& path) {
+  if (manual_window_ != nullptr) {
+    BringToFront(manual_window_);
+    return;
+  }
   std::string host;
-  if (manual.empty() || !platform::ToHostPath(manual, &host)) {
+  auto* window = new ManualWindow(this);
+  if (path.empty() || !platform::ToHostPath(path, &host) ||
+      !window->Load(QString::fromStdString(host))) {
+    delete window;
     Stop("ERR_MANUAL_NOT_FOUND");
     return;
   }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(host)));
+  manual_window_ = window;
+  window->show();
 }
 
 QImage CLayoutDeskDlg::ThumbnailOf(const std::string& file_name) {
@@ -733,6 +747,14 @@ void CLayoutDeskDlg::keyPressEvent(QKeyEvent* event) {
       return;
     default:
       QDialog::keyPressEvent(event);
+  }
+}
+
+void CLayoutDeskDlg::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  // A theme change recolours the disabled button pictures.
+  if (event->type() == QEvent::PaletteChange) {
+    for (const auto& [button, kind] : button_kinds_) button->setIcon(ButtonIcon(kind, palette()));
   }
 }
 

@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressBar>
 #include <QToolButton>
 #include <functional>
@@ -27,6 +28,7 @@
 #include "ops/buttons.h"
 #include "ops/maintenance.h"
 #include "ui/windows/folder_tree.h"
+#include "ui/windows/icons.h"
 #include "ui/windows/layout_list_view.h"
 #include "ui/windows/list_resources.h"
 #include "ui/windows/main_window_geometry.h"
@@ -125,6 +127,12 @@ class CLayoutDeskDlg : public QDialog {
   // installed tree's share folder. Empty when neither exists.
   static std::string ManualPath();
 
+  // Shows the manual page `path` (a system path) in the manual window, or
+  // brings that window forward; says so when the page cannot be read.
+  void ShowManual(const std::string& path);
+  // The open manual window, or null.
+  QWidget* manual_window() const { return manual_window_; }
+
   // The application object the window works for.
   app::CLayoutDeskApp& application() const { return *app_; }
   // Sets the texts above the target list by the target kind.
@@ -163,6 +171,7 @@ class CLayoutDeskDlg : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -228,9 +237,11 @@ class CLayoutDeskDlg : public QDialog {
   QMenu* top_menus_[6] = {};
   QMenu* context_menu_ = nullptr;
   std::map<int, QAction*> actions_;
+  std::map<QToolButton*, ButtonIconKind> button_kinds_;
   bool opened_ = false;
   bool state_stored_ = false;
   WizardRunner wizard_runner_;
+  QPointer<QWidget> manual_window_;
   CCardWatch* card_watch_ = nullptr;
 };
 
