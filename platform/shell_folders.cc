@@ -41,4 +41,6 @@ std::string CommonAppDataFolder() {
   return WithoutTrailingSeparator(system_path);
 }
 
+bool CommonAppDataFolderIsShared() { return !ConfiguredFolder().empty(); }
+
 }  // namespace platform

@@ -21,6 +21,11 @@ inline constexpr char kCommonAppDataValue[] = "CommonAppData";
 // a system path.
 std::string CommonAppDataFolder();
 
+// Whether CommonAppDataFolder() is the machine-wide folder an administrator
+// set for all users (folders made in it are shared by them), not the
+// per-user stand-in, which the user alone owns.
+bool CommonAppDataFolderIsShared();
+
 }  // namespace platform
 
 #endif  // LAYOUTDESK_PLATFORM_SHELL_FOLDERS_H_

@@ -57,6 +57,27 @@ TEST_F(MainWindowTest, OpeningMakesTheLibraryAndLaysOutEveryControlByTheTable) {
   EXPECT_GE(window.height(), 540);
 }
 
+TEST_F(MainWindowTest, TheLibraryInTheHomeGetsTheUsersOwnModeAndOnlyAMachineWideOneIsShared) {
+  namespace fs = std::filesystem;
+  {
+    CLayoutDeskDlg window(&app());
+    ASSERT_TRUE(window.Open());
+  }
+  const fs::perms own = fs::status(fixture_.settings.data_home() / "layoutdesk/UDL").permissions();
+  EXPECT_EQ(own & (fs::perms::sticky_bit | fs::perms::others_write), fs::perms::none);
+  EXPECT_NE(own & fs::perms::owner_write, fs::perms::none);
+
+  fs::create_directories(dir_.host() / "machine");
+  fixture_.settings.WriteMachineStore(
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\LayoutDesk\\Folders]\n\"CommonAppData\"=\"" +
+      (dir_.host() / "machine").string() + "\"\n");
+  CLayoutDeskDlg window(&app());
+  ASSERT_TRUE(window.Open());
+  const fs::perms shared = fs::status(dir_.host() / "machine/UDL").permissions();
+  EXPECT_NE(shared & fs::perms::sticky_bit, fs::perms::none);
+  EXPECT_NE(shared & fs::perms::others_write, fs::perms::none);
+}
+
 TEST_F(MainWindowTest, ClosingHandsBackThePlaceAndFirstStartIsCentred780By540) {
   {
     CLayoutDeskDlg window(&app());

@@ -30,12 +30,12 @@ std::string PrepareSamples(const std::string& bundled, const std::string& own) {
   if (bundled.empty() || own.empty()) return bundled;
   if (platform::IsFolder(own)) return own;
   const std::size_t last = platform::FindLastSingleByte(own, '\\');
-  if (last == std::string::npos || !ops::CreateFolderPath(own.substr(0, last), /*shared=*/false))
+  if (last == std::string::npos || !ops::CreateFolderPath(own.substr(0, last), /*shared=*/false).ok())
     return bundled;
   // The copies are the user's to change: no read-only attribute of the
   // installed files comes along.
   if (!ops::CopyFolderTree(bundled, own, /*clear_read_only=*/true).ok()) {
-    ops::DeletePath(own);
+    ops::DeletePath(own).IgnoreError();  // what is left of a failed copy
     return bundled;
   }
   return own;

@@ -18,6 +18,7 @@
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "platform/program_path.h"
+#include "platform/shell_folders.h"
 #include "platform/system_path_text.h"
 #include "ui/windows/about_dialog.h"
 #include "ui/windows/card_watch.h"
@@ -279,11 +280,12 @@ void CLayoutDeskDlg::LayOut() {
 bool CLayoutDeskDlg::Open() {
   setWindowIcon(ProgramIcon());
   // The layout library must exist: a file of its name goes, then the folder
-  // is made with the rights every user of the machine needs.
+  // is made: with the rights every user of the machine needs when it is the
+  // machine-wide library, with the user's own rights in the user's home.
   const std::string library = app_->GetLayoutLibraryFolder();
   if (library.empty() || !platform::IsFolder(library)) {
     if (!library.empty() && platform::PathExists(library)) ops::DeletePath(library).IgnoreError();
-    if (library.empty() || !ops::CreateFolderPath(library, /*shared=*/true).ok() ||
+    if (library.empty() || !ops::CreateFolderPath(library, platform::CommonAppDataFolderIsShared()).ok() ||
         !platform::IsFolder(library)) {
       Stop("ERR_PV_REGIST_FOLDER_NOT_FOUND");
       return false;
