@@ -15,6 +15,7 @@
 #include "ops/related_files.h"
 #include "ops/source_remover.h"
 #include "ops/staging.h"
+#include "ops/target_places.h"
 #include "ops/work_folder.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
@@ -202,16 +203,7 @@ bool Maintenance::FinishMoves(const std::vector<PendingMove>& moves, const std::
 }
 
 bool Maintenance::CheckCapacity(const std::vector<std::string>& items, const std::string& target_folder) {
-  std::vector<platform::FileInfo> entries;
-  std::size_t layouts = 0, sets = 0;
-  if (platform::FindFiles(target_folder + "*", &entries).ok()) {
-    for (const platform::FileInfo& entry : entries) {
-      if (entry.is_directory) continue;
-      std::string extension = UpperExtensionOf(entry.name);
-      if (extension == ".USD") ++layouts;
-      if (extension == ".USM") ++sets;
-    }
-  }
+  const TargetDocuments held = CountTargetDocuments(target_folder);
   std::size_t new_layouts = 0, new_sets = 0;
   for (const std::string& item : items) {
     std::string extension = UpperExtensionOf(item);
@@ -243,12 +235,13 @@ bool Maintenance::CheckCapacity(const std::vector<std::string>& items, const std
       if (!replaces) (set ? new_sets : new_layouts)++;
     }
   }
-  if (app_.GetTargetKind() == app::kTargetDsc) {
-    if (sets + new_sets > 100) {
+  const std::int32_t kind = app_.GetTargetKind();
+  if (kind == app::kTargetDsc) {
+    if (PlacesTaken(kind, held) + new_sets > kCardPlaces) {
       Say("ERR_UDLLIT2_OVER_MAX_NUM2");
       return false;
     }
-  } else if (layouts + new_layouts + 8 * new_sets > 100) {
+  } else if (PlacesTaken(kind, held) + new_layouts + kPlacesPerSet * new_sets > kCardPlaces) {
     Say("ERR_UDLLIT2_OVER_MAX_NUM");
     return false;
   }

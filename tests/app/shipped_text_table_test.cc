@@ -123,6 +123,10 @@ TEST(ShippedTextTableTest, EveryKeyHasAText) {
       "MENU_EDIT_NAME_CHANGE",
       "MENU_EDIT_SELECT_ALL",
       "TITLE_FOLDER_TREE",
+      "STATUS_LAYOUTS",
+      "STATUS_CARD_LAYOUTS",
+      "STATUS_CARD_SETS",
+      "STATUS_FREE",
   };
   app::CTextTable table = ShippedTable();
   for (const char* key : keys) EXPECT_FALSE(table.GetText(key).empty()) << key;

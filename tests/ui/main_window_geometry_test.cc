@@ -14,15 +14,55 @@ struct LayoutCase {
 
 TEST(MainWindowLayoutTest, ControlsSitWhereTheTableSaysAtEverySize) {
   const LayoutCase cases[] = {
-      {660, 540, 16, {10, 494, 40, 36}, {10, 51, 132, 438}, {152, 51, 224, 479}, {152, 28, 224, 18},
-       {426, 51, 224, 479}, {426, 5, 224, 18}, {426, 28, 224, 18}, {381, 51, 40, 36}, {381, 215, 40, 36}},
-      {780, 540, 16, {10, 494, 40, 36}, {10, 51, 156, 438}, {176, 51, 272, 479}, {176, 28, 272, 18},
-       {498, 51, 272, 479}, {498, 5, 272, 18}, {498, 28, 272, 18}, {453, 51, 40, 36}, {453, 215, 40, 36}},
-      {1001, 777, 13, {10, 731, 40, 36}, {10, 45, 200, 681}, {220, 45, 360, 722}, {220, 25, 360, 15},
-       {631, 45, 360, 722}, {631, 5, 360, 15}, {631, 25, 360, 15}, {585, 45, 40, 36}, {585, 209, 40, 36}},
+      {660,
+       540,
+       16,
+       {10, 494, 40, 36},
+       {10, 51, 132, 438},
+       {152, 51, 224, 479},
+       {152, 28, 224, 18},
+       {426, 51, 224, 457},
+       {426, 5, 224, 18},
+       {426, 28, 224, 18},
+       {381, 51, 40, 36},
+       {381, 215, 40, 36}},
+      {780,
+       540,
+       16,
+       {10, 494, 40, 36},
+       {10, 51, 156, 438},
+       {176, 51, 272, 479},
+       {176, 28, 272, 18},
+       {498, 51, 272, 457},
+       {498, 5, 272, 18},
+       {498, 28, 272, 18},
+       {453, 51, 40, 36},
+       {453, 215, 40, 36}},
+      {1001,
+       777,
+       13,
+       {10, 731, 40, 36},
+       {10, 45, 200, 681},
+       {220, 45, 360, 722},
+       {220, 25, 360, 15},
+       {631, 45, 360, 703},
+       {631, 5, 360, 15},
+       {631, 25, 360, 15},
+       {585, 45, 40, 36},
+       {585, 209, 40, 36}},
       // A window so narrow that a fifth of it is under 40 pixels keeps a 40-pixel tree.
-      {150, 300, 10, {10, 254, 40, 36}, {10, 39, 40, 210}, {50, 39, 20, 251}, {50, 22, 20, 12},
-       {120, 39, 20, 251}, {120, 5, 20, 12}, {120, 22, 20, 12}, {75, 39, 40, 36}, {75, 203, 40, 36}},
+      {150,
+       300,
+       10,
+       {10, 254, 40, 36},
+       {10, 39, 40, 210},
+       {50, 39, 20, 251},
+       {50, 22, 20, 12},
+       {120, 39, 20, 235},
+       {120, 5, 20, 12},
+       {120, 22, 20, 12},
+       {75, 39, 40, 36},
+       {75, 203, 40, 36}},
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
@@ -33,6 +73,10 @@ TEST(MainWindowLayoutTest, ControlsSitWhereTheTableSaysAtEverySize) {
     EXPECT_EQ(layout.local_label, c.local_label);
     EXPECT_EQ(layout.target_list, c.target_list);
     EXPECT_EQ(layout.target_label, c.target_label);
+    // The status line: one label line high, 4 pixels below the target list.
+    EXPECT_EQ(layout.target_status, QRect(c.target_list.left(), c.target_list.bottom() + 5,
+                                          c.target_list.width(), c.target_label.height()));
+    EXPECT_EQ(layout.target_status.bottom(), c.height - 11);
     EXPECT_EQ(layout.target_caption, c.caption);
     EXPECT_EQ(layout.move, c.move);
     EXPECT_EQ(layout.add, c.move.translated(0, 41));

@@ -44,7 +44,8 @@ TEST_F(MainWindowTest, OpeningMakesTheLibraryAndLaysOutEveryControlByTheTable) {
   const int label = h + 2;
   EXPECT_EQ(window.tree()->geometry(), QRect(10, top, 200, bottom - top - 51));
   EXPECT_EQ(window.local_list()->geometry(), QRect(220, top, 360, bottom - top - 10));
-  EXPECT_EQ(window.target_list()->geometry(), QRect(630, top, 360, bottom - top - 10));
+  EXPECT_EQ(window.target_list()->geometry(), QRect(630, top, 360, bottom - top - 10 - label - 4));
+  EXPECT_EQ(window.target_status()->geometry(), QRect(630, bottom - 10 - label, 360, label));
   EXPECT_EQ(window.local_label()->geometry(), QRect(220, top - label - 5, 360, label));
   EXPECT_EQ(window.target_label()->geometry(), QRect(630, 5, 360, label));
   EXPECT_EQ(window.button(1005)->geometry(), QRect(10, bottom - 46, 40, 36));

@@ -30,6 +30,7 @@
 #include "ui/windows/manual_window.h"
 #include "ui/windows/memory_card_wizard.h"
 #include "ui/windows/system_text.h"
+#include "ui/windows/target_status.h"
 
 namespace ui {
 
@@ -194,6 +195,9 @@ void CLayoutDeskDlg::BuildControls() {
     label->setFont(bold_font_);
     label->setTextFormat(Qt::PlainText);
   }
+  target_status_ = new QLabel(client_);
+  target_status_->setFont(normal_font_);
+  target_status_->setTextFormat(Qt::PlainText);
   auto button = [this](ButtonIconKind kind) {
     auto* b = new QToolButton(client_);
     b->setIcon(ButtonIcon(kind, palette()));
@@ -265,6 +269,7 @@ void CLayoutDeskDlg::LayOut() {
   local_label_->setGeometry(layout.local_label);
   target_list_->setGeometry(layout.target_list);
   target_label_->setGeometry(layout.target_label);
+  target_status_->setGeometry(layout.target_status);
   move_->setGeometry(layout.move);
   add_->setGeometry(layout.add);
   copy_->setGeometry(layout.copy);
@@ -419,6 +424,7 @@ void CLayoutDeskDlg::SetTargetTexts() {
                                                              : "TITLE_UDLLIT2_DSC";
   target_caption_ = UiText(caption_key);
   client_->update(CurrentLayout().target_caption);
+  UpdateTargetStatus();
 }
 
 void CLayoutDeskDlg::UpdateMenus() {
@@ -537,6 +543,7 @@ void CLayoutDeskDlg::FillTargetList(const std::string& folder) {
     target_model_.SetFolder(folder);
     target_list_->Fill();
   }
+  UpdateTargetStatus();
   UpdateButtons();
 }
 
@@ -568,8 +575,14 @@ void CLayoutDeskDlg::RunMaintenance(void (ops::Maintenance::*command)()) {
   local_list_->ShowList();
   target_list_->ShowList();
   progress_->hide();
+  UpdateTargetStatus();
   UpdateMakeFolderButton();
   UpdateButtons();
+}
+
+void CLayoutDeskDlg::UpdateTargetStatus() {
+  target_status_->setText(
+      TargetStatusOf(app_->GetTargetKind(), target_model_.FolderWithoutBackslash()));
 }
 
 void CLayoutDeskDlg::UpdateButtons() {

@@ -107,6 +107,8 @@ class CLayoutDeskDlg : public QDialog {
   void RunMaintenance(void (ops::Maintenance::*command)());
   QLabel* local_label() const { return local_label_; }
   QLabel* target_label() const { return target_label_; }
+  // The line below the target list: places taken and room left.
+  QLabel* target_status() const { return target_status_; }
   QToolButton* button(int id) const;
   QProgressBar* progress_bar() const { return progress_; }
   // The text painted as the target caption.
@@ -201,6 +203,7 @@ class CLayoutDeskDlg : public QDialog {
   void OnListFocus(ops::FocusedList list);
   void OnSelectionEdited(ops::FocusedList list);
   void UpdateMakeFolderButton();
+  void UpdateTargetStatus();
   void Stop(const char* key);
   // Selects every row of the list with the keyboard focus.
   void SelectAllRows();
@@ -226,6 +229,7 @@ class CLayoutDeskDlg : public QDialog {
   CListCtrlUDL* target_list_ = nullptr;
   QLabel* local_label_ = nullptr;
   QLabel* target_label_ = nullptr;
+  QLabel* target_status_ = nullptr;
   QString target_caption_;
   QToolButton* make_folder_ = nullptr;
   QToolButton* move_ = nullptr;

@@ -21,7 +21,9 @@ MainWindowLayout ComputeMainWindowLayout(int width, int height, int label_text_h
   layout.tree = QRect(10, T, std::max(W / 5, 40), H - T - 51);
   layout.local_list = QRect(W / 5 + 20, T, w, H - T - 10);
   layout.local_label = QRect(layout.local_list.left(), T - L - 5, w, L);
-  layout.target_list = QRect(W - w - 10, T, w, H - T - 10);
+  // The status line takes a label line and a gap off the target list.
+  layout.target_list = QRect(W - w - 10, T, w, H - T - 10 - L - 4);
+  layout.target_status = QRect(layout.target_list.left(), H - 10 - L, w, L);
   layout.target_label = QRect(layout.target_list.left(), 5, w, L);
   layout.target_caption = QRect(layout.target_list.left(), T - L - 5, w, L);
   layout.move = QRect(buttons_left, T, 40, 36);

@@ -23,6 +23,7 @@ struct MainWindowLayout {
   QRect target_list;   // 1004
   QRect target_label;  // 1009
   QRect target_caption;  // 1022
+  QRect target_status;   // below the target list
   QRect move;          // 1007
   QRect add;           // 1002
   QRect copy;          // 1010
