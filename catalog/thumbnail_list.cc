@@ -83,7 +83,9 @@ ThumbnailImage ThumbnailList::Picture(std::int32_t index) const {
   Record* record = FindRecord(id);
   if (record == nullptr) return picture;  // removed meanwhile: nothing to keep it for
   if (!drawn) {
-    record->blank = true;
+    // A file that moved while it was read was read at its old place: only
+    // a picture read where the file still stands tells that it is blank.
+    if (record->source.listed_path == source.listed_path) record->blank = true;
     return picture;
   }
   if (held_by_id_.contains(id)) return picture;  // another thread kept it first
