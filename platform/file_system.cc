@@ -253,7 +253,17 @@ Status FindFiles(std::string_view pattern_path, std::vector<FileInfo>* entries) 
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return fail(errno);
   std::string name;
-  while (dirent* entry = readdir(dir)) {
+  // A listing that fails part way is a failure, never a shorter folder.
+  for (;;) {
+    errno = 0;
+    dirent* entry = readdir(dir);
+    if (entry == nullptr) {
+      int error = errno;
+      if (error == 0) break;
+      closedir(dir);
+      entries->clear();
+      return Status::Error("readdir", pattern_path, error);
+    }
     std::string_view host_name(entry->d_name);
     if (host_name == "." || host_name == "..") continue;
     if (!internal::HostNameToSystem(host_name, &name) || !MatchesPattern(pattern, name)) continue;
@@ -281,7 +291,16 @@ Status ListFolder(std::string_view system_path, std::vector<FolderEntry>* entrie
   std::vector<std::string> host_names;
   bool may_hold_links = false;
   std::string name;
-  while (dirent* entry = readdir(dir.get())) {
+  // A listing that fails part way is a failure, never a shorter folder.
+  for (;;) {
+    errno = 0;
+    dirent* entry = readdir(dir.get());
+    if (entry == nullptr) {
+      int error = errno;
+      if (error == 0) break;
+      entries->clear();
+      return Status::Error("readdir", system_path, error);
+    }
     std::string_view host_name(entry->d_name);
     if (host_name == "." || host_name == "..") continue;
     host_names.emplace_back(host_name);

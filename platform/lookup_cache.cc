@@ -78,7 +78,15 @@ bool LookupCache::List(const std::string& folder) {
   if (!dir) return false;
   std::vector<std::string> names;
   bool may_hold_links = false;
-  while (dirent* found = readdir(dir.get())) {
+  // A listing cut short by a failure would answer "missing" for the names
+  // it never reached: only a whole one is kept.
+  for (;;) {
+    errno = 0;
+    dirent* found = readdir(dir.get());
+    if (found == nullptr) {
+      if (errno != 0) return false;
+      break;
+    }
     std::string_view name(found->d_name);
     if (name == "." || name == "..") continue;
     if (found->d_type == DT_LNK || found->d_type == DT_UNKNOWN) may_hold_links = true;

@@ -125,6 +125,16 @@ std::error_code CreatePrivateFolder(std::string_view parent_system, std::string_
   // anything that is there, a planted link included.
   if (mkdtemp(host.data()) == nullptr) return Errno(errno);
   internal::NoteCreated(host);
+  // mkdtemp's mode is less the umask: one that takes the owner's read right
+  // would make the folder one its maker cannot list, and so never empty.
+  // (Only then is it changed: some card drivers take no mode changes.)
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0 ||
+      ((st.st_mode & S_IRWXU) != S_IRWXU && chmod(host.c_str(), 0700) != 0)) {
+    int error = errno;
+    rmdir(host.c_str());
+    return Errno(error);
+  }
   std::string name = host.substr(host.size() - prefix.size() - 6);
   *system_path = parent + "\\" + name;
   return {};
