@@ -12,6 +12,7 @@
 #include "platform/file.h"
 #include "platform/file_system.h"
 #include "platform/folder_handle.h"
+#include "platform/foreign_names.h"
 #include "platform/ini_reader.h"
 
 namespace ops {
@@ -104,6 +105,16 @@ int CopyResultToRename(const platform::Status& copy) {
   return copy.IsNoSpace() ? kRenameDiskFull : kRenameFailed;
 }
 
+// kRenameDone when the relation folder `relation` holds nothing that the
+// copy under the new name would leave behind: an entry whose name has no
+// code-page form (kRenameForeignEntry), or one no listing can tell
+// (kRenameFailed).
+int CheckCopiedWhole(const std::string& relation) {
+  std::string foreign;
+  if (platform::FindForeignName(relation, &foreign)) return kRenameFailed;
+  return foreign.empty() ? kRenameDone : kRenameForeignEntry;
+}
+
 // A staging folder in `folder` (ends with "\"); false when it cannot be made.
 bool OpenStaging(std::string_view folder, Staging* staging) {
   std::string bare(folder);
@@ -140,14 +151,17 @@ int RenameLayout(std::string_view folder, std::string_view old_base, std::string
   std::string new_document = f + std::string(new_base) + ".usd";
   if (!IsFolder(f + std::string(old_base)) || !RelationLinksArePackable(old_document))
     return kRenameNoRelationFolder;
+  if (int whole = CheckCopiedWhole(f + std::string(old_base)); whole != kRenameDone) return whole;
   Staging staging;
   if (!OpenStaging(folder, &staging)) return kRenameFailed;
-  std::string built = staging.NewFolder() + "\\";
-  int result = RewriteLayoutReferences(old_document, built + std::string(new_base) + ".usd",
-                                       ".\\" + std::string(old_base) + "\\", ".\\" + std::string(new_base) + "\\");
+  std::string built_document = staging.NewEntry(std::string(new_base) + ".usd");
+  int result =
+      RewriteLayoutReferences(old_document, built_document, ".\\" + std::string(old_base) + "\\",
+                              ".\\" + std::string(new_base) + "\\");
   if (result != kRenameDone) return result;
-  CopyReadOnly(old_document, built + std::string(new_base) + ".usd");
-  result = CopyResultToRename(CopyFolderTree(f + std::string(old_base), built + std::string(new_base), false));
+  CopyReadOnly(old_document, built_document);
+  result = CopyResultToRename(
+      CopyFolderTree(f + std::string(old_base), staging.NewEntry(new_base), false));
   if (result != kRenameDone) return result;
   if (!staging.Commit({std::string(old_base) + ".usd", std::string(old_base)})) return kRenameFailed;
   if (catalog != nullptr) catalog->MoveEntry(old_document, new_document);
@@ -161,11 +175,11 @@ int RenameLayoutSet(std::string_view folder, std::string_view old_base, std::str
   std::string new_set = f + std::string(new_base) + ".usm";
   if (!IsFolder(f + std::string(old_base)) || !RelationLinksArePackable(old_set))
     return kRenameNoRelationFolder;
+  if (int whole = CheckCopiedWhole(f + std::string(old_base)); whole != kRenameDone) return whole;
   std::string old_stem = Upper(old_base.substr(0, 6));
   std::string new_stem(new_base.substr(0, 6));
   Staging staging;
   if (!OpenStaging(folder, &staging)) return kRenameFailed;
-  std::string built = staging.NewFolder() + "\\";
   std::vector<std::string> replaced;
   std::vector<std::string> values;
   catalog::ReadSetMembers(old_set, &values);
@@ -181,24 +195,25 @@ int RenameLayoutSet(std::string_view folder, std::string_view old_base, std::str
     }
     std::string new_member;
     if (!catalog::ResolveSetMember(old_set, renamed, &new_member)) return kRenameFailed;
-    std::string name = PathFileName(new_member, true);
-    int result = RewriteLayoutReferences(old_member, built + name, old_prefix, new_prefix);
+    std::string built_member = staging.NewEntry(PathFileName(new_member, true));
+    int result = RewriteLayoutReferences(old_member, built_member, old_prefix, new_prefix);
     if (result != kRenameDone) return result;
-    CopyReadOnly(old_member, built + name);
+    CopyReadOnly(old_member, built_member);
     replaced.push_back(PathFileName(old_member, true));
   }
-  int result = RewriteSetReferences(old_set, built + std::string(new_base) + ".usm", old_stem, new_stem);
+  std::string built_set = staging.NewEntry(std::string(new_base) + ".usm");
+  int result = RewriteSetReferences(old_set, built_set, old_stem, new_stem);
   if (result != kRenameDone) return result;
-  CopyReadOnly(old_set, built + std::string(new_base) + ".usm");
+  CopyReadOnly(old_set, built_set);
   replaced.push_back(std::string(old_base) + ".usm");
-  std::string new_folder = built + std::string(new_base);
+  std::string new_folder = staging.NewEntry(new_base);
   result = CopyResultToRename(CopyFolderTree(f + std::string(old_base), new_folder, false));
   if (result != kRenameDone) return result;
   replaced.push_back(std::string(old_base));
   // The camera thumbnail is named after the set: it follows the new name.
   std::string old_thumbnail = platform::ReadIniString(old_set, "HEADER", "HdDSCThumbnail", "", 129);
   std::string new_thumbnail =
-      platform::ReadIniString(built + std::string(new_base) + ".usm", "HEADER", "HdDSCThumbnail", "", 129);
+      platform::ReadIniString(built_set, "HEADER", "HdDSCThumbnail", "", 129);
   std::string from = new_folder + "\\" + PathFileName(old_thumbnail, true);
   std::string to = new_folder + "\\" + PathFileName(new_thumbnail, true);
   if (!PathFileName(old_thumbnail, true).empty() && IsFile(from) && Upper(from) != Upper(to) &&

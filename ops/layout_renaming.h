@@ -21,7 +21,16 @@ class Catalog;
 namespace ops {
 
 // Results of the renaming operations.
-enum : int { kRenameDone = 0, kRenameNoRelationFolder = 1, kRenameDiskFull = 2, kRenameFailed = -1 };
+// kRenameForeignEntry: the relation folder holds an entry whose name the
+// code page cannot write, which a copy under the new name would leave
+// behind.
+enum : int {
+  kRenameDone = 0,
+  kRenameNoRelationFolder = 1,
+  kRenameDiskFull = 2,
+  kRenameForeignEntry = 3,
+  kRenameFailed = -1
+};
 
 // Writes the layout document `source` as the new file `destination`
 // (created new, never replacing anything): every line whose left-trimmed
@@ -40,15 +49,17 @@ int RewriteSetReferences(std::string_view source, std::string_view destination, 
 
 // Renames the layout `folder` + `old_base` + ".usd" (with its relation folder)
 // to `new_base`; `folder` ends with "\". kRenameNoRelationFolder when it has
-// none, or none that pack would take (RelationLinksArePackable): nothing
-// done. On success the catalog (when given) moves the entry.
+// none, or none that pack would take (RelationLinksArePackable), and
+// kRenameForeignEntry when the relation folder holds an entry whose name
+// the code page cannot write: nothing done then. On success the catalog
+// (when given) moves the entry.
 int RenameLayout(std::string_view folder, std::string_view old_base, std::string_view new_base,
                  catalog::Catalog* catalog);
 
 // Renames the camera layout set `folder` + `old_base` + ".usm" with its
 // members (their names' first six characters follow the set's stem), their
 // references, its relation folder and the camera thumbnail inside it.
-// kRenameNoRelationFolder as RenameLayout.
+// Results as RenameLayout's.
 int RenameLayoutSet(std::string_view folder, std::string_view old_base, std::string_view new_base,
                     catalog::Catalog* catalog);
 

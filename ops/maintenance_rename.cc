@@ -187,7 +187,7 @@ bool Maintenance::RenamePackage(const std::string& path, const std::string& fold
   std::string new_path = folder + *new_base + ".fdp";
   std::string built;
   if (staging.Open(platform::FolderWithoutBackslash(folder)))
-    built = staging.NewFolder() + "\\" + *new_base + ".fdp";
+    built = staging.NewEntry(*new_base + ".fdp");
   platform::Status copy = built.empty() ? platform::Status::Error("staging", folder, EIO)
                                         : platform::CopyFile(packed, built, false);
   if (!copy.ok()) {
@@ -246,9 +246,10 @@ void Maintenance::ChangeName() {
     // A layout without its folder of pictures is told so, not sent to
     // look for read-only files.
     bool unusable = invalid || code == kRenameNoRelationFolder;
-    Say(unusable                  ? "ERR_INVALID_TSL_FILE"
-        : code == kRenameDiskFull ? "ERR_DISK_FULL"
-                                  : "ERR_COPY_FAILED");
+    Say(unusable                      ? "ERR_INVALID_TSL_FILE"
+        : code == kRenameForeignEntry ? "ERR_UNKNOWN_FILE_IN_RELATION_FOLDER"
+        : code == kRenameDiskFull     ? "ERR_DISK_FULL"
+                                      : "ERR_COPY_FAILED");
   }
   Refill(list);
   if (list == &local_) {

@@ -287,18 +287,26 @@ Maintenance::Outcome Maintenance::CopyIntoTarget(const std::vector<std::pair<std
   platform::Status result = platform::Status::Error("staging", target_folder, EIO);
   if (staging.is_open() || staging.Open(platform::FolderWithoutBackslash(target_folder))) {
     ProgressPump pump(port_, index + 1, count, estimate);
-    std::string built = staging.NewFolder();
+    // A folder whose entries go in is taken entry by entry, each named to
+    // the staging folder as it is built; one that cannot be listed whole
+    // fails the copy rather than commit less than it holds.
+    std::vector<std::string> sources;
     result = platform::Status::Ok();
     for (const auto& [from, contents] : pieces) {
-      if (!result.ok()) break;
-      std::string name = PathFileName(from, true);
-      if (contents) {
-        result = CopyTree(from, built, &pump);
-      } else if (IsFolder(from)) {
-        result = CopyTree(from, built + "\\" + name, &pump);
+      std::vector<platform::FolderEntry> entries;
+      if (!contents) {
+        sources.push_back(from);
+      } else if (platform::Status listed = platform::ListFolder(from, &entries); !listed.ok()) {
+        result = listed;
       } else {
-        result = CopyOneFile(from, built + "\\" + name, &pump);
+        for (const platform::FolderEntry& entry : entries)
+          sources.push_back(platform::ChildPath(from, entry.name));
       }
+    }
+    for (const std::string& from : sources) {
+      if (!result.ok()) break;
+      std::string built = staging.NewEntry(PathFileName(from, true));
+      result = IsFolder(from) ? CopyTree(from, built, &pump) : CopyOneFile(from, built, &pump);
     }
     if (result.ok() && !staging.CommitAndReuse(replaced)) {
       result = platform::Status::Error("commit", target_folder, EIO);
@@ -385,6 +393,12 @@ Maintenance::Outcome Maintenance::PlanLayoutToTarget(bool move, const std::strin
     return Outcome::kStopped;
   }
   if (IsFile(target)) {
+    // What a stopped deletion or another program left short of a file
+    // must not take the place of a whole layout.
+    if (!HasEveryRelatedFile(source)) {
+      Say("ERR_INVALID_TSL_FILE");
+      return Outcome::kStopped;
+    }
     Outcome replaced = CheckReplacedInTarget(move, !set, source, target);
     if (replaced != Outcome::kTransferred) return replaced;
     plan->replacing = true;
@@ -587,7 +601,7 @@ Maintenance::Outcome Maintenance::FromTargetItem(bool move, std::size_t index, s
   }
   ProgressPump pump(port_, index + 1, count, need);
   pump.PumpRepaints();  // the pack gives no word until it is done
-  std::string packed = staging.NewFolder() + "\\" + base + ".fdp";
+  std::string packed = staging.NewEntry(base + ".fdp");
   tsl::TSLPath source_record = Record(source);
   std::int32_t code = set ? tsl::PackageTSL::PackLayoutSet(source_record, Record(packed))
                           : tsl::PackageTSL::PackLayouts(1, &source_record, Record(packed));

@@ -9,6 +9,7 @@
 #include "platform/file_system.h"
 #include "platform/folder_handle.h"
 #include "platform/folder_tree.h"
+#include "platform/foreign_names.h"
 #include "platform/ini_reader.h"
 #include "platform/symbolic_link.h"
 #include "platform/system_path_text.h"
@@ -57,6 +58,12 @@ RelationCheck ScanRelationFolder(std::string_view path, const std::vector<std::s
   }
   std::vector<platform::FolderHandle::Entry> entries;
   if (!relation.List(&entries).ok()) return RelationCheck::kUnreadable;
+  // A name the code page cannot write is none the layout refers to, and no
+  // listing shows it: a copy would go without it, a deletion leave it.
+  std::string foreign;
+  if (known != nullptr && platform::FindForeignName(folder, &foreign))
+    return RelationCheck::kUnreadable;
+  if (!foreign.empty()) return RelationCheck::kUnknownEntry;
   // Links are judged once every name is known: an unknown entry is the more
   // telling answer.
   std::vector<std::string> judged;
@@ -221,14 +228,49 @@ std::uint32_t EstimateLayoutSize(std::string_view path, bool allowance) {
 }
 
 platform::Status DeleteLayout(std::string_view path) {
+  // The document goes first, against the order of its related files: a
+  // deletion stopped half way then leaves no layout whose folder lacks
+  // files yet which passes every check, and which the same command run
+  // again would copy over its complete copy.
   Kind kind = KindOf(path);
-  if (kind == Kind::kSet) {
-    for (const std::string& member : catalog::SetMemberPaths(path)) {
-      if (IsFile(member)) DeletePath(member).IgnoreError();
+  std::vector<std::string> members =
+      kind == Kind::kSet ? catalog::SetMemberPaths(path) : std::vector<std::string>();
+  platform::Status result = DeletePath(path);
+  if (!result.ok()) return result;
+  for (const std::string& member : members) {
+    platform::Status deleted = DeletePath(member);
+    if (result.ok() && !deleted.ok()) result = deleted;
+  }
+  if (kind == Kind::kLayout || kind == Kind::kSet) {
+    std::string folder = RelationFolderOf(path);
+    DeleteRelationFolder(folder);
+    if (result.ok() && (platform::IsSymbolicLink(folder) || PathExists(folder))) {
+      result = platform::Status::Error("rmdir", folder, ENOTEMPTY);
     }
   }
-  if (kind == Kind::kLayout || kind == Kind::kSet) DeleteRelationFolder(RelationFolderOf(path));
-  return DeletePath(path);
+  return result;
+}
+
+bool HasEveryRelatedFile(std::string_view path) {
+  std::vector<std::string> files;
+  switch (KindOf(path)) {
+    case Kind::kLayout:
+      if (!CollectReferencedFiles(path, &files)) return false;
+      break;
+    case Kind::kSet:
+      for (const std::string& member : catalog::SetMemberPaths(path)) {
+        if (!IsFile(member)) return false;
+      }
+      if (!CollectSetReferencedFiles(path, &files)) return false;
+      break;
+    case Kind::kPackage:
+    case Kind::kOther:
+      return true;
+  }
+  for (const std::string& file : files) {
+    if (tsl::CheckRelatedFile(file, path) != tsl::RelatedFileProblem::kNone) return false;
+  }
+  return true;
 }
 
 std::vector<std::string> LayoutFilesLeft(std::string_view path) {

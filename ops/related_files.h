@@ -87,11 +87,12 @@ bool RelationLinksArePackable(std::string_view path);
 // is missing; all bits set for an extension that is none of the three.
 std::uint32_t EstimateLayoutSize(std::string_view path, bool allowance);
 
-// Deletes the entry `path` with everything that belongs to it: a set's
-// members, then the relation folder, then the file. A symbolic link is
-// removed, never followed, so nothing outside the relation folder is
-// touched. Ok when the entry's own file is gone; earlier failures are not
-// reported.
+// Deletes the entry `path` with everything that belongs to it: the file
+// first, so that what a deletion stopped half way leaves is no layout, then
+// a set's members, then the relation folder. A symbolic link is removed,
+// never followed, so nothing outside the relation folder is touched. Ok
+// when all of it is gone; after a failure it goes on with the rest and
+// reports the first.
 platform::Status DeleteLayout(std::string_view path);
 
 // The files of the entry `path` that are there: its own file, its set's
@@ -101,6 +102,11 @@ platform::Status DeleteLayout(std::string_view path);
 // deletion, what stayed behind; empty when all of it went, and for a
 // missing entry. A folder that cannot be listed counts as one file left.
 std::vector<std::string> LayoutFilesLeft(std::string_view path);
+// True when every file the layout or layout set `path` refers to is there
+// as packing needs it (tsl::CheckRelatedFile), and every member of a set;
+// always for a package. A layout that lacks one must not replace a whole
+// one.
+bool HasEveryRelatedFile(std::string_view path);
 
 // True when the current user holds every right of `mask` on every file of
 // the entry `path` (members, relation folder tree, the file itself).

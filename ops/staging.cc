@@ -27,32 +27,31 @@ namespace {
 // has a "from" line with the system path of each entry it brings in; a
 // note's "elsewhere" file a "staging" line with the staging folder it names,
 // and the "note" file of that staging folder a "note" line naming the note.
+// A folder moved as a copy (see Move) has a "copying" file while it is
+// copied and a "copied" one once the copy is whole, each with a "from" and
+// a "to" line.
 constexpr char kJournalName[] = "journal";
 constexpr char kJournalPendingName[] = "journal-new";
 constexpr char kCommitKind[] = "commit";
 constexpr char kMovedInName[] = "moved-in";
 constexpr char kElsewhereName[] = "elsewhere";
 constexpr char kNoteName[] = "note";
+constexpr char kCopyingName[] = "copying";
+constexpr char kCopiedName[] = "copied";
 
 bool Exists(const std::string& path) { return PathExists(path) || platform::IsSymbolicLink(path); }
 
-// Moves an entry within the staged folder's volume. A folder that the
-// volume's driver cannot rename whole (MoveFile says ENOTSUP) is copied and
-// then deleted; the journal makes either way safe to repeat.
-bool Move(const std::string& from, const std::string& to) {
-  platform::Status moved = platform::MoveFile(from, to);
-  if (moved.ok()) return true;
-  if (moved.error_number() != ENOTSUP || !IsFolder(from) || Exists(to)) return false;
-  if (!CopyFolderTree(from, to, /*clear_read_only=*/false).ok()) {
-    DeleteFolderTree(to).IgnoreError();
-    return false;
-  }
-  return DeleteFolderTree(from).ok();
+// Flushes the entries of the folder `folder` to the disk, so that a name
+// given or taken there survives a power cut.
+bool SyncFolder(const std::string& folder) {
+  platform::FolderHandle handle;
+  return handle.Open(folder).ok() && handle.Sync().ok();
 }
 
 // Writes `lines` complete under a second name, flushes them and renames the
-// file to `name` in `staging`, so that a journal under its own name is
-// always whole, after a power cut too: the moves it names come after it.
+// file to `name` in `staging`, then flushes that folder, so that a journal
+// under its own name is always whole and on the disk, after a power cut too:
+// the moves it names come after it.
 bool WriteLines(const std::string& staging, const char* name, const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
@@ -66,7 +65,7 @@ bool WriteLines(const std::string& staging, const char* name, const std::vector<
     platform::DeleteFile(pending).IgnoreError();
     return false;
   }
-  return Move(pending, ChildPath(staging, name));
+  return platform::MoveFile(pending, ChildPath(staging, name)).ok() && SyncFolder(staging);
 }
 
 // The lines of the journal file `path`; false when it is missing, too large
@@ -107,6 +106,50 @@ bool LinesOfKind(const std::vector<std::string>& lines, std::string_view kind,
   return true;
 }
 
+// Finishes the folder move by copying that `staging` records as under way,
+// if any: a copy not known whole ("copying" alone) is dropped, its source
+// untouched; the source of a whole one ("copied") is deleted. Either way the
+// folder is in one place only. False when that cannot be done; the record
+// stays for another attempt.
+bool FinishCopiedMove(const std::string& staging) {
+  for (const char* kind : {kCopiedName, kCopyingName}) {
+    std::string record = ChildPath(staging, kind);
+    if (!Exists(record)) continue;
+    std::vector<std::string> lines, from, to;
+    if (!ReadLines(record, &lines) || !LinesOfKind(lines, kind, {{"from", &from}, {"to", &to}}) ||
+        from.size() != 1 || to.size() != 1) {
+      return false;
+    }
+    bool copied = kind == std::string_view(kCopiedName);
+    if (!DeletePath(copied ? from.front() : to.front()).ok()) return false;
+    std::string copying = ChildPath(staging, kCopyingName);
+    return (!Exists(copying) || platform::DeleteFile(copying).ok()) &&
+           (!copied || platform::DeleteFile(record).ok());
+  }
+  return true;
+}
+
+// Moves an entry within the staged folder's volume, `staging` its staging
+// folder. A folder that the volume's driver cannot rename whole (MoveFile
+// says ENOTSUP) is copied and then deleted, recorded in `staging` at each
+// stage, so that a failure or a kill half way never leaves two partial
+// copies: the next move or recovery finishes it (FinishCopiedMove).
+bool Move(const std::string& staging, const std::string& from, const std::string& to) {
+  if (!FinishCopiedMove(staging)) return false;
+  platform::Status moved = platform::MoveFile(from, to);
+  if (moved.ok()) return true;
+  if (moved.error_number() != ENOTSUP || !IsFolder(from) || Exists(to)) return false;
+  auto record = [&](const char* kind) {
+    return WriteLines(staging, kind, {kind, "from " + from, "to " + to});
+  };
+  if (!record(kCopyingName)) return false;
+  if (!CopyFolderTree(from, to, /*clear_read_only=*/false).ok()) {
+    FinishCopiedMove(staging);
+    return false;
+  }
+  return record(kCopiedName) && FinishCopiedMove(staging);
+}
+
 struct Journal {
   std::string kind;
   std::vector<std::string> replaced;
@@ -145,12 +188,26 @@ bool PutBackMovedIn(const std::string& staging) {
   return all;
 }
 
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<platform::FileInfo> found;
-  std::vector<std::string> names;
-  if (!platform::FindFiles(ChildPath(folder, "*"), &found).ok()) return names;
-  for (const platform::FileInfo& entry : found) names.push_back(entry.name);
+// The names `journal` moves, replaced and new ones: what "old" can hold.
+std::vector<std::string> JournalNames(const Journal& journal) {
+  std::vector<std::string> names = journal.replaced;
+  names.insert(names.end(), journal.added.begin(), journal.added.end());
   return names;
+}
+
+// True when "old" of `staging` holds any entry `journal` moves out.
+bool HoldsMovedOut(const std::string& staging, const Journal& journal) {
+  std::string old_folder = ChildPath(staging, "old");
+  for (const std::string& name : JournalNames(journal)) {
+    if (Exists(ChildPath(old_folder, name))) return true;
+  }
+  return false;
+}
+
+// Flushes the volume holding `folder`.
+bool SyncVolume(const std::string& folder) {
+  platform::FolderHandle handle;
+  return handle.Open(folder).ok() && handle.SyncFileSystem().ok();
 }
 
 // Completes the moves of a commit from wherever they stopped: an entry
@@ -172,15 +229,15 @@ bool FinishCommit(const std::string& folder, const std::string& staging, const J
     bool pending_new = Exists(ChildPath(new_folder, name));
     if ((!also_new || pending_new) && Exists(ChildPath(folder, name)) &&
         !Exists(ChildPath(old_folder, name))) {
-      ok = Move(ChildPath(folder, name), ChildPath(old_folder, name)) && ok;
+      ok = Move(staging, ChildPath(folder, name), ChildPath(old_folder, name)) && ok;
     }
   }
   for (const std::string& name : journal.added) {
     if (!Exists(ChildPath(new_folder, name))) continue;
     if (Exists(ChildPath(folder, name)) && !Exists(ChildPath(old_folder, name))) {
-      ok = Move(ChildPath(folder, name), ChildPath(old_folder, name)) && ok;
+      ok = Move(staging, ChildPath(folder, name), ChildPath(old_folder, name)) && ok;
     }
-    ok = Move(ChildPath(new_folder, name), ChildPath(folder, name)) && ok;
+    ok = Move(staging, ChildPath(new_folder, name), ChildPath(folder, name)) && ok;
   }
   return ok;
 }
@@ -191,11 +248,15 @@ bool FinishCommit(const std::string& folder, const std::string& staging, const J
 // never complete. A journal that is there but cannot be read keeps
 // everything: journals are flushed before they are renamed into place, but
 // a card's file system may still lose the text of one whose moves are done
-// in part, and nothing then tells old entries from new ones.
+// in part, and nothing then tells old entries from new ones. What a
+// finished commit replaced goes only once the volume holding what replaced
+// it is flushed: until then it is the only copy sure to be on the disk.
 bool FinishStaging(const std::string& base, const std::string& staging) {
   if (Exists(ChildPath(staging, kJournalName))) {
     Journal journal;
-    return ReadJournal(staging, &journal) && FinishCommit(base, staging, journal);
+    return ReadJournal(staging, &journal) && FinishCopiedMove(staging) &&
+           FinishCommit(base, staging, journal) &&
+           (journal.added.empty() || !HoldsMovedOut(staging, journal) || SyncVolume(base));
   }
   return !Exists(ChildPath(staging, kMovedInName)) || PutBackMovedIn(staging);
 }
@@ -224,8 +285,10 @@ bool Staging::Open(std::string_view folder) {
   Discard();
   std::string staging;
   if (!MakeOwnedFolder(folder, kStagingPrefix, &staging, &lock_)) return false;
-  if (!platform::CreateFolder(ChildPath(staging, "new")).ok() ||
-      !platform::CreateFolder(ChildPath(staging, "old")).ok()) {
+  // The staging folder's own name must be on the disk before any journal in
+  // it names moves: without it a power cut would lose what "old" holds.
+  if (!MakeOwnChildFolder(staging, "new") || !MakeOwnChildFolder(staging, "old") ||
+      !SyncFolder(staging) || !SyncFolder(std::string(folder))) {
     lock_.Release();
     DeleteFolderTree(staging).IgnoreError();
     return false;
@@ -237,6 +300,16 @@ bool Staging::Open(std::string_view folder) {
 
 std::string Staging::NewFolder() const { return path_.empty() ? std::string() : ChildPath(path_, "new"); }
 
+std::string Staging::NewEntry(std::string_view name) {
+  if (path_.empty()) return std::string();
+  std::string key = platform::FoldedName(name);
+  bool known = std::any_of(built_.begin(), built_.end(), [&](const std::string& built) {
+    return platform::FoldedName(built) == key;
+  });
+  if (!known) built_.emplace_back(name);
+  return ChildPath(NewFolder(), std::string(name));
+}
+
 bool Staging::Commit(const std::vector<std::string>& replaced) {
   bool done = CommitAndReuse(replaced);
   Discard();
@@ -245,8 +318,24 @@ bool Staging::Commit(const std::vector<std::string>& replaced) {
 
 bool Staging::CommitAndReuse(const std::vector<std::string>& replaced) {
   if (path_.empty()) return false;
-  Journal journal{kCommitKind, replaced, Entries(NewFolder())};
-  if (!WriteJournal(path_, journal)) {
+  // The journal names what was built, as it was built, never what a listing
+  // of "new" finds: a listing that failed would name nothing new, and the
+  // commit would put the old layout away with nothing in its place. An
+  // entry named and not built is a build that did not finish; one built and
+  // not named, or a listing of "new" that fails, a builder gone wrong.
+  Journal journal{kCommitKind, replaced, built_};
+  bool complete = true;
+  for (const std::string& name : journal.added)
+    complete = complete && Exists(ChildPath(NewFolder(), name));
+  std::vector<platform::FolderEntry> found;
+  complete = complete && platform::ListFolder(NewFolder(), &found).ok();
+  for (const platform::FolderEntry& entry : found) {
+    std::string key = platform::FoldedName(entry.name);
+    complete = complete && std::any_of(built_.begin(), built_.end(), [&](const std::string& built) {
+                 return platform::FoldedName(built) == key;
+               });
+  }
+  if (!complete || !WriteJournal(path_, journal)) {
     Discard();
     return false;
   }
@@ -256,11 +345,13 @@ bool Staging::CommitAndReuse(const std::vector<std::string>& replaced) {
     bool undone = true;
     for (const std::string& name : journal.added) {
       if (!Exists(ChildPath(NewFolder(), name)) && Exists(ChildPath(folder_, name))) {
-        undone = Move(ChildPath(folder_, name), ChildPath(NewFolder(), name)) && undone;
+        undone = Move(path_, ChildPath(folder_, name), ChildPath(NewFolder(), name)) && undone;
       }
     }
-    for (const std::string& name : Entries(old_folder)) {
-      undone = !Exists(ChildPath(folder_, name)) && Move(ChildPath(old_folder, name), ChildPath(folder_, name)) && undone;
+    for (const std::string& name : JournalNames(journal)) {
+      if (!Exists(ChildPath(old_folder, name))) continue;
+      undone = !Exists(ChildPath(folder_, name)) &&
+               Move(path_, ChildPath(old_folder, name), ChildPath(folder_, name)) && undone;
     }
     // A commit that cannot be undone is finished by the next recovery, from
     // its journal, rather than lose what "old" holds.
@@ -277,15 +368,14 @@ bool Staging::CommitAndReuse(const std::vector<std::string>& replaced) {
   // The replaced entries are the only copy of the old layout on the disk
   // until what replaced them is there too: a power cut after they went but
   // before the new entries were written out would lose both. When the
-  // volume cannot be flushed, the staging folder stays with its journal and
-  // "old", and the next recovery, finding the commit complete, removes them.
+  // volume cannot be flushed, the commit fails with the staging folder kept,
+  // its journal and "old", for a recovery that flushes before it removes
+  // them.
   std::string replaced_folder = ChildPath(path_, "old");
-  if (!Entries(replaced_folder).empty()) {
-    platform::FolderHandle volume;
-    if (!volume.Open(folder_).ok() || !volume.SyncFileSystem().ok()) {
-      Abandon();
-      return true;
-    }
+  bool holds_replaced = HoldsMovedOut(path_, journal);
+  if (holds_replaced && !journal.added.empty() && !SyncVolume(folder_)) {
+    Abandon();
+    return false;
   }
   // What was brought in is in place: it needs no way back. The journal goes
   // next, then the replaced entries: a commit found again with its journal is
@@ -294,9 +384,10 @@ bool Staging::CommitAndReuse(const std::vector<std::string>& replaced) {
   // out); without a journal, what "old" and "new" hold is dropped.
   bool forgotten = moved_in_.empty() || platform::DeleteFile(ChildPath(path_, kMovedInName)).ok();
   moved_in_.clear();
+  built_.clear();
   forgotten = platform::DeleteFile(ChildPath(path_, kJournalName)).ok() && forgotten;
-  bool emptied = Entries(replaced_folder).empty() || (DeleteFolderTree(replaced_folder).ok() &&
-                                                      platform::CreateFolder(replaced_folder).ok());
+  bool emptied = !holds_replaced ||
+                 (DeleteFolderTree(replaced_folder).ok() && MakeOwnChildFolder(path_, "old"));
   if (!forgotten || !emptied) Discard();
   return true;
 }
@@ -308,6 +399,7 @@ Staging::MoveInResult Staging::MoveIn(const std::vector<std::string>& sources) {
   for (const std::string& source : sources) lines.push_back("from " + source);
   if (!WriteLines(path_, kMovedInName, lines)) return MoveInResult::kNotMoved;
   moved_in_ = sources;
+  for (const std::string& source : sources) NewEntry(PathFileName(source, true));
   for (const std::string& source : sources) {
     if (!platform::MoveFile(source, ChildPath(NewFolder(), PathFileName(source, true))).ok()) {
       return PutBack() ? MoveInResult::kNotMoved : MoveInResult::kStuck;
@@ -323,6 +415,7 @@ bool Staging::PutBack() {
     return false;
   }
   moved_in_.clear();
+  built_.clear();
   // A journal left here names nothing that is in "new" any more; the next
   // MoveIn cannot write its own and moves nothing.
   platform::DeleteFile(ChildPath(path_, kMovedInName)).IgnoreError();
@@ -336,6 +429,7 @@ void Staging::Discard() {
   DeleteOwnedFolder(path_, &lock_);
   path_.clear();
   folder_.clear();
+  built_.clear();
 }
 
 bool Staging::WriteNote(const std::string& folder) {
@@ -345,13 +439,14 @@ bool Staging::WriteNote(const std::string& folder) {
   // made: a recovery of either finds the other, even a note killed half made.
   std::string note = ChildPath(folder, PathFileName(path_, true));
   if (!WriteLines(path_, kNoteName, {kNoteName, "note " + note})) return false;
-  if (!platform::CreateFolder(note).ok()) {
+  if (!MakeOwnChildFolder(folder, PathFileName(note, true))) {
     platform::DeleteFile(ChildPath(path_, kNoteName)).IgnoreError();
     return false;
   }
   note_folder_ = folder;
   note_ = note;
-  if (!WriteLines(note, kElsewhereName, {kElsewhereName, "staging " + path_})) {
+  if (!WriteLines(note, kElsewhereName, {kElsewhereName, "staging " + path_}) ||
+      !SyncFolder(folder)) {
     DropNote();
     return false;
   }
@@ -371,11 +466,13 @@ void Staging::Abandon() {
   path_.clear();
   folder_.clear();
   moved_in_.clear();
+  built_.clear();
   note_.clear();
   note_folder_.clear();
 }
 
 void RecoverStagings(std::string_view folder) {
+  RemoveStaleWorkFoldersOnce();
   std::string base(folder);
   if (platform::EndsWithBackslash(base)) base.pop_back();
   // Recovery takes the lock the commands take (command_folders.h): a folder

@@ -5,11 +5,12 @@
 // at once. A Staging is a private folder ".ldstage-XXXXXX" inside the folder
 // where layouts change, so on the same volume, where entries move by
 // renaming:
-//  - new entries are built complete in its "new" folder first;
+//  - new entries are built complete in its "new" folder first, each at the
+//    path NewEntry() gives, which records its name for the commit;
 //  - Commit() writes a journal naming the entries, then moves the entries
 //    being replaced into its "old" folder and the new ones into place, and
-//    deletes the old ones only when all of them are in place; a failure puts
-//    everything back as it was.
+//    deletes the old ones only when all of them are in place and flushed to
+//    the disk; a failed move puts everything back as it was.
 // A staging folder holds an owner lock while its process works. One left by
 // a killed run is finished by RecoverStagings() of its folder, which every
 // command runs first on the folders it touches: without a journal the new
@@ -51,15 +52,26 @@ class Staging {
   // cannot be made (the disk is full, the folder is read-only).
   bool Open(std::string_view folder);
 
-  // The folder in which the new entries are to be built, complete, under
-  // their final names ("" before Open).
+  // The folder in which the new entries are built ("" before Open).
   std::string NewFolder() const;
 
-  // Puts every entry of NewFolder() in place in the folder, replacing the
-  // entries named `replaced` (any of them may be missing; the names of new
-  // entries are replaced implicitly). True when all are in place and the
-  // replaced ones deleted; false when a move failed, and then the folder is
-  // as before. The staging folder is gone afterwards either way.
+  // The path in NewFolder() at which the entry `name` (a file or folder
+  // name) of the next commit is to be built, complete; the commit puts in
+  // place exactly the entries named here (and those MoveIn brought), so one
+  // built without it stays behind. "" before Open.
+  std::string NewEntry(std::string_view name);
+
+  // Puts every entry named by NewEntry() in place in the folder, replacing
+  // the entries named `replaced` (any of them may be missing; the names of
+  // new entries are replaced implicitly). True when all are in place and
+  // the replaced ones deleted (with nothing named, the commit only removes
+  // them). False when a named entry is missing, NewFolder() holds one not
+  // named or cannot be listed, or a move failed, and then the folder is as
+  // before; false
+  // too when the volume cannot be flushed after the moves, and then the new
+  // entries are in place and the replaced ones wait in the staging folder
+  // (closed now) for a recovery that flushes first. The staging folder is
+  // gone afterwards, unless kept so.
   bool Commit(const std::vector<std::string>& replaced);
 
   // As Commit, but on success the staging folder stays open, its "new"
@@ -108,6 +120,7 @@ class Staging {
   std::string folder_;
   std::string path_;
   platform::OwnerLock lock_;
+  std::vector<std::string> built_;     // the names of the next commit's entries
   std::vector<std::string> moved_in_;  // the sources of the last MoveIn, until committed
   std::string note_folder_;            // where the note is ("" for none)
   std::string note_;
@@ -115,6 +128,8 @@ class Staging {
 
 // Finishes or drops every staging folder in `folder` that no running copy
 // owns, as described above; for a note, the staging folder it names first.
+// The first call of a run also removes the work folders earlier runs left
+// (RemoveStaleWorkFoldersOnce).
 void RecoverStagings(std::string_view folder);
 
 // The names of the entries of `folder` that belong to the layout, set or

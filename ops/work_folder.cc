@@ -4,6 +4,7 @@
 
 #include "ops/file_helpers.h"
 #include "platform/file_system.h"
+#include "platform/folder_handle.h"
 
 namespace ops {
 namespace {
@@ -23,17 +24,12 @@ WorkFolder::~WorkFolder() { Remove(); }
 
 bool WorkFolder::Create() {
   Remove();
-  // Folders of killed runs are looked for once per run, at its first use.
-  static bool stale_removed = false;
-  if (!stale_removed) {
-    RemoveStaleWorkFolders();
-    stale_removed = true;
-  }
+  RemoveStaleWorkFoldersOnce();
   std::string temp = SystemTempFolder();
   std::string folder;
   if (!MakeOwnedFolder(temp, kWorkFolderPrefix, &folder, &lock_)) return false;
   std::string work = folder + "\\work";
-  if (!platform::CreateFolder(work).ok()) {
+  if (!MakeOwnChildFolder(folder, "work")) {
     lock_.Release();
     DeleteFolderTree(folder).IgnoreError();
     return false;
@@ -67,6 +63,12 @@ void RemoveStaleWorkFolders() {
   }
 }
 
+void RemoveStaleWorkFoldersOnce() {
+  static bool removed = false;
+  if (removed) return;
+  removed = true;
+  RemoveStaleWorkFolders();
+}
 
 bool MakeOwnedFolder(std::string_view parent, std::string_view prefix, std::string* folder,
                      platform::OwnerLock* lock) {
@@ -77,6 +79,12 @@ bool MakeOwnedFolder(std::string_view parent, std::string_view prefix, std::stri
     DeleteFolderTree(*folder).IgnoreError();
   }
   return false;
+}
+
+bool MakeOwnChildFolder(const std::string& parent, std::string_view name) {
+  platform::FolderHandle folder, child;
+  platform::FileIdentity identity;
+  return folder.Open(parent).ok() && folder.CreateChild(name, &child, &identity).ok();
 }
 
 void DeleteOwnedFolder(const std::string& folder, platform::OwnerLock* lock) {

@@ -6,8 +6,9 @@
 // or a file in it and no second copy of the program (the command-line tool
 // beside the windows) shares it. The folder holds an owner lock for as long
 // as the WorkFolder lives and is removed with everything in it when the
-// object goes. A folder left by a killed run is removed when the next run
-// makes its first work folder, once no running copy holds its lock.
+// object goes. A folder left by a killed run, or one whose removal failed,
+// is removed by the next run's first recovery or work folder, once no
+// running copy holds its lock.
 #ifndef LAYOUTDESK_OPS_WORK_FOLDER_H_
 #define LAYOUTDESK_OPS_WORK_FOLDER_H_
 
@@ -29,8 +30,8 @@ class WorkFolder {
   WorkFolder(const WorkFolder&) = delete;
   WorkFolder& operator=(const WorkFolder&) = delete;
 
-  // The first time in this run, removes stale work folders
-  // (RemoveStaleWorkFolders); then makes a new, empty one, dropping the one this object held before. False when it
+  // Removes stale work folders (RemoveStaleWorkFoldersOnce), then makes a
+  // new, empty one, dropping the one this object held before. False when it
   // cannot be made; the object then holds none.
   bool Create();
 
@@ -52,6 +53,12 @@ class WorkFolder {
 // no running process holds.
 void RemoveStaleWorkFolders();
 
+// RemoveStaleWorkFolders the first time in this run, nothing after: every
+// command's recovery calls it (staging.h), so that a work folder whose
+// removal failed at the end of its command goes with the next command,
+// whatever that is.
+void RemoveStaleWorkFoldersOnce();
+
 // The owner lock file inside a work or staging folder, and the name it has
 // while its maker takes the lock (so that a lock file under the final name is
 // always held by a live owner, or by none).
@@ -66,6 +73,11 @@ inline constexpr char kOwnerLockPendingName[] = ".owner-new";
 // none can be made.
 bool MakeOwnedFolder(std::string_view parent, std::string_view prefix, std::string* folder,
                      platform::OwnerLock* lock);
+
+// Makes the folder `name` in `parent` with every right for its owner,
+// whatever the umask takes away: a folder its maker cannot list is one it
+// can never empty. False when it cannot be made.
+bool MakeOwnChildFolder(const std::string& parent, std::string_view name);
 
 // Deletes the folder `folder` whose owner lock `lock` holds, with
 // everything in it. The lock is let go first (FUSE card drivers keep a

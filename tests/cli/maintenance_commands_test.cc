@@ -21,6 +21,7 @@
 #include "app/layout_desk_app.h"
 #include "platform/drive_settings.h"
 #include "tests/cli/cli_test_support.h"
+#include "tests/cli/tool_process.h"
 #include "tests/ops/maintenance_fixture.h"
 #include "tests/support/capability.h"
 #include "tests/support/scoped_env.h"
@@ -35,48 +36,11 @@ using maintenance_test::Tree;
 using maintenance_test::WriteCameraSet;
 using maintenance_test::WriteLayout;
 
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::vector<char*> Argv(std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  return argv;
-}
-
-// Runs the tool (the one at `program`) with `args`, standard output and
-// standard error captured (the latter whole only while it fits a pipe: a few
-// lines).
-ToolRun Tool(std::vector<std::string> args, const std::string& program = LAYOUTDESK_CLI_PATH) {
-  args.insert(args.begin(), program);
-  int pipe_fds[2], err_fds[2];
-  if (pipe(pipe_fds) != 0 || pipe(err_fds) != 0) return {};
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(pipe_fds[1], STDOUT_FILENO);
-    dup2(err_fds[1], STDERR_FILENO);
-    close(pipe_fds[0]);
-    close(err_fds[0]);
-    execv(args[0].c_str(), Argv(args).data());
-    _exit(127);
-  }
-  close(pipe_fds[1]);
-  close(err_fds[1]);
-  ToolRun run;
-  char buffer[4096];
-  for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) run.out.append(buffer, n);
-  close(pipe_fds[0]);
-  for (ssize_t n; (n = read(err_fds[0], buffer, sizeof buffer)) > 0;) run.err.append(buffer, n);
-  close(err_fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+using cli_testing::Argv;
+using cli_testing::ExpectNoStaging;
+using cli_testing::LayoutPart;
+using cli_testing::Tool;
+using cli_testing::ToolRun;
 
 class MaintenanceCommandsTest : public ::testing::Test {
  protected:
@@ -331,12 +295,6 @@ bool KillAtFirstProgress(std::vector<std::string> args) {
   return seen.find("[1/1]") != std::string::npos;
 }
 
-void ExpectNoStaging(const fs::path& folder) {
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    EXPECT_NE(entry.path().filename().string().rfind(".ldstage-", 0), 0u) << entry.path();
-  }
-}
-
 // On the local folder's volume Add renames the layout's entries; on a card
 // of its own it copies them, flushes, then deletes the source.
 class KillDuringAddTest : public MaintenanceCommandsTest, public ::testing::WithParamInterface<bool> {};
@@ -378,19 +336,6 @@ TEST_P(KillDuringAddTest, KillDuringATransferLosesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Cards, KillDuringAddTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "OwnVolume" : "SameVolume"; });
-
-// The entries of `tree` whose first path component is one of `names`
-// (upper case), in any case.
-std::map<std::string, std::string> LayoutPart(const std::map<std::string, std::string>& tree,
-                                              const std::vector<std::string>& names) {
-  std::map<std::string, std::string> part;
-  for (const auto& [path, contents] : tree) {
-    std::string first = path.substr(0, path.find('/'));
-    for (char& c : first) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (std::find(names.begin(), names.end(), first) != names.end()) part.emplace(path, contents);
-  }
-  return part;
-}
 
 // A transfer on the local folder's volume killed before each change it makes
 // to a folder (a child under strace, which sends SIGKILL as the n-th call of
@@ -487,15 +432,21 @@ TEST_F(MaintenanceCommandsTest, ATransferKilledAtAnyStepLosesNothing) {
 }
 
 // A replaced layout is the only one on the disk until the new one is
-// written out: it goes only after a flush of the card, and when that flush
-// fails it stays in the staging folder until the next command, which finds
-// the commit complete and removes it.
+// written out: it goes only after a flush of the card. When that flush
+// fails the copy fails, the replaced layout waiting in the staging folder,
+// and a recovery removes it only after a flush of its own succeeds.
 TEST_F(MaintenanceCommandsTest, AReplacedLayoutGoesOnlyAfterTheNewOneIsFlushed) {
   const std::string strace = "/usr/bin/strace";
   if (!fs::exists(strace) || Tool({"-o", "/dev/null", "true"}, strace).status != 0) {
     LAYOUTDESK_SKIP_WITHOUT_CAPABILITY("strace cannot trace a child here");
   }
   testing_support::ScopedEnv no_leak_check("ASAN_OPTIONS", "detect_leaks=0");
+  auto kept = [](const fs::path& card_folder) {
+    for (const auto& entry : fs::recursive_directory_iterator(card_folder)) {
+      if (entry.path().string().find("/old/SPRING/") != std::string::npos) return true;
+    }
+    return false;
+  };
   for (bool flush_fails : {false, true}) {
     SCOPED_TRACE(flush_fails ? "the flush fails" : "the flush works");
     testing_support::TempDir local, card, trace;
@@ -508,7 +459,7 @@ TEST_F(MaintenanceCommandsTest, AReplacedLayoutGoesOnlyAfterTheNewOneIsFlushed) 
     args.insert(args.end(), {LAYOUTDESK_CLI_PATH, "copy", "--yes", "--card", card.host().string(),
                              (local.host() / "SPRING.usd").string()});
     ToolRun run = Tool(args, strace);
-    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.status, flush_fails ? 1 : 0) << run.out << run.err;
     auto visible = Tree(card_folder);
     std::erase_if(visible, [](const auto& entry) { return entry.first.rfind(".ldstage-", 0) == 0; });
     EXPECT_EQ(visible, Tree(local.host()));  // the new one is in place
@@ -521,14 +472,18 @@ TEST_F(MaintenanceCommandsTest, AReplacedLayoutGoesOnlyAfterTheNewOneIsFlushed) 
     }
     EXPECT_TRUE(flushed);
     if (flush_fails) {
-      bool kept = false;
-      for (const auto& entry : fs::recursive_directory_iterator(card_folder)) {
-        kept = kept || (entry.path().string().find("/old/SPRING/") != std::string::npos);
-      }
-      EXPECT_TRUE(kept) << "the replaced layout waits in the staging folder";
+      EXPECT_TRUE(kept(card_folder)) << "the replaced layout waits in the staging folder";
       WriteLayout(card_folder, "JUNK");
-      ToolRun recover = Tool({"delete", "--yes", "--card", card.host().string(), (card_folder / "JUNK.usd").string()});
-      EXPECT_EQ(recover.status, 0) << recover.out << recover.err;
+      std::vector<std::string> recover{"delete", "--yes", "--card", card.host().string(),
+                                       (card_folder / "JUNK.usd").string()};
+      std::vector<std::string> failing{
+          "-f", "-o", "/dev/null", "-e", "inject=syncfs:error=EIO", LAYOUTDESK_CLI_PATH};
+      failing.insert(failing.end(), recover.begin(), recover.end());
+      Tool(failing, strace);
+      EXPECT_TRUE(kept(card_folder)) << "a recovery whose flush fails keeps it";
+      WriteLayout(card_folder, "JUNK");
+      ToolRun recovered = Tool(recover);
+      EXPECT_EQ(recovered.status, 0) << recovered.out << recovered.err;
       EXPECT_EQ(Tree(card_folder), Tree(local.host()));
     }
     ExpectNoStaging(card_folder);
@@ -536,8 +491,8 @@ TEST_F(MaintenanceCommandsTest, AReplacedLayoutGoesOnlyAfterTheNewOneIsFlushed) 
 }
 
 // A journal (or note) names moves that come after it: its text is flushed
-// before it takes its name, so that a power cut cannot leave the moves done
-// and the journal empty.
+// before it takes its name, and its folder after, before any move, so that
+// a power cut cannot leave the moves done and the journal empty or gone.
 TEST_F(MaintenanceCommandsTest, EveryJournalIsFlushedBeforeItTakesItsName) {
   const std::string strace = "/usr/bin/strace";
   if (!fs::exists(strace) || Tool({"-o", "/dev/null", "true"}, strace).status != 0) {
@@ -554,21 +509,33 @@ TEST_F(MaintenanceCommandsTest, EveryJournalIsFlushedBeforeItTakesItsName) {
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   std::ifstream calls(log);
   std::vector<std::string> flushed;
+  std::string unflushed_folder;  // holding a journal renamed into place
   int journals = 0;
   for (std::string line; std::getline(calls, line);) {
+    bool sync = line.find("sync(") != std::string::npos;
+    if (sync && !unflushed_folder.empty() &&
+        line.find("<" + unflushed_folder + ">") != std::string::npos) {
+      unflushed_folder.clear();
+    }
     std::size_t at = line.find(".ldstage-");
-    std::size_t end = line.find("journal-new", at);
-    if (at == std::string::npos || end == std::string::npos) continue;
+    std::size_t end = at == std::string::npos ? at : line.find("journal-new", at);
+    if (end == std::string::npos) {
+      EXPECT_TRUE(sync || unflushed_folder.empty())
+          << "a move before the journal's folder is flushed: " << line;
+      continue;
+    }
     std::size_t start = line.find_last_of("\"<", at) + 1;  // the whole path
     std::string pending = line.substr(start, end - start);
-    if (line.find("sync(") != std::string::npos) {
+    if (sync) {
       flushed.push_back(pending);
     } else if (line.find("rename") != std::string::npos) {
       ++journals;
       EXPECT_TRUE(std::find(flushed.begin(), flushed.end(), pending) != flushed.end()) << line;
       std::erase(flushed, pending);
+      unflushed_folder = pending.substr(0, pending.size() - 1);
     }
   }
+  EXPECT_EQ(unflushed_folder, "");
   EXPECT_GE(journals, 3);  // the note, the moved-in journal, the commit
 }
 

@@ -46,6 +46,7 @@ TEST_F(StagingTest, CommitReplacesTheOldLayoutOnlyOnceTheNewOneIsInPlace) {
   ASSERT_TRUE(staging.Open(Sys()));
   ASSERT_FALSE(staging.NewFolder().empty());
   fs::path host_new = Staged() / "new";
+  staging.NewEntry("SPRING.fdp");
   temp_.Write(fs::relative(host_new / "SPRING.fdp", temp_.host()).string(), "new package");
   // Until the commit, the folder shows the old layout only.
   EXPECT_EQ(temp_.Read("SPRING.usd"), "old doc");
@@ -91,6 +92,7 @@ TEST_F(StagingTest, AReusedStagingFolderHoldsNothingToRecoverBetweenCommits) {
   ASSERT_TRUE(staging.Open(Sys()));
   fs::path staged = Staged();
   auto build = [&](const std::string& name, const std::string& text) {
+    staging.NewEntry(name);
     temp_.Write(fs::relative(staged / "new" / name, temp_.host()).string(), text);
   };
   build("SPRING.fdp", "new package");
@@ -151,6 +153,44 @@ TEST_F(StagingTest, RecoveryFinishesAJournalledCommitAndDropsAnUnfinishedBuild) 
     if (!c.spring.empty()) {
       EXPECT_EQ(temp.Read("SPRING.usd"), c.spring);
     }
+  }
+}
+
+// Where the volume's driver cannot rename a folder whole it moves as a copy
+// and a deletion; a run stopped between the two, or killed in either, left
+// the folder in two places, the one in the folder shown with part of its
+// files. The record of the move tells which one is whole.
+TEST_F(StagingTest, AFolderMovedAsACopyIsInOnePlaceAfterRecovery) {
+  const std::string journal = "commit\nreplaced SPRING\nreplaced SPRING.usd\nnew SPRING.usd\n";
+  struct Case {
+    const char* what;
+    const char* kind;   // of the record
+    bool copy_whole;    // "old" holds the whole copy
+    bool source_whole;  // the folder still holds the whole source
+  };
+  const Case cases[] = {
+      {"killed while it copied", "copying", false, true},
+      {"stopped while it deleted the source", "copied", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir temp;
+    temp.Write("SPRING.usd", "old doc");
+    temp.Write("SPRING/a.jpg", "old a");
+    temp.Write("SPRING/b.jpg", "old b");
+    const std::string staging = ".ldstage-Ab12Cd";
+    temp.Write(staging + "/.owner", "");
+    temp.Write(staging + "/journal", journal);
+    temp.Write(staging + "/new/SPRING.usd", "new doc");
+    temp.Write(staging + "/" + c.kind, std::string(c.kind) + "\nfrom " + temp.system() +
+                                           "\\SPRING\nto " + temp.system() + "\\" + staging +
+                                           "\\old\\SPRING\n");
+    temp.Write(staging + "/old/SPRING/a.jpg", "old a");
+    if (c.copy_whole) temp.Write(staging + "/old/SPRING/b.jpg", "old b");
+    if (!c.source_whole) fs::remove(temp.host() / "SPRING/a.jpg");
+    RecoverStagings(temp.system());
+    EXPECT_EQ(Names(temp.host()), (std::vector<std::string>{"SPRING.usd"}));
+    EXPECT_EQ(temp.Read("SPRING.usd"), "new doc");
   }
 }
 

@@ -1,0 +1,90 @@
+// Runs layoutdesk-cli (or a tracer around it) as a child process and judges
+// what a killed or faulted run left in its folders.
+#ifndef LAYOUTDESK_TESTS_CLI_TOOL_PROCESS_H_
+#define LAYOUTDESK_TESTS_CLI_TOOL_PROCESS_H_
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace cli_testing {
+
+struct ToolRun {
+  int status = -1;  // the exit status; -1 when killed by a signal
+  std::string out;
+  std::string err;
+};
+
+inline std::vector<char*> Argv(std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+// Runs the program `program` with `args`, standard output and standard error
+// captured (the latter whole only while it fits a pipe: a few lines).
+// `in_child`, when given, runs in the child just before the program starts
+// (to set a umask, drop rights); the child ends with 126 when it fails.
+inline ToolRun Tool(std::vector<std::string> args, const std::string& program = LAYOUTDESK_CLI_PATH,
+                    const std::function<bool()>& in_child = {}) {
+  args.insert(args.begin(), program);
+  int pipe_fds[2], err_fds[2];
+  if (pipe(pipe_fds) != 0 || pipe(err_fds) != 0) return {};
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipe_fds[1], STDOUT_FILENO);
+    dup2(err_fds[1], STDERR_FILENO);
+    close(pipe_fds[0]);
+    close(err_fds[0]);
+    if (in_child && !in_child()) _exit(126);
+    execv(args[0].c_str(), Argv(args).data());
+    _exit(127);
+  }
+  close(pipe_fds[1]);
+  close(err_fds[1]);
+  ToolRun run;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) run.out.append(buffer, n);
+  close(pipe_fds[0]);
+  for (ssize_t n; (n = read(err_fds[0], buffer, sizeof buffer)) > 0;) run.err.append(buffer, n);
+  close(err_fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// The entries of `tree` whose first path component is one of `names`
+// (upper case), in any case.
+inline std::map<std::string, std::string> LayoutPart(const std::map<std::string, std::string>& tree,
+                                                     const std::vector<std::string>& names) {
+  std::map<std::string, std::string> part;
+  for (const auto& [path, contents] : tree) {
+    std::string first = path.substr(0, path.find('/'));
+    for (char& c : first) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (std::find(names.begin(), names.end(), first) != names.end()) part.emplace(path, contents);
+  }
+  return part;
+}
+
+// Fails the test for every staging folder left in `folder`.
+inline void ExpectNoStaging(const std::filesystem::path& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    EXPECT_NE(entry.path().filename().string().rfind(".ldstage-", 0), 0u) << entry.path();
+  }
+}
+
+}  // namespace cli_testing
+
+#endif  // LAYOUTDESK_TESTS_CLI_TOOL_PROCESS_H_
