@@ -3,6 +3,8 @@
 // after a kill the user's retry (or, for Delete, any other command on the
 // folder) finds every layout whole in its old place or its new one, with no
 // stray record left in the trash.
+#include <signal.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -67,6 +69,45 @@ TEST(InterruptedCommandsTest, AFailedDeleteKeepsEveryLayoutAndNamesTheOneAtFault
   EXPECT_EQ(Tree(local.host()), before);
   ExpectTrashConsistent(settings.data_home() / "Trash");
   EXPECT_TRUE(Tree(settings.data_home() / "Trash" / "files").empty());
+}
+
+// A move deletes its source once the copy is in place. Stopped by strace
+// right after the first file of the source's relation folder went, the
+// folder swapped for a link to another user's folder (the shared library
+// folder lets anyone do that), then let go on: the deletion used to follow
+// the link and delete that folder's files, and report the move done. It
+// deletes nothing outside now and names what stayed.
+TEST(InterruptedCommandsTest, AMoveNeverDeletesThroughARelationFolderSwappedForALink) {
+  testing_support::ScopedEnv no_leak_check("ASAN_OPTIONS", "detect_leaks=0");
+  const std::string strace = "/usr/bin/strace";
+  if (!fs::exists(strace) || Child({"--version"}, {strace, "-o", "/dev/null"}).Wait() != 0) {
+    LAYOUTDESK_SKIP_WITHOUT_CAPABILITY("strace cannot trace a child here");
+  }
+  testing_support::ScopedSettings settings;
+  testing_support::TempDir local, card, outside;
+  fs::path source = card.host() / "KDUDL";
+  WriteLayout(source, "ABC");
+  for (const char* name : {"PIC.JPG", "THUMB.JPG"}) outside.Write(name, "private");
+  fs::path relation = source / "ABC";
+  // Only calls on the relation folder and its files are stopped: the
+  // first file removed, whichever way it is named.
+  Child run({"move", "--card", card.host().string(), "--into", local.host().string(), "ABC.usd"},
+            {strace, "-f", "-P", relation.string(), "-P", (relation / "PIC.JPG").string(), "-P",
+             (relation / "THUMB.JPG").string(), "-e", "trace=unlink,unlinkat", "-e",
+             "inject=unlink,unlinkat:signal=STOP:when=1"});
+  ASSERT_TRUE(run.WaitForError("--- stopped by SIGSTOP ---")) << run.err();
+  std::size_t stopped = run.err().find("--- stopped by SIGSTOP ---");
+  std::size_t line = run.err().rfind("[pid", stopped);
+  ASSERT_NE(line, std::string::npos) << run.err();
+  pid_t thread = static_cast<pid_t>(std::stol(run.err().substr(line + 4)));
+  fs::rename(relation, source / "ABC.real");
+  fs::create_directory_symlink(outside.host(), relation);
+  ASSERT_EQ(kill(thread, SIGCONT), 0);
+  EXPECT_EQ(run.Wait(), 1);
+  EXPECT_NE(run.out().find("error ERR_MOVE_FILES_LEFT: "), std::string::npos) << run.out();
+  for (const char* name : {"PIC.JPG", "THUMB.JPG"})
+    EXPECT_EQ(outside.Read(name), "private") << name;
+  EXPECT_TRUE(fs::exists(local.host() / "ABC.fdp"));
 }
 
 // Killed before each step that writes, renames or removes, then either the
