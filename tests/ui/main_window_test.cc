@@ -236,6 +236,11 @@ TEST_F(MainWindowTest, TheManualOpensInAWindowOfTheProgramsOwnAndAMissingOneIsRe
   EXPECT_TRUE(shown->isVisible());
   EXPECT_TRUE(shown->browser()->toPlainText().contains("LayoutDesk"));
   EXPECT_EQ(shown->windowTitle(), "LayoutDesk manual");
+  // Its pictures come along from beside the page.
+  const QVariant picture =
+      shown->browser()->loadResource(QTextDocument::ImageResource, QUrl("main-window.png"));
+  EXPECT_FALSE(picture.value<QImage>().isNull() && picture.value<QPixmap>().isNull() &&
+               picture.toByteArray().isEmpty());
   window.ShowManual(manual);  // once open, it comes forward
   EXPECT_EQ(window.manual_window(), shown);
   EXPECT_EQ(messages().size(), 1u);

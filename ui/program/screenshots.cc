@@ -13,10 +13,12 @@
 #include <memory>
 
 #include "app/layout_desk_app.h"
+#include "platform/host_path.h"
 #include "ui/windows/about_dialog.h"
 #include "ui/windows/command_scope.h"
 #include "ui/windows/confirm_change_name_dialog.h"
 #include "ui/windows/main_window.h"
+#include "ui/windows/manual_window.h"
 #include "ui/windows/memory_card_wizard.h"
 #include "ui/windows/message_presenter.h"
 #include "ui/windows/name_dialog.h"
@@ -80,6 +82,15 @@ int main(int argc, char** argv) {
   {
     ui::CAboutDlg about(&window);
     Shoot(&about, "about");
+  }
+  {
+    std::string host;
+    ui::ManualWindow manual(&window);
+    manual.setAttribute(Qt::WA_DeleteOnClose, false);
+    if (platform::ToHostPath(ui::CLayoutDeskDlg::ManualPath(), &host) &&
+        manual.Load(QString::fromStdString(host))) {
+      Shoot(&manual, "manual");
+    }
   }
   {
     std::string name = "New folder";

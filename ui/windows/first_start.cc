@@ -16,8 +16,9 @@ std::string OwnSamplesFolder() {
   std::string parent;
   if (!documents.isEmpty() && QDir(documents).exists() && QDir(documents) != QDir::home()) {
     parent = documents.toStdString();
-  } else if (!platform::DataHome().empty()) {
-    parent = platform::DataHome() + "/layoutdesk";
+  } else if (!platform::HomeFolder().empty()) {
+    // Not the hidden data folder: the tree shows no hidden folders.
+    parent = platform::HomeFolder();
   } else {
     return std::string();
   }

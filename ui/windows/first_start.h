@@ -13,8 +13,9 @@
 namespace ui {
 
 // The user's own samples folder (a system path): "LayoutDesk samples" in the
-// user's documents folder when there is one, else in the per-user data
-// folder; empty when neither maps to a system path.
+// user's documents folder when there is one, else in the home folder (the
+// tree shows it; the hidden data folder it would not); empty when neither
+// maps to a system path.
 std::string OwnSamplesFolder();
 
 // Copies the folder `bundled` (a system path) into `own` unless `own`
