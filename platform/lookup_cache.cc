@@ -226,8 +226,17 @@ void LookupCache::ForgetFileTexts(const std::string& host_path) {
   }
 }
 
+void LookupCache::ForgetRealPaths(const std::string& host_path) {
+  for (auto it = real_paths_.lower_bound(host_path);
+       it != real_paths_.end() && it->starts_with(host_path);) {
+    const bool below = it->size() == host_path.size() || (*it)[host_path.size()] == '/';
+    it = below ? real_paths_.erase(it) : std::next(it);
+  }
+}
+
 void LookupCache::NoteCreated(const std::string& host_path) {
   ForgetFileTexts(host_path);
+  ForgetRealPaths(host_path);
   // A folder's resolution may pass through any folder: any change forgets
   // them all, and they are quickly found again from what stays.
   resolved_folders_.clear();
@@ -258,6 +267,7 @@ void LookupCache::NoteCreated(const std::string& host_path) {
 
 void LookupCache::NoteRemoved(const std::string& host_path) {
   ForgetFileTexts(host_path);
+  ForgetRealPaths(host_path);
   resolved_folders_.clear();
   recent_.known = false;
   if (saw_link_) {

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -58,6 +59,13 @@ class LookupCache {
                   std::string* host_path, std::string* written_last) const;
   void RememberRecentPath(std::string_view system_path, const std::string& host_root,
                           const std::string& host_path, const std::string& written_last);
+
+  // Whether the host path `host_path` (absolute, without "." or ".."
+  // components) is known to hold no symbolic link on the way: realpath()
+  // gives it back unchanged. Forgotten for a path and everything below it
+  // when the program creates or removes something there.
+  bool IsKnownReal(const std::string& host_path) const { return real_paths_.count(host_path) != 0; }
+  void RememberReal(const std::string& host_path) { real_paths_.insert(host_path); }
 
   // The program created `host_path` (a file or folder), or renamed
   // something to it.
@@ -115,12 +123,17 @@ class LookupCache {
 
   // Drops the file texts of `host_path` and below (all of them after a link).
   void ForgetFileTexts(const std::string& host_path);
+  // Drops the real paths of `host_path` and below.
+  void ForgetRealPaths(const std::string& host_path);
 
   // Ordered, so that a removed folder's descendants are found together;
   // looked up through by_path_, which views its keys.
   std::map<std::string, Folder> folders_;
   std::unordered_map<std::string_view, Folder*> by_path_;
   std::map<std::string, std::string> file_texts_;
+  // Ordered, for the same reason as folders_. Only paths without links are
+  // kept, so a change reaches no path but those that start with it.
+  std::set<std::string> real_paths_;
   std::optional<std::string> working_folder_;
   std::unordered_map<std::string, std::string> resolved_folders_;
   // The last path resolved; `known` false once forgotten.

@@ -16,12 +16,57 @@
 #include "platform/drive_table.h"
 #include "platform/host_files.h"
 #include "platform/host_path.h"
+#include "platform/io_counters.h"
+#include "platform/lookup_cache.h"
 #include "platform/mount_table.h"
 
 namespace platform {
 namespace {
 
 using internal::Errno;
+
+// True when `host_path` is a plain name in a folder the scope knows to hold
+// no link on the way, and is no link itself.
+bool IsPlainEntryOfRealFolder(const internal::LookupCache& cache, const std::string& host_path) {
+  const std::size_t slash = host_path.rfind('/');
+  if (slash == std::string::npos) return false;
+  const std::string_view name = std::string_view(host_path).substr(slash + 1);
+  if (name.empty() || name == "." || name == ".." ||
+      !cache.IsKnownReal(host_path.substr(0, slash == 0 ? 1 : slash))) {
+    return false;
+  }
+  struct stat st;
+  internal::CountStat();
+  return lstat(host_path.c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
+}
+
+// The path `existing` (an existing host path) names with every link on the
+// way followed, as realpath() gives it; false with errno set when that
+// fails. A command asks this of every file it handles, and realpath() reads
+// each component of the path as a link: within a lookup scope a folder known
+// to hold no link on the way answers for every entry in it that is no link
+// itself, at the cost of one lstat().
+bool RealHostPath(const std::string& existing, std::string* real) {
+  internal::LookupCache* cache = internal::ActiveLookupCache();
+  if (cache != nullptr &&
+      (cache->IsKnownReal(existing) || IsPlainEntryOfRealFolder(*cache, existing))) {
+    cache->RememberReal(existing);
+    *real = existing;
+    return true;
+  }
+  char buffer[PATH_MAX];
+  if (realpath(existing.c_str(), buffer) == nullptr) return false;
+  *real = buffer;
+  if (cache != nullptr && *real == existing) {
+    // Every folder on the way holds no link either.
+    for (std::size_t end = real->size(); end != 0 && end != std::string::npos;
+         end = real->rfind('/', end - 1)) {
+      cache->RememberReal(real->substr(0, end));
+    }
+    cache->RememberReal("/");
+  }
+  return true;
+}
 
 // "major:minor", as the device database and /dev/block name a device.
 std::string DeviceNumber(const MountEntry& mount) {
@@ -120,9 +165,8 @@ Status GetHostVolumeInfo(std::string_view host_path, VolumeInfo* info) {
   if (std::error_code error = internal::NearestExisting(host_path, &existing)) {
     return Status::FromErrorCode("stat", host_path, error);
   }
-  char buffer[PATH_MAX];
-  if (realpath(existing.c_str(), buffer) == nullptr) return Status::FromErrno("realpath", existing);
-  std::string real = buffer;
+  std::string real;
+  if (!RealHostPath(existing, &real)) return Status::FromErrno("realpath", existing);
   MountEntry mount;
   if (std::error_code error = FindMount(real, &mount))
     return Status::FromErrorCode("mount table", real, error);

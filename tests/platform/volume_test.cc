@@ -1,5 +1,6 @@
 #include "platform/volume.h"
 
+#include "platform/lookup_scope.h"
 #include "platform/mount_table.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,26 @@ TEST(VolumeTest, MountTableIsReadAgainOnlyAfterItChanged) {
   ASSERT_TRUE(again.ok());
   EXPECT_TRUE(watch.Changed());
   ASSERT_TRUE(platform::GetHostVolumeInfo((temp.host() / "card").string(), &info).ok());
+  EXPECT_EQ(info.mount_point, (temp.host() / "card").string());
+}
+
+// Within a scope a folder known to hold no link on the way answers for its
+// entries; an entry that is a link itself leads to another volume.
+TEST(VolumeTest, LinkBesideKnownFolderIsFollowedInsideAScope) {
+  TempDir temp;
+  ScopedMount mount(ScopedMount::Kind::kTmpfs, temp.host() / "card", 1 << 20);
+  if (!mount.ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(mount.why_not());
+  std::filesystem::create_directories(temp.host() / "local" / "A");
+  std::filesystem::create_directory_symlink(temp.host() / "card", temp.host() / "local" / "toCard");
+  platform::LookupScope lookups;
+  platform::VolumeInfo info;
+  ASSERT_TRUE(platform::GetHostVolumeInfo((temp.host() / "local" / "A").string(), &info).ok());
+  EXPECT_NE(info.mount_point, (temp.host() / "card").string());
+  ASSERT_TRUE(
+      platform::GetHostVolumeInfo((temp.host() / "local" / "toCard" / "B.usd").string(), &info)
+          .ok());
+  EXPECT_EQ(info.mount_point, (temp.host() / "card").string());
+  ASSERT_TRUE(platform::GetHostVolumeInfo((temp.host() / "local" / "toCard").string(), &info).ok());
   EXPECT_EQ(info.mount_point, (temp.host() / "card").string());
 }
 
