@@ -22,6 +22,7 @@
 #include "platform/code_page.h"
 #include "platform/drive_table.h"
 #include "platform/host_path.h"
+#include "platform/lookup_scope.h"
 
 namespace cli {
 
@@ -322,6 +323,9 @@ bool MaintenanceRun::Select(const std::vector<std::string>& paths, bool in_targe
     impl_->Error("ERR_FOLDER_BUSY", impl_->app->GetText("ERR_FOLDER_BUSY"));
     return false;
   }
+  // The folders are held: filling the lists and finding the paths in them is
+  // one view of the folders, each listed and each text looked up once.
+  platform::LookupScope lookups;
   impl_->catalog->FillList(&impl_->local);
   impl_->catalog->FillList(&impl_->target);
   catalog::LayoutList& list = in_target ? impl_->target : impl_->local;
