@@ -160,6 +160,46 @@ int CLayoutDeskApp::WriteCurrentFolder(std::string_view folder) {
   return profile.WriteText(kSettingSection, kCurrentFolderValue, folder);
 }
 
+namespace {
+
+// The view sizes by their stored names.
+struct ViewSizeValue {
+  const char* name;
+  std::int32_t ViewSizes::*member;
+};
+constexpr ViewSizeValue kViewSizeValues[] = {
+    {"TreeWidth", &ViewSizes::tree_width},
+    {"LocalListShare", &ViewSizes::local_list_share},
+    {"LocalTitleWidth", &ViewSizes::local_title_width},
+    {"TargetTitleWidth", &ViewSizes::target_title_width},
+};
+
+}  // namespace
+
+ViewSizes CLayoutDeskApp::ReadViewSizes() const {
+  ViewSizes sizes;
+  CProfile profile;
+  if (profile.Open(platform::RegistryRoot::kCurrentUser, kSettingsKey, CProfile::Access::kRead) !=
+      0)
+    return sizes;
+  for (const ViewSizeValue& value : kViewSizeValues) {
+    sizes.*value.member =
+        std::max<std::int32_t>(-1, profile.ReadNumber(kViewSection, value.name, -1));
+  }
+  return sizes;
+}
+
+int CLayoutDeskApp::WriteViewSizes(const ViewSizes& sizes) {
+  CProfile profile;
+  int error = profile.OpenBatch(kSettingsKey);
+  if (error != 0) return error;
+  for (const ViewSizeValue& value : kViewSizeValues) {
+    error = profile.WriteNumber(kViewSection, value.name, sizes.*value.member);
+    if (error != 0) return error;
+  }
+  return profile.CommitBatch();
+}
+
 std::string CLayoutDeskApp::GetTargetFolder() const {
   if (target_kind_ == kTargetPv) return GetLayoutLibraryFolder();
   return GetCardLayoutFolder();

@@ -32,6 +32,19 @@ inline constexpr char kProductName[] = "KALDO TESSALON Ride2.1";
 inline constexpr char kSettingsKey[] = "Software\\KALDO\\KALDO TESSALON Ride2.1";
 inline constexpr char kWindowPosSection[] = "WindowPos";
 inline constexpr char kSettingSection[] = "Setting";
+inline constexpr char kViewSection[] = "View";
+
+// The sizes the user gave the main window's panes and columns, in pixels
+// (the local list's share of both lists in thousandths); -1 where the user
+// set none and the window's own rule applies.
+struct ViewSizes {
+  std::int32_t tree_width = -1;
+  std::int32_t local_list_share = -1;
+  std::int32_t local_title_width = -1;
+  std::int32_t target_title_width = -1;
+
+  bool operator==(const ViewSizes&) const = default;
+};
 
 // The companion application's machine-wide key, its section and values.
 inline constexpr char kCompanionKey[] = "SOFTWARE\\KALDO";
@@ -135,6 +148,14 @@ class CLayoutDeskApp {
   std::string ReadCurrentFolder() const;
   // Stores `folder` as "CurrentFolder". Returns 0 or the store's error.
   int WriteCurrentFolder(std::string_view folder);
+
+  // The pane and column sizes stored in the "View" section ("TreeWidth",
+  // "LocalListShare", "LocalTitleWidth", "TargetTitleWidth"); a value that
+  // cannot be read, or is below -1, gives -1.
+  ViewSizes ReadViewSizes() const;
+  // Stores `sizes`, all four in one store transaction. Returns 0 or the
+  // store's error.
+  int WriteViewSizes(const ViewSizes& sizes);
 
   // --- Targets and folders (no trailing backslash) ---
 

@@ -86,6 +86,35 @@ TEST(MainWindowLayoutTest, ControlsSitWhereTheTableSaysAtEverySize) {
   }
 }
 
+TEST(MainWindowLayoutTest, DraggedSizesShareTheWidthAndLeaveEveryPaneFortyPixels) {
+  struct Case {
+    int tree_width, local_share;
+    int tree, local_left, local, buttons_left, target_left, target;
+  } cases[] = {
+      // 620 pixels for the lists: a quarter on the left.
+      {300, 250, 300, 320, 155, 480, 525, 465},
+      {-1, 750, 200, 220, 540, 765, 810, 180},  // only the lists' divider was dragged
+      {5, 500, 40, 60, 440, 505, 550, 440},     // the tree is never under 40 pixels
+      {2000, 500, 840, 860, 40, 905, 950, 40},  // nor is a list
+      {300, 0, 300, 320, 40, 365, 410, 580},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.tree_width << " " << c.local_share);
+    const ui::MainWindowLayout layout =
+        ComputeMainWindowLayout(1000, 700, 16, c.tree_width, c.local_share);
+    EXPECT_EQ(layout.tree.width(), c.tree);
+    EXPECT_EQ(layout.local_list.left(), c.local_left);
+    EXPECT_EQ(layout.local_list.width(), c.local);
+    EXPECT_EQ(layout.move.left(), c.buttons_left);
+    EXPECT_EQ(layout.target_list.left(), c.target_left);
+    EXPECT_EQ(layout.target_list.width(), c.target);
+    EXPECT_EQ(layout.target_list.right(), 989);
+    EXPECT_EQ(layout.tree_divider.left(), layout.tree.right() + 1);
+    EXPECT_EQ(layout.tree_divider.right(), layout.local_list.left() - 1);
+    EXPECT_EQ(layout.list_divider.right(), layout.target_list.left() - 1);
+  }
+}
+
 TEST(MainWindowPlacementTest, StoredRectangleIsUsedOnlyWhenItLiesOnTheScreen) {
   const QRect screen(0, 0, 1280, 800);
   struct Case {

@@ -22,6 +22,9 @@ namespace {
 constexpr int kTipMaxWidth = 1000;
 constexpr int kTipOffset = 16;
 
+// The narrowest a text column is made to fill a narrow list.
+constexpr int kMinimumTextColumnWidth = 40;
+
 class FixedRowDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -111,6 +114,14 @@ CListCtrlUDL::CListCtrlUDL(catalog::LayoutList* list, ListResources* resources, 
   header()->setSectionResizeMode(QHeaderView::Interactive);
   // A double click on a divider would size the column to its contents.
   disconnect(header(), SIGNAL(sectionHandleDoubleClicked(int)), this, SLOT(resizeColumnToContents(int)));
+  // The header resizes its sections itself too (the stretched last one, a
+  // reset model): only a drag of a divider with the mouse is the user's.
+  header()->viewport()->installEventFilter(this);
+  connect(header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+    if (!header_pressed_ || fitting_ || column != 1) return;
+    title_width_ = width;
+    FitColumns();  // the papers column follows the divider
+  });
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     if (showing_) return;
     WriteSelectionToList();
@@ -122,9 +133,33 @@ CListCtrlUDL::CListCtrlUDL(catalog::LayoutList* list, ListResources* resources, 
 }
 
 void CListCtrlUDL::SetUp(int window_width) {
+  const QSignalBlocker block(header());
   setColumnWidth(0, kThumbnailColumnWidth);
   setColumnWidth(1, ListTextColumnWidthFor(window_width));
   setColumnWidth(2, ListTextColumnWidthFor(window_width));
+}
+
+void CListCtrlUDL::SetTitleWidth(int width) {
+  title_width_ = width < 0 ? -1 : width;
+  FitColumns();
+}
+
+void CListCtrlUDL::FitColumns() {
+  fitting_ = true;
+  setColumnWidth(0, kThumbnailColumnWidth);
+  const int text = viewport()->width() - kThumbnailColumnWidth;
+  const int title = title_width_ >= 0 ? title_width_ : std::max(kMinimumTextColumnWidth, text / 2);
+  setColumnWidth(1, title);
+  setColumnWidth(2, std::max(kMinimumTextColumnWidth, text - title));
+  fitting_ = false;
+}
+
+bool CListCtrlUDL::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == header()->viewport()) {
+    if (event->type() == QEvent::MouseButtonPress) header_pressed_ = true;
+    if (event->type() == QEvent::MouseButtonRelease) header_pressed_ = false;
+  }
+  return QTreeView::eventFilter(watched, event);
 }
 
 void CListCtrlUDL::WriteSelectionToList() {
@@ -221,7 +256,9 @@ bool CListCtrlUDL::viewportEvent(QEvent* event) {
     }
     return true;
   }
-  return QTreeView::viewportEvent(event);
+  const bool handled = QTreeView::viewportEvent(event);
+  if (event->type() == QEvent::Resize) FitColumns();
+  return handled;
 }
 
 void CListCtrlUDL::mousePressEvent(QMouseEvent* event) {

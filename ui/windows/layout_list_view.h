@@ -7,7 +7,8 @@
 // written to the list, and after a fill or sort the view shows what the list
 // holds. Pressing a mouse button gives the list the keyboard focus; gaining
 // it is announced with its reason, so that the window can deselect the other
-// list after a click but not after Tab. A row's tool tip and accessible text
+// list after a click but not after Tab. The text columns fill the list's
+// width. A row's tool tip and accessible text
 // give its title, file name, papers and margins.
 #ifndef LAYOUTDESK_UI_WINDOWS_LAYOUT_LIST_VIEW_H_
 #define LAYOUTDESK_UI_WINDOWS_LAYOUT_LIST_VIEW_H_
@@ -63,8 +64,17 @@ class CListCtrlUDL : public QTreeView {
   CListCtrlUDL(catalog::LayoutList* list, ListResources* resources, QWidget* parent = nullptr);
 
   // The list set-up: columns 68 wide and, for the title and papers,
-  // ((W - W / 5 - 80) / 2 - 80) / 2 each for a window `window_width` wide.
+  // ((W - W / 5 - 80) / 2 - 80) / 2 each for a window `window_width` wide,
+  // until the list is first laid out.
   void SetUp(int window_width);
+
+  // The text columns fill the list's width: the papers column takes what
+  // the title leaves, and the title half of it, unless the user sized the
+  // title column (dragging its divider), which then keeps that width.
+  // `width` -1 gives the title its half again. title_width() is the width
+  // the user gave (-1 for none).
+  void SetTitleWidth(int width);
+  int title_width() const { return title_width_; }
 
   catalog::LayoutList* list() const { return list_; }
   LayoutListModel* layout_model() const { return model_; }
@@ -96,6 +106,7 @@ class CListCtrlUDL : public QTreeView {
   void paintEvent(QPaintEvent* event) override;
   bool viewportEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
@@ -103,11 +114,15 @@ class CListCtrlUDL : public QTreeView {
 
  private:
   void WriteSelectionToList();
+  void FitColumns();
 
   catalog::LayoutList* list_;
   ListResources* resources_;
   LayoutListModel* model_;
   bool showing_ = false;
+  bool fitting_ = false;
+  bool header_pressed_ = false;
+  int title_width_ = -1;
 };
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -53,6 +54,36 @@ class MainClientArea : public QWidget {
 
  private:
   CLayoutDeskDlg* window_;
+};
+
+// A strip between two panes that the user drags sideways to share the
+// width between them (a splitter's handle over the window's own layout).
+class PaneDivider : public QWidget {
+ public:
+  explicit PaneDivider(CLayoutDeskDlg* window) : QWidget(window->client_), window_(window) {
+    setCursor(Qt::SplitHCursor);
+  }
+
+  // The sizes when the drag began.
+  int start_tree = 0;
+  int start_local = 0;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return;
+    press_x_ = event->globalPosition().toPoint().x();
+    const MainWindowLayout layout = window_->CurrentLayout();
+    start_tree = layout.tree.width();
+    start_local = layout.local_list.width();
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (!(event->buttons() & Qt::LeftButton)) return;
+    window_->DragDivider(this, event->globalPosition().toPoint().x() - press_x_);
+  }
+
+ private:
+  CLayoutDeskDlg* window_;
+  int press_x_ = 0;
 };
 
 namespace {
@@ -168,6 +199,9 @@ void CLayoutDeskDlg::BuildMenus() {
 
 void CLayoutDeskDlg::BuildControls() {
   client_ = new MainClientArea(this);
+  // First, so that the buttons in the column between the lists lie above.
+  tree_divider_ = new PaneDivider(this);
+  list_divider_ = new PaneDivider(this);
   tree_ = new CFolderTreeCtrl(client_);
   local_list_ = new CListCtrlUDL(&local_model_, &resources_, client_);
   target_list_ = new CListCtrlUDL(&target_model_, &resources_, client_);
@@ -255,7 +289,33 @@ QWidget* CLayoutDeskDlg::ClientArea() const { return client_; }
 int CLayoutDeskDlg::LabelTextHeight() const { return QFontMetrics(bold_font_).height(); }
 
 MainWindowLayout CLayoutDeskDlg::CurrentLayout() const {
-  return ComputeMainWindowLayout(client_->width(), client_->height(), LabelTextHeight());
+  return ComputeMainWindowLayout(client_->width(), client_->height(), LabelTextHeight(),
+                                 view_sizes_.tree_width, view_sizes_.local_list_share);
+}
+
+void CLayoutDeskDlg::DragDivider(PaneDivider* divider, int dx) {
+  if (divider == tree_divider_) {
+    view_sizes_.tree_width = std::max(0, divider->start_tree + dx);
+    // The lists keep sharing what is left as they did.
+    if (view_sizes_.local_list_share < 0) view_sizes_.local_list_share = 500;
+  } else {
+    const int lists = client_->width() - CurrentLayout().tree.width() - 80;
+    if (lists <= 0) return;
+    if (view_sizes_.tree_width < 0) view_sizes_.tree_width = CurrentLayout().tree.width();
+    view_sizes_.local_list_share = std::clamp((divider->start_local + dx) * 1000 / lists, 0, 1000);
+  }
+  LayOut();
+}
+
+QWidget* CLayoutDeskDlg::tree_divider() const { return tree_divider_; }
+
+QWidget* CLayoutDeskDlg::list_divider() const { return list_divider_; }
+
+app::ViewSizes CLayoutDeskDlg::view_sizes() const {
+  app::ViewSizes sizes = view_sizes_;
+  sizes.local_title_width = local_list_->title_width();
+  sizes.target_title_width = target_list_->title_width();
+  return sizes;
 }
 
 void CLayoutDeskDlg::LayOut() {
@@ -270,6 +330,8 @@ void CLayoutDeskDlg::LayOut() {
   target_list_->setGeometry(layout.target_list);
   target_label_->setGeometry(layout.target_label);
   target_status_->setGeometry(layout.target_status);
+  tree_divider_->setGeometry(layout.tree_divider);
+  list_divider_->setGeometry(layout.list_divider);
   move_->setGeometry(layout.move);
   add_->setGeometry(layout.add);
   copy_->setGeometry(layout.copy);
@@ -326,6 +388,9 @@ bool CLayoutDeskDlg::Open() {
     local_list_->SetUp(width);
     target_list_->SetUp(width);
   }
+  view_sizes_ = app_->ReadViewSizes();
+  local_list_->SetTitleWidth(view_sizes_.local_title_width);
+  target_list_->SetTitleWidth(view_sizes_.target_title_width);
   local_model_.set_local(true);
   target_model_.set_local(false);
   target_model_.set_camera_mode(app_->GetTargetKind() == app::kTargetDsc);
@@ -748,6 +813,7 @@ void CLayoutDeskDlg::StoreWindowState() {
   if (!opened_ || state_stored_) return;
   state_stored_ = true;
   app_->WriteCurrentFolder(selection_.folder());
+  app_->WriteViewSizes(view_sizes());
   const bool zoomed = isMaximized();
   const QRect rect = zoomed ? normalGeometry() : geometry();
   app_->StoreWindowState(rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height(), zoomed);

@@ -39,6 +39,7 @@ namespace ui {
 
 class CCardWatch;
 class MainClientArea;
+class PaneDivider;
 
 // Menu commands, by their identifiers.
 enum MainCommand {
@@ -107,6 +108,13 @@ class CLayoutDeskDlg : public QDialog {
   void RunMaintenance(void (ops::Maintenance::*command)());
   QLabel* local_label() const { return local_label_; }
   QLabel* target_label() const { return target_label_; }
+  // The dividers the user drags to share the width between the tree and
+  // the local list, and between the two lists.
+  QWidget* tree_divider() const;
+  QWidget* list_divider() const;
+  // The sizes the user gave the panes and columns (stored on closing).
+  app::ViewSizes view_sizes() const;
+
   // The line below the target list: places taken and room left.
   QLabel* target_status() const { return target_status_; }
   QToolButton* button(int id) const;
@@ -185,6 +193,7 @@ class CLayoutDeskDlg : public QDialog {
 
  private:
   friend class MainClientArea;
+  friend class PaneDivider;
   void BuildMenus();
   void BuildControls();
   void SetTexts();
@@ -204,6 +213,8 @@ class CLayoutDeskDlg : public QDialog {
   void OnSelectionEdited(ops::FocusedList list);
   void UpdateMakeFolderButton();
   void UpdateTargetStatus();
+  // A divider dragged `dx` pixels from where its drag began.
+  void DragDivider(PaneDivider* divider, int dx);
   void Stop(const char* key);
   // Selects every row of the list with the keyboard focus.
   void SelectAllRows();
@@ -230,6 +241,9 @@ class CLayoutDeskDlg : public QDialog {
   QLabel* local_label_ = nullptr;
   QLabel* target_label_ = nullptr;
   QLabel* target_status_ = nullptr;
+  PaneDivider* tree_divider_ = nullptr;
+  PaneDivider* list_divider_ = nullptr;
+  app::ViewSizes view_sizes_;
   QString target_caption_;
   QToolButton* make_folder_ = nullptr;
   QToolButton* move_ = nullptr;

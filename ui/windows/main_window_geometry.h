@@ -29,11 +29,20 @@ struct MainWindowLayout {
   QRect copy;          // 1010
   QRect remove;        // 1003
   QRect rename;        // 1008
+  // Where the user drags to share the width: between the tree and the
+  // local list, and the button column between the lists.
+  QRect tree_divider;
+  QRect list_divider;
 };
 
 // The layout of a client area `width` x `height` pixels, where
 // `label_text_height` is the height of the label text in the bold font.
-MainWindowLayout ComputeMainWindowLayout(int width, int height, int label_text_height);
+// `tree_width` (pixels) and `local_share` (the local list's share of both
+// lists' width, in thousandths) are what the user dragged the dividers to;
+// -1 keeps the table's fifth of the width for the tree and equal lists.
+// Both are held to leave every pane at least 40 pixels.
+MainWindowLayout ComputeMainWindowLayout(int width, int height, int label_text_height,
+                                         int tree_width = -1, int local_share = -1);
 
 // The width of the two lists in a client area `width` pixels wide, and of
 // each of their text columns.
