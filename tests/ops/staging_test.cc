@@ -58,10 +58,11 @@ TEST_F(StagingTest, CommitReplacesTheOldLayoutOnlyOnceTheNewOneIsInPlace) {
 // A commit that cannot finish leaves the folder as it was: one whose journal
 // cannot be written moves nothing, and when a new entry cannot go in (a
 // mount point cannot be renamed), the old entries already moved aside come
-// back.
+// back. Without a fault the same commit goes through.
 TEST_F(StagingTest, AFailedCommitLeavesTheOldLayoutInPlace) {
-  for (bool journal_fails : {true, false}) {
-    SCOPED_TRACE(journal_fails ? "journal cannot be written" : "a new entry cannot go in");
+  enum class Fault { kNone, kJournal, kStuckEntry };
+  for (Fault fault : {Fault::kNone, Fault::kJournal, Fault::kStuckEntry}) {
+    SCOPED_TRACE(static_cast<int>(fault));
     TempDir temp;
     temp.Write("SPRING.usd", "old doc");
     temp.Write("SPRING/a.jpg", "old a");
@@ -71,19 +72,22 @@ TEST_F(StagingTest, AFailedCommitLeavesTheOldLayoutInPlace) {
     for (const auto& entry : fs::directory_iterator(temp.host())) {
       if (entry.path().filename().string().rfind(".ldstage-", 0) == 0) staged = entry.path();
     }
+    ASSERT_FALSE(staging.NewEntry("SPRING.usd").empty());
+    ASSERT_FALSE(staging.NewEntry("SPRING").empty());
     std::unique_ptr<testing_support::ScopedMount> stuck;
-    if (journal_fails) {
+    if (fault == Fault::kJournal) {
       fs::create_directories(staged / "journal-new" / "in the way");
-    } else {
+    } else if (fault == Fault::kStuckEntry) {
       stuck = std::make_unique<testing_support::ScopedMount>(
           testing_support::ScopedMount::Kind::kTmpfs, staged / "new" / "SPRING", 1 << 20);
       if (!stuck->ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(stuck->why_not());
     }
     temp.Write(fs::relative(staged / "new" / "SPRING.usd", temp.host()).string(), "new doc");
     temp.Write(fs::relative(staged / "new" / "SPRING" / "a.jpg", temp.host()).string(), "new a");
-    EXPECT_FALSE(staging.Commit(LayoutEntryNames(temp.system() + "\\SPRING.usd")));
-    EXPECT_EQ(temp.Read("SPRING.usd"), "old doc");
-    EXPECT_EQ(temp.Read("SPRING/a.jpg"), "old a");
+    bool fails = fault != Fault::kNone;
+    EXPECT_EQ(staging.Commit(LayoutEntryNames(temp.system() + "\\SPRING.usd")), !fails);
+    EXPECT_EQ(temp.Read("SPRING.usd"), fails ? "old doc" : "new doc");
+    EXPECT_EQ(temp.Read("SPRING/a.jpg"), fails ? "old a" : "new a");
   }
 }
 
