@@ -83,14 +83,9 @@ TEST(CommitFaultsTest, ARenameUnderAUmaskThatHidesItsOwnFoldersLosesNothing) {
   user.Own(home.host());
   chmod(home.host().c_str(), 0755);
   std::string config = (home.host() / "config").string();
-  auto as_user = [&] {
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    setenv("XDG_DATA_HOME", config.c_str(), 1);
-    setenv("HOME", home.host().c_str(), 1);
-    return user.Become(0477);
-  };
   ToolRun run = Tool({"rename", "--yes", (local / "ALPHA.usd").string(), "DELTA"},
-                     LAYOUTDESK_CLI_PATH, as_user);
+                     LAYOUTDESK_CLI_PATH, [&] { return user.Become(0477); },
+                     {"XDG_CONFIG_HOME=" + config, "XDG_DATA_HOME=" + config, "HOME=" + home.host().string()});
   ASSERT_NE(run.status, 126) << "could not become the user";
   auto now = Tree(local);
   if (run.status == 0) {
@@ -376,9 +371,7 @@ TEST(CommitFaultsTest, EveryFaultAndKillAtEveryStepLosesNothingAndLeavesNothing)
     };
     auto run = [&](const SweepFolders& folders, std::vector<std::string> args,
                    const std::string& program) {
-      std::string temp = folders.temp.string();
-      return Tool(std::move(args), program,
-                  [temp] { return setenv("TMPDIR", temp.c_str(), 1) == 0; });
+      return Tool(std::move(args), program, {}, {"TMPDIR=" + folders.temp.string()});
     };
     // What the command does when nothing goes wrong.
     SweepFolders reference = make_folders();

@@ -3,6 +3,7 @@
 #ifndef LAYOUTDESK_TESTS_CLI_TOOL_PROCESS_H_
 #define LAYOUTDESK_TESTS_CLI_TOOL_PROCESS_H_
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,14 +34,20 @@ inline std::vector<char*> Argv(std::vector<std::string>& args) {
 }
 
 // Runs the program `program` with `args`, standard output and standard error
-// captured (the latter whole only while it fits a pipe: a few lines).
+// captured (the latter whole only while it fits a pipe: a few lines), with
+// the entries "NAME=value" of `environment` before the inherited ones.
 // `in_child`, when given, runs in the child just before the program starts
-// (to set a umask, drop rights); the child ends with 126 when it fails.
+// (to set a umask, drop rights: only calls that are safe after a fork, since
+// other threads may run tools too); the child ends with 126 when it fails.
 inline ToolRun Tool(std::vector<std::string> args, const std::string& program = LAYOUTDESK_CLI_PATH,
-                    const std::function<bool()>& in_child = {}) {
+                    const std::function<bool()>& in_child = {}, std::vector<std::string> environment = {}) {
   args.insert(args.begin(), program);
+  for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+  std::vector<char*> argv = Argv(args), envp = Argv(environment);
+  // Close-on-exec, so that a tool started at the same time by another
+  // thread does not hold these pipes open.
   int pipe_fds[2], err_fds[2];
-  if (pipe(pipe_fds) != 0 || pipe(err_fds) != 0) return {};
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0 || pipe2(err_fds, O_CLOEXEC) != 0) return {};
   pid_t pid = fork();
   if (pid == 0) {
     dup2(pipe_fds[1], STDOUT_FILENO);
@@ -48,7 +55,7 @@ inline ToolRun Tool(std::vector<std::string> args, const std::string& program = 
     close(pipe_fds[0]);
     close(err_fds[0]);
     if (in_child && !in_child()) _exit(126);
-    execv(args[0].c_str(), Argv(args).data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   close(pipe_fds[1]);
