@@ -98,6 +98,8 @@ class CLayoutDeskApp {
 
   // Sets the presenter of message boxes (not owned; null for none).
   void SetMessagePresenter(MessagePresenter* presenter) { presenter_ = presenter; }
+  // The presenter set (null when none).
+  MessagePresenter* message_presenter() const { return presenter_; }
 
   // Shows `text` in a message box and returns the button pressed. A type
   // without an icon gets the exclamation icon for the OK, OK/Cancel, Yes/No

@@ -62,3 +62,42 @@ TEST(WindowUserPortTest, NameRequestsBecomeTheNameDialogAndProgressShowsTheBar) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindowUserPortTest, AGenericFailureNamesTheLayoutAtFaultAndHowManyWentOverBeforeIt) {
+  ui_testing::AppFixture fixture;
+  ui::CLayoutDeskDlg window(&fixture.app);
+  ASSERT_TRUE(window.Open());
+  ui::WindowUserPort port(&window);
+  ui::CommandMessagePresenter presenter(&fixture.presenter, &port);
+  const app::MessageType stop{app::MessageButtons::kOk, app::MessageIcon::kStop};
+  auto fail = [&](std::string_view key) {
+    port.MessageKey(key);
+    presenter.Present(fixture.Text(key), "LayoutDesk", stop);
+    return fixture.presenter.texts().back();
+  };
+
+  port.BeginCommand();
+  ops::Progress progress;
+  progress.items = 3;
+  port.ShowProgress(progress);
+  port.ItemStarted("C:\\L\\SPRING.usd");
+  port.ItemEnded("C:\\L\\SPRING.usd", ops::UserPort::ItemEnd::kDone, "C:\\T\\SPRING.usd");
+  port.ItemStarted("C:\\L\\BROKEN.usd");
+  const std::string full = fail("ERR_DISK_SIZE");
+  EXPECT_EQ(full.rfind(fixture.Text("ERR_DISK_SIZE"), 0), 0u) << full;
+  EXPECT_NE(full.find("BROKEN.usd"), std::string::npos) << full;
+  EXPECT_NE(full.find("1 / 3"), std::string::npos) << full;
+
+  // A message that names its own layout, and the first item of a command,
+  // get nothing more or only the layout.
+  EXPECT_EQ(fail("ERR_RELATION_UST_FILE"), fixture.Text("ERR_RELATION_UST_FILE"));
+  port.BeginCommand();
+  port.ItemStarted("C:\\L\\ONLY.usd");
+  const std::string single = fail("ERR_COPY_FAILED");
+  EXPECT_NE(single.find("ONLY.usd"), std::string::npos) << single;
+  EXPECT_EQ(single.find(" / "), std::string::npos) << single;
+}
+
+}  // namespace

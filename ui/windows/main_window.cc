@@ -633,7 +633,13 @@ void CLayoutDeskDlg::RunMaintenance(void (ops::Maintenance::*command)()) {
   if (CommandScope::Active()) return;
   {
     CommandScope scope;
+    port_.BeginCommand();
+    // Failure messages name the layout at fault and what went over before.
+    app::MessagePresenter* presenter = app_->message_presenter();
+    CommandMessagePresenter detailed(presenter, &port_);
+    if (presenter != nullptr) app_->SetMessagePresenter(&detailed);
     (maintenance_.*command)();
+    app_->SetMessagePresenter(presenter);
   }
   // The catalog may have forgotten entries, which renumbers the thumbnails.
   resources_.ForgetThumbnailPixmaps();

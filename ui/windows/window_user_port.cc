@@ -1,6 +1,11 @@
 #include "ui/windows/window_user_port.h"
 
 #include <QApplication>
+#include <algorithm>
+
+#include "app/layout_desk_app.h"
+#include "app/text_table.h"
+#include "platform/code_page.h"
 
 #include "platform/system_path_text.h"
 #include "ui/windows/confirm_change_name_dialog.h"
@@ -67,7 +72,48 @@ bool WindowUserPort::ConfirmRename() {
   return dialog.Run() != 2;
 }
 
+void WindowUserPort::BeginCommand() {
+  last_key_.clear();
+  current_item_.clear();
+  items_done_ = 0;
+  items_total_ = 0;
+}
+
+void WindowUserPort::ItemEnded(std::string_view, ItemEnd end, std::string_view) {
+  if (end == ItemEnd::kDone) ++items_done_;
+  current_item_.clear();
+}
+
+std::string WindowUserPort::FailureDetails() const {
+  // The messages that say neither which layout failed nor what went before.
+  static constexpr std::string_view kGeneric[] = {"ERR_COPY_FAILED", "ERR_DISK_SIZE",
+                                                  "ERR_INVALID_TSL_FILE", "ERR_SELETED_DRIVE"};
+  if (std::find(std::begin(kGeneric), std::end(kGeneric), last_key_) == std::end(kGeneric))
+    return std::string();
+  app::CLayoutDeskApp& app = window_->application();
+  std::string details;
+  if (!current_item_.empty()) {
+    const std::size_t last = platform::FindLastSingleByte(current_item_, '\\');
+    details += "\n\n" + app::FormatText(app.GetText("MSG_LAYOUT_AT_FAULT"),
+                                        last == std::string::npos ? current_item_
+                                                                  : current_item_.substr(last + 1));
+  }
+  if (items_total_ > 1 && items_done_ > 0) {
+    details += (details.empty() ? "\n\n" : "\n") +
+               app::FormatText(app.GetText("MSG_LAYOUTS_DONE"),
+                               std::to_string(items_done_) + " / " + std::to_string(items_total_));
+  }
+  return details;
+}
+
+app::MessageResult CommandMessagePresenter::Present(std::string_view text, std::string_view caption,
+                                                    app::MessageType type) {
+  if (type.icon != app::MessageIcon::kStop) return inner_->Present(text, caption, type);
+  return inner_->Present(std::string(text) + port_->FailureDetails(), caption, type);
+}
+
 void WindowUserPort::ShowProgress(const ops::Progress& progress) {
+  items_total_ = std::max(items_total_, static_cast<std::int32_t>(progress.items));
   QProgressBar* bar = window_->progress_bar();
   bar->setTextVisible(false);
   bar->setRange(0, 1000);
