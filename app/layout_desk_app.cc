@@ -115,6 +115,7 @@ void CLayoutDeskApp::LoadAllSettings() {
   SetCardDrive(profile.ReadText(kSettingSection, "MemoryCardDrive", ""));
   zoomed_ = profile.ReadNumber(kWindowPosSection, "Zoomed", 0);
   show_confirm_change_name_ = profile.ReadNumber(kSettingSection, "ShowConfirmChangeNameDlg", 1);
+  show_preview_ = profile.ReadNumber(kSettingSection, "ShowPreview", 0);
   if (target_kind_ < kTargetPv || target_kind_ > kTargetDsc) target_kind_ = kTargetPv;
   if (sort_mode_ < kSortByClassification || sort_mode_ > kSortByPaper) sort_mode_ = kSortByPaper;
 }
@@ -133,6 +134,7 @@ void CLayoutDeskApp::SaveAllSettings() {
   profile.WriteText(kSettingSection, "MemoryCardDrive", card_drive_);
   profile.WriteNumber(kWindowPosSection, "Zoomed", zoomed_);
   profile.WriteNumber(kSettingSection, "ShowConfirmChangeNameDlg", show_confirm_change_name_);
+  profile.WriteNumber(kSettingSection, "ShowPreview", show_preview_);
   profile.CommitBatch();
 }
 

@@ -120,6 +120,9 @@ class CLayoutDeskApp {
   void SetTargetKind(std::int32_t kind) { target_kind_ = kind; }
   bool GetShowConfirmChangeName() const { return show_confirm_change_name_ != 0; }
   void SetShowConfirmChangeName(bool show) { show_confirm_change_name_ = show ? 1 : 0; }
+  // Whether the main window shows its preview pane (off at first start).
+  bool GetShowPreview() const { return show_preview_ != 0; }
+  void SetShowPreview(bool show) { show_preview_ = show ? 1 : 0; }
 
   // The card drive root ("E:\"), at most 3 characters; empty when none.
   const std::string& GetCardDrive() const { return card_drive_; }
@@ -137,7 +140,7 @@ class CLayoutDeskApp {
   // Reads every setting from the per-user settings key (created when
   // missing), in the fixed order "Left", "Top", "Width", "Height",
   // "LayoutAdditionTo", "SortMode", "MemoryCardDrive", "Zoomed",
-  // "ShowConfirmChangeNameDlg"; a value that cannot be read gives its
+  // "ShowConfirmChangeNameDlg", "ShowPreview"; a value that cannot be read gives its
   // default. A target kind or sort mode outside 0 to 2 gives its default.
   void LoadAllSettings();
 
@@ -211,6 +214,7 @@ class CLayoutDeskApp {
   std::string card_drive_;
   std::int32_t zoomed_ = 0;
   std::int32_t show_confirm_change_name_ = 1;
+  std::int32_t show_preview_ = 0;
 };
 
 }  // namespace app

@@ -21,13 +21,14 @@ std::string StoredSettings(const testing_support::ScopedSettings& settings) {
   return settings.dir().Read("config/layoutdesk/user.reg");
 }
 
-TEST(SettingsTest, FirstRunGivesTheDefaultsAndSavingStoresAllNineValues) {
+TEST(SettingsTest, FirstRunGivesTheDefaultsAndSavingStoresAllTenValues) {
   testing_support::ScopedSettings settings;
   CLayoutDeskApp app;
   app.LoadAllSettings();
   EXPECT_EQ(app.GetTargetKind(), app::kTargetPv);
   EXPECT_EQ(app.GetSortMode(), app::kSortByPaper);
   EXPECT_TRUE(app.GetShowConfirmChangeName());
+  EXPECT_FALSE(app.GetShowPreview());
   EXPECT_EQ(app.GetCardDrive(), "");
   std::int32_t left, top, right, bottom;
   bool zoomed = true;
@@ -47,7 +48,7 @@ TEST(SettingsTest, FirstRunGivesTheDefaultsAndSavingStoresAllNineValues) {
             "\"Height\"=dword:ffffffff\n\"Zoomed\"=dword:00000000\n"
             "\n[HKEY_CURRENT_USER\\Software\\KALDO\\KALDO TESSALON Ride2.1\\Setting]\n"
             "\"LayoutAdditionTo\"=dword:00000000\n\"SortMode\"=dword:00000002\n\"MemoryCardDrive\"=\"\"\n"
-            "\"ShowConfirmChangeNameDlg\"=dword:00000001\n");
+            "\"ShowConfirmChangeNameDlg\"=dword:00000001\n\"ShowPreview\"=dword:00000000\n");
   EXPECT_EQ(app.ReadCurrentFolder(), "");  // only the folder tree writes it
 }
 
@@ -60,6 +61,7 @@ TEST(SettingsTest, ARunsSettingsComeBackInTheNextRun) {
     app.SetTargetKind(app::kTargetDsc);
     app.SetCardDrive("E:\\");
     app.SetShowConfirmChangeName(false);
+    app.SetShowPreview(true);
     app.StoreWindowState(10, 20, 810, 620, true);
     app.SaveAllSettings();
     EXPECT_EQ(app.WriteCurrentFolder("C:\\home\\me\\Pictures"), 0);
@@ -70,6 +72,7 @@ TEST(SettingsTest, ARunsSettingsComeBackInTheNextRun) {
   EXPECT_EQ(app.GetTargetKind(), app::kTargetDsc);
   EXPECT_EQ(app.GetCardDrive(), "E:\\");
   EXPECT_FALSE(app.GetShowConfirmChangeName());
+  EXPECT_TRUE(app.GetShowPreview());
   std::int32_t left, top, right, bottom;
   bool zoomed = false;
   app.GetWindowState(&left, &top, &right, &bottom, &zoomed);

@@ -127,6 +127,20 @@ TEST(ShippedTextTableTest, EveryKeyHasAText) {
       "STATUS_CARD_LAYOUTS",
       "STATUS_CARD_SETS",
       "STATUS_FREE",
+      "MENU_DISPLAY_PREVIEW",
+      "PREVIEW_TITLE",
+      "PREVIEW_PHOTOS",
+      "PREVIEW_PHOTO_FILTER",
+      "PREVIEW_CAPTION",
+      "PREVIEW_ROLL",
+      "PREVIEW_VERTICAL",
+      "PREVIEW_HORIZONTAL",
+      "PREVIEW_CANNOT_DRAW",
+      "PREVIEW_ERR_NO_FILE",
+      "PREVIEW_ERR_DAMAGED",
+      "PREVIEW_ERR_REVISION",
+      "PREVIEW_ERR_PICTURE",
+      "PREVIEW_ERR_OTHER",
   };
   app::CTextTable table = ShippedTable();
   for (const char* key : keys) EXPECT_FALSE(table.GetText(key).empty()) << key;

@@ -30,6 +30,7 @@
 #include "ui/windows/instance_activation.h"
 #include "ui/windows/manual_window.h"
 #include "ui/windows/memory_card_wizard.h"
+#include "ui/windows/preview_pane.h"
 #include "ui/windows/system_text.h"
 #include "ui/windows/target_status.h"
 
@@ -173,6 +174,9 @@ void CLayoutDeskDlg::BuildMenus() {
   edit->addSeparator();
   key(add(edit, kCommandSelectAll), QKeySequence(Qt::CTRL | Qt::Key_A), true);
   key(add(view, kCommandRefresh), QKeySequence(Qt::Key_F5), false);
+  preview_action_ = view->addAction(QString());
+  preview_action_->setCheckable(true);
+  connect(preview_action_, &QAction::toggled, this, &CLayoutDeskDlg::ShowPreview);
   add(sort, kCommandSortClassification);
   add(sort, kCommandSortTitle);
   add(sort, kCommandSortPaper);
@@ -202,6 +206,8 @@ void CLayoutDeskDlg::BuildControls() {
   // First, so that the buttons in the column between the lists lie above.
   tree_divider_ = new PaneDivider(this);
   list_divider_ = new PaneDivider(this);
+  preview_ = new CPreviewPane(this);
+  preview_->hide();
   tree_ = new CFolderTreeCtrl(client_);
   local_list_ = new CListCtrlUDL(&local_model_, &resources_, client_);
   target_list_ = new CListCtrlUDL(&target_model_, &resources_, client_);
@@ -222,6 +228,16 @@ void CLayoutDeskDlg::BuildControls() {
     connect(list, &QWidget::customContextMenuRequested, this,
             [this, list](const QPoint& pos) { ShowContextMenu(list, pos); });
     connect(list, &CListCtrlUDL::rowOpened, this, [this, list](int row) { OpenLayout(list, row); });
+    // A shown preview follows the row the user moves to.
+    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this, list](const QModelIndex& current) {
+              const std::vector<catalog::ListRow>& rows = list->list()->rows();
+              if (!preview_->isVisibleTo(this) || !current.isValid() ||
+                  static_cast<std::size_t>(current.row()) >= rows.size()) {
+                return;
+              }
+              preview_->ShowLayout(rows[static_cast<std::size_t>(current.row())].path);
+            });
   }
   local_label_ = new QLabel(client_);
   target_label_ = new QLabel(client_);
@@ -321,7 +337,11 @@ app::ViewSizes CLayoutDeskDlg::view_sizes() const {
 void CLayoutDeskDlg::LayOut() {
   const int menu_height = menu_bar_->sizeHint().height();
   menu_bar_->setGeometry(0, 0, width(), menu_height);
-  client_->setGeometry(0, menu_height, width(), height() - menu_height);
+  // The preview pane takes the right of the window; the rest is laid out
+  // as without it.
+  const int pane_width = preview_->isVisibleTo(this) ? kPreviewWidth : 0;
+  client_->setGeometry(0, menu_height, width() - pane_width, height() - menu_height);
+  preview_->setGeometry(width() - pane_width, menu_height, pane_width, height() - menu_height);
   const MainWindowLayout layout = CurrentLayout();
   make_folder_->setGeometry(layout.make_folder);
   tree_->setGeometry(layout.tree);
@@ -404,6 +424,13 @@ bool CLayoutDeskDlg::Open() {
   UpdateButtons();
   card_watch_ = new CCardWatch(this);
   connect(card_watch_, &CCardWatch::drivesChanged, this, &CLayoutDeskDlg::FollowDrives);
+  // The stored window size already holds the pane: it is shown, not added.
+  if (app_->GetShowPreview()) {
+    const QSignalBlocker block(preview_action_);
+    preview_action_->setChecked(true);
+    preview_->show();
+    LayOut();
+  }
   return true;
 }
 
@@ -441,6 +468,7 @@ void CLayoutDeskDlg::SetTexts() {
       {kCommandAbout, "MENU_HELP_ABOUT"},
   };
   for (const auto& [command, key] : items) actions_[command]->setText(UiText(key));
+  preview_action_->setText(UiText("MENU_DISPLAY_PREVIEW"));
   local_label_->setText(UiText("TITLE_UDLLIT1"));
   const std::pair<QToolButton*, const char*> buttons[] = {
       {make_folder_, "BTN_FOLDER_MAKE"}, {move_, "BTN_MOVE"},     {add_, "BTN_ADD"},
@@ -692,7 +720,22 @@ void CLayoutDeskDlg::OpenLayout(CListCtrlUDL* list, int row) {
   if (CommandScope::Active()) return;
   const std::vector<catalog::ListRow>& rows = list->list()->rows();
   if (row < 0 || static_cast<std::size_t>(row) >= rows.size()) return;
-  emit layoutOpened(FromSystemText(rows[static_cast<std::size_t>(row)].path));
+  const std::string& path = rows[static_cast<std::size_t>(row)].path;
+  emit layoutOpened(FromSystemText(path));
+  if (!preview_->isVisibleTo(this)) preview_action_->setChecked(true);
+  preview_->ShowLayout(path);
+}
+
+void CLayoutDeskDlg::ShowPreview(bool show) {
+  preview_action_->setChecked(show);
+  if (preview_->isVisibleTo(this) == show) return;
+  app_->SetShowPreview(show);
+  preview_->setVisible(show);
+  // The window grows by the pane, so that the lists keep their room.
+  if (!isMaximized() && !isFullScreen()) {
+    resize(width() + (show ? kPreviewWidth : -kPreviewWidth), height());
+  }
+  LayOut();
 }
 
 void CLayoutDeskDlg::ChangeTarget(int command) {

@@ -40,6 +40,10 @@ namespace ui {
 class CCardWatch;
 class MainClientArea;
 class PaneDivider;
+class CPreviewPane;
+
+// The width of the preview pane beside the lists, when it is shown.
+inline constexpr int kPreviewWidth = 320;
 
 // Menu commands, by their identifiers.
 enum MainCommand {
@@ -162,6 +166,11 @@ class CLayoutDeskDlg : public QDialog {
   // the announcement.
   void OpenLayout(CListCtrlUDL* list, int row);
 
+  // Shows or hides the preview pane (the View menu's item), kept in the
+  // settings for the next start.
+  void ShowPreview(bool show);
+  CPreviewPane* preview_pane() const { return preview_; }
+
  signals:
   // A layout was opened (its system path).
   void layoutOpened(const QString& path);
@@ -238,6 +247,8 @@ class CLayoutDeskDlg : public QDialog {
   CFolderTreeCtrl* tree_ = nullptr;
   CListCtrlUDL* local_list_ = nullptr;
   CListCtrlUDL* target_list_ = nullptr;
+  CPreviewPane* preview_ = nullptr;
+  QAction* preview_action_ = nullptr;
   QLabel* local_label_ = nullptr;
   QLabel* target_label_ = nullptr;
   QLabel* target_status_ = nullptr;
