@@ -154,15 +154,30 @@ int RenameLayout(std::string_view folder, std::string_view old_base, std::string
   if (int whole = CheckCopiedWhole(f + std::string(old_base)); whole != kRenameDone) return whole;
   Staging staging;
   if (!OpenStaging(folder, &staging)) return kRenameFailed;
+  // The relation folder is renamed into the staging folder, journalled so
+  // that a failure or a kill before the commit puts it back; only where the
+  // volume cannot rename it is it copied.
+  bool renamed = false;
+  switch (staging.MoveInAs(f + std::string(old_base), std::string(new_base))) {
+    case Staging::MoveInResult::kMoved:
+      renamed = true;
+      break;
+    case Staging::MoveInResult::kNotMoved:
+      break;
+    case Staging::MoveInResult::kStuck:
+      return kRenameFailed;
+  }
   std::string built_document = staging.NewEntry(std::string(new_base) + ".usd");
   int result =
       RewriteLayoutReferences(old_document, built_document, ".\\" + std::string(old_base) + "\\",
                               ".\\" + std::string(new_base) + "\\");
   if (result != kRenameDone) return result;
   CopyReadOnly(old_document, built_document);
-  result = CopyResultToRename(
-      CopyFolderTree(f + std::string(old_base), staging.NewEntry(new_base), false));
-  if (result != kRenameDone) return result;
+  if (!renamed) {
+    result = CopyResultToRename(
+        CopyFolderTree(f + std::string(old_base), staging.NewEntry(new_base), false));
+    if (result != kRenameDone) return result;
+  }
   if (!staging.Commit({std::string(old_base) + ".usd", std::string(old_base)})) return kRenameFailed;
   if (catalog != nullptr) catalog->MoveEntry(old_document, new_document);
   return kRenameDone;

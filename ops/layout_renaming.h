@@ -3,11 +3,12 @@
 // A layout names its related files by paths that begin with its relation
 // folder (.\SPRING\thumb.jpg), so a new name means rewriting those lines, not
 // only renaming files. Nothing is renamed in place: the new documents are
-// written line by line with changed references and the relation folder is
-// copied under the new name, all inside a staging folder (staging.h); only
-// when everything new is complete does it replace the old entries in one
-// journalled step. A failure, a full disk or a kill leaves the old layout as
-// it was and nothing half written under the new name.
+// written line by line with changed references inside a staging folder
+// (staging.h), the relation folder is renamed into it under the new name
+// (journalled, so that it goes back after a failure or a kill; copied only
+// where the volume cannot rename a folder), and only when everything new
+// is complete does it replace the old entries in one journalled step. A failure, a full disk or a
+// kill leaves the old layout as it was and nothing half written under the new name.
 #ifndef LAYOUTDESK_OPS_LAYOUT_RENAMING_H_
 #define LAYOUTDESK_OPS_LAYOUT_RENAMING_H_
 

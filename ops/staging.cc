@@ -24,7 +24,9 @@ namespace {
 // Journal files: the first line is the kind, every further line a name;
 // "replaced" lines name entries of the folder to be moved out, "new" lines
 // entries of the "new" folder to be moved in. A MoveIn journal ("moved-in")
-// has a "from" line with the system path of each entry it brings in; a
+// has a "from" line with the system path of each entry it brings in under
+// its own name, and an "into" line with the system path of the entry, a
+// backslash and the name in "new" for one brought in under another; a
 // note's "elsewhere" file a "staging" line with the staging folder it names,
 // and the "note" file of that staging folder a "note" line naming the note.
 // A folder moved as a copy (see Move) has a "copying" file while it is
@@ -175,13 +177,18 @@ bool ReadJournal(const std::string& staging, Journal* journal) {
 // left there; false when one cannot go back (something holds its old name,
 // the journal cannot be read).
 bool PutBackMovedIn(const std::string& staging) {
-  std::vector<std::string> lines, sources;
-  if (!ReadLines(ChildPath(staging, kMovedInName), &lines) || !LinesOfKind(lines, kMovedInName, {{"from", &sources}})) {
+  std::vector<std::string> lines, sources, renamed;
+  if (!ReadLines(ChildPath(staging, kMovedInName), &lines) ||
+      !LinesOfKind(lines, kMovedInName, {{"from", &sources}, {"into", &renamed}})) {
     return false;
   }
+  std::vector<std::pair<std::string, std::string>> moves;  // source, name in "new"
+  for (const std::string& source : sources) moves.emplace_back(source, PathFileName(source, true));
+  for (const std::string& into : renamed)
+    moves.emplace_back(PathFolder(into), PathFileName(into, true));
   bool all = true;
-  for (const std::string& source : sources) {
-    std::string in = ChildPath(ChildPath(staging, "new"), PathFileName(source, true));
+  for (const auto& [source, name] : moves) {
+    std::string in = ChildPath(ChildPath(staging, "new"), name);
     if (!Exists(in)) continue;
     if (Exists(source) || !platform::MoveFile(in, source).ok()) all = false;
   }
@@ -395,13 +402,35 @@ bool Staging::CommitAndReuse(const std::vector<std::string>& replaced) {
 Staging::MoveInResult Staging::MoveIn(const std::vector<std::string>& sources) {
   if (path_.empty() || sources.empty() || !moved_in_.empty()) return MoveInResult::kNotMoved;
   if (!WriteNote(PathFolder(sources.front()))) return MoveInResult::kNotMoved;
+  std::vector<std::pair<std::string, std::string>> moves;
+  for (const std::string& source : sources) moves.emplace_back(source, PathFileName(source, true));
+  return MoveEntriesIn(moves);
+}
+
+Staging::MoveInResult Staging::MoveInAs(const std::string& source, const std::string& name) {
+  // No note: the recovery of the staged folder, where the entry came from,
+  // finds this staging folder itself.
+  if (path_.empty() || !moved_in_.empty() ||
+      platform::FoldedName(PathFolder(source)) != platform::FoldedName(folder_)) {
+    return MoveInResult::kNotMoved;
+  }
+  return MoveEntriesIn({{source, name}});
+}
+
+Staging::MoveInResult Staging::MoveEntriesIn(
+    const std::vector<std::pair<std::string, std::string>>& moves) {
   std::vector<std::string> lines{kMovedInName};
-  for (const std::string& source : sources) lines.push_back("from " + source);
+  for (const auto& [source, name] : moves) {
+    lines.push_back(name == PathFileName(source, true) ? "from " + source
+                                                       : "into " + ChildPath(source, name));
+  }
   if (!WriteLines(path_, kMovedInName, lines)) return MoveInResult::kNotMoved;
-  moved_in_ = sources;
-  for (const std::string& source : sources) NewEntry(PathFileName(source, true));
-  for (const std::string& source : sources) {
-    if (!platform::MoveFile(source, ChildPath(NewFolder(), PathFileName(source, true))).ok()) {
+  for (const auto& [source, name] : moves) {
+    moved_in_.push_back(source);
+    NewEntry(name);
+  }
+  for (const auto& [source, name] : moves) {
+    if (!platform::MoveFile(source, ChildPath(NewFolder(), name)).ok()) {
       return PutBack() ? MoveInResult::kNotMoved : MoveInResult::kStuck;
     }
   }

@@ -32,6 +32,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/owner_lock.h"
@@ -95,6 +96,12 @@ class Staging {
   // in NewFolder() beside them.
   MoveInResult MoveIn(const std::vector<std::string>& sources);
 
+  // As MoveIn(), for the one entry `source` of the staged folder itself,
+  // brought into NewFolder() under the name `name`: a layout given a new
+  // name keeps its relation folder, renamed, where a copy would cost its
+  // every byte. Entries built with NewEntry() may stand beside it.
+  MoveInResult MoveInAs(const std::string& source, const std::string& name);
+
   // Puts what the last MoveIn() brought in back where it came from. True
   // when all is back; false when some stays, and then this staging folder is
   // closed and kept for the next recovery to finish.
@@ -109,6 +116,10 @@ class Staging {
   void Discard();
 
  private:
+  // Writes the MoveIn journal for `moves` (source, name in NewFolder()) and
+  // renames each source in.
+  MoveInResult MoveEntriesIn(const std::vector<std::pair<std::string, std::string>>& moves);
+
   // Makes the note in `folder` (see the top); true when it is there.
   bool WriteNote(const std::string& folder);
   // Removes the note.

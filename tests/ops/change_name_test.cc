@@ -1,4 +1,8 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -52,17 +56,50 @@ TEST_F(MaintenanceTest, CameraSetRenameFollowsTheStemEverywhere) {
             ops::RelationCheck::kClean);
 }
 
+// The relation folder is renamed, not copied: a rename needs room for its
+// journals and the new document only. With too little room for any of them
+// it leaves the old layout as it was (saying the disk is full where the
+// document found none); with enough, it completes.
 TEST_F(MaintenanceTest, DiskFullWhileRenamingLeavesTheOldLayoutAlone) {
-  testing_support::TempDir mount_parent;
-  testing_support::ScopedMount volume(testing_support::ScopedMount::Kind::kTmpfs, mount_parent.host() / "v",
-                                      1 << 20);
-  if (!volume.ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(volume.why_not());
-  std::string folder;
-  ASSERT_TRUE(platform::ToSystemPath((mount_parent.host() / "v").string(), &folder));
-  WriteLayout(mount_parent.host() / "v", "SPRING", 400 << 10);
-  auto before = Tree(mount_parent.host() / "v");
-  EXPECT_EQ(ops::RenameLayout(folder + "\\", "SPRING", "SUMMER", nullptr), ops::kRenameDiskFull);
-  EXPECT_EQ(Tree(mount_parent.host() / "v"), before);
+  bool any_full = false, any_done = false;
+  for (int free_pages : {0, 1, 2, 3, 4, 8, 32}) {
+    SCOPED_TRACE(std::to_string(free_pages) + " pages free");
+    testing_support::TempDir mount_parent;
+    const fs::path point = mount_parent.host() / "v";
+    testing_support::ScopedMount volume(testing_support::ScopedMount::Kind::kTmpfs, point, 1 << 20);
+    if (!volume.ok()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(volume.why_not());
+    std::string folder;
+    ASSERT_TRUE(platform::ToSystemPath(point.string(), &folder));
+    WriteLayout(point, "SPRING", 400 << 10);
+    // Fill the volume to the last byte, then give back the pages asked for.
+    const int filler = ::open((point / "FILLER").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(filler, 0);
+    const std::string page(4096, 'f');
+    off_t filled = 0;
+    for (ssize_t written; (written = ::write(filler, page.data(), page.size())) > 0;)
+      filled += written;
+    ASSERT_EQ(::ftruncate(filler, std::max<off_t>(0, filled - off_t{free_pages} * 4096)), 0);
+    ::close(filler);
+    auto before = Tree(point);
+    const int result = ops::RenameLayout(folder + "\\", "SPRING", "SUMMER", nullptr);
+    auto after = Tree(point);
+    if (result != ops::kRenameDone) {
+      // A commit journal that found no room fails the commit as any other
+      // failure to write it does.
+      EXPECT_TRUE(result == ops::kRenameDiskFull || result == ops::kRenameFailed) << result;
+      any_full = any_full || result == ops::kRenameDiskFull;
+      EXPECT_EQ(after, before);
+    } else {
+      any_done = true;
+      EXPECT_EQ(after.count("SPRING.usd"), 0u);
+      EXPECT_EQ(after.count("SUMMER/PIC.JPG"), 1u);
+      EXPECT_EQ(after["SUMMER/PIC.JPG"], before["SPRING/PIC.JPG"]);
+    }
+    for (const auto& [name, contents] : after)
+      EXPECT_EQ(name.find(".ldstage"), std::string::npos) << name;
+  }
+  EXPECT_TRUE(any_full);
+  EXPECT_TRUE(any_done);
 }
 
 TEST_F(MaintenanceTest, ChangeNameOfALayoutRetriesUntilTheNameIsGood) {
