@@ -83,9 +83,10 @@ TEST(CommitFaultsTest, ARenameUnderAUmaskThatHidesItsOwnFoldersLosesNothing) {
   user.Own(home.host());
   chmod(home.host().c_str(), 0755);
   std::string config = (home.host() / "config").string();
-  ToolRun run = Tool({"rename", "--yes", (local / "ALPHA.usd").string(), "DELTA"},
-                     LAYOUTDESK_CLI_PATH, [&] { return user.Become(0477); },
-                     {"XDG_CONFIG_HOME=" + config, "XDG_DATA_HOME=" + config, "HOME=" + home.host().string()});
+  ToolRun run = Tool(
+      {"rename", "--yes", (local / "ALPHA.usd").string(), "DELTA"}, LAYOUTDESK_CLI_PATH,
+      [&] { return user.Become(0477); },
+      {"XDG_CONFIG_HOME=" + config, "XDG_DATA_HOME=" + config, "HOME=" + home.host().string()});
   ASSERT_NE(run.status, 126) << "could not become the user";
   auto now = Tree(local);
   if (run.status == 0) {

@@ -40,7 +40,8 @@ inline std::vector<char*> Argv(std::vector<std::string>& args) {
 // (to set a umask, drop rights: only calls that are safe after a fork, since
 // other threads may run tools too); the child ends with 126 when it fails.
 inline ToolRun Tool(std::vector<std::string> args, const std::string& program = LAYOUTDESK_CLI_PATH,
-                    const std::function<bool()>& in_child = {}, std::vector<std::string> environment = {}) {
+                    const std::function<bool()>& in_child = {},
+                    std::vector<std::string> environment = {}) {
   args.insert(args.begin(), program);
   for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
   std::vector<char*> argv = Argv(args), envp = Argv(environment);
