@@ -21,6 +21,7 @@
 #include "platform/file_system.h"
 #include "platform/folder_handle.h"
 #include "platform/lookup_scope.h"
+#include "platform/shell_folders.h"
 #include "platform/symbolic_link.h"
 #include "platform/system_path_text.h"
 #include "sdk/library/tsl_error.h"
@@ -650,7 +651,10 @@ int Maintenance::TransferToTarget(bool move, std::vector<std::string>* added, st
   if (kind != app::kTargetPv && !CheckCapacity(items, target_folder)) return 0;
   if (!IsFolder(bare_target)) {
     if (IsFile(bare_target)) DeletePath(bare_target).IgnoreError();
-    if (!CreateFolderPath(bare_target, kind == app::kTargetPv).ok()) {
+    // Shared by every user only when it is the machine-wide library.
+    if (!CreateFolderPath(bare_target,
+                          kind == app::kTargetPv && platform::CommonAppDataFolderIsShared())
+             .ok()) {
       Say("ERR_COPY_FAILED");
       return 0;
     }

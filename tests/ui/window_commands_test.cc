@@ -53,6 +53,17 @@ TEST_F(WindowCommandsTest, AddMovesTheSelectedLayoutIntoTheTargetAndBothListsSho
   EXPECT_FALSE(window_.button(1002)->isEnabled());  // nothing left to add
 }
 
+TEST_F(WindowCommandsTest, ALibraryGoneSinceTheStartIsMadeAgainWithTheUsersOwnMode) {
+  fs::remove_all(Library());
+  ui::CListCtrlUDL* local = window_.local_list();
+  QTest::mouseClick(local->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    local->GeometryOfRow(0).row.center());
+  window_.button(1002)->click();
+  ASSERT_TRUE(fs::exists(Library() / "SPRING.usd"));
+  EXPECT_EQ(fs::status(Library()).permissions() & (fs::perms::sticky_bit | fs::perms::others_write),
+            fs::perms::none);
+}
+
 TEST_F(WindowCommandsTest, ARefreshLeavesNothingSelectedAndNoButtonThatNeedsASelection) {
   ui::CListCtrlUDL* local = window_.local_list();
   QTest::mouseClick(local->viewport(), Qt::LeftButton, Qt::NoModifier,
