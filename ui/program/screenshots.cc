@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QMessageBox>
 #include <QStyleFactory>
 #include <QWindow>
@@ -79,6 +80,14 @@ int main(int argc, char** argv) {
   Shoot(&window, "main-window");
   if (main_only) return failures == 0 ? 0 : 1;
 
+  {
+    // The lists' menu (the Edit menu's items), as a right click opens it.
+    QMenu* menu = window.context_menu();
+    menu->popup(window.local_list()->viewport()->mapToGlobal(
+        window.local_list()->GeometryOfRow(1).row.center()));
+    Shoot(menu, "list-menu");
+    menu->hide();
+  }
   {
     ui::CAboutDlg about(&window);
     Shoot(&about, "about");
