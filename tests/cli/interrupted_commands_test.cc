@@ -48,11 +48,13 @@ void ExpectTrashConsistent(const fs::path& trash) {
 // cannot follow (the second rename fails): the document comes back, nothing
 // is deleted, and the error names that layout, not the last one looked at.
 TEST(InterruptedCommandsTest, AFailedDeleteKeepsEveryLayoutAndNamesTheOneAtFault) {
+  // The leak check of a sanitizer build cannot run under a tracer, the probe's
+  // traced child included.
+  testing_support::ScopedEnv no_leak_check("ASAN_OPTIONS", "detect_leaks=0");
   const std::string strace = "/usr/bin/strace";
   if (!fs::exists(strace) || Child({"--version"}, {strace, "-o", "/dev/null"}).Wait() != 0) {
     LAYOUTDESK_SKIP_WITHOUT_CAPABILITY("strace cannot trace a child here");
   }
-  testing_support::ScopedEnv no_leak_check("ASAN_OPTIONS", "detect_leaks=0");
   testing_support::ScopedSettings settings;
   testing_support::TempDir local;
   WriteLayout(local.host(), "A1");
