@@ -2,7 +2,9 @@
 
 #include <QHeaderView>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "tests/support/temp_dir.h"
 #include "tests/ui/ui_test_support.h"
@@ -102,18 +104,70 @@ TEST_F(LayoutListTest, AGoneFileIsDrawnAsBackgroundOnly) {
   for (int x = 0; x < 400; x += 7) EXPECT_EQ(row.pixel(x, 30), qRgb(200, 200, 220));
 }
 
-TEST_F(LayoutListTest, ThumbnailsBecomePixmapsOnceNotAtEveryPaint) {
+TEST_F(LayoutListTest,
+       ARowShowsThePlaceholderUntilItsPictureArrivesAnnouncedThenPaintsItFromOnePixmap) {
   CListCtrlUDL view(&list_, &resources_);
   view.SetUp(780);
   view.resize(420, 400);
   view.show();
   view.Fill();
-  ASSERT_GE(list_.row_count(), 4);
-  view.viewport()->grab();
+  int row = -1;
+  for (int r = 0; r < list_.row_count() && row < 0; ++r) {
+    if (view.layout_model()->EntryAt(r)->thumbnail_index > 0) row = r;
+  }
+  ASSERT_GE(row, 0);
+  const int image = view.layout_model()->EntryAt(row)->thumbnail_index;
+  std::vector<int> announced;
+  QObject::connect(view.layout_model(), &QAbstractItemModel::dataChanged,
+                   [&](const QModelIndex& top, const QModelIndex&, const QList<int>& roles) {
+                     if (roles.contains(Qt::DecorationRole)) announced.push_back(top.row());
+                   });
+  const QPoint centre = view.GeometryOfRow(row).row.topLeft() + QPoint(32, 32);
+  const QImage placeholder = ui::ThumbnailToImage(catalog_.thumbnails().Picture(0));
+  const QImage picture = ui::ThumbnailToImage(catalog_.thumbnails().Picture(image));
+  ASSERT_NE(placeholder.pixel(32, 32), picture.pixel(32, 32));
+
+  EXPECT_EQ(view.viewport()->grab().toImage().pixel(centre), placeholder.pixel(32, 32));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return std::count(announced.begin(), announced.end(), row) > 0; }));
+  EXPECT_EQ(view.viewport()->grab().toImage().pixel(centre), picture.pixel(32, 32));
   const int made = resources_.thumbnail_pixmaps_made();
-  EXPECT_GT(made, 0);
   view.viewport()->grab();
   EXPECT_EQ(resources_.thumbnail_pixmaps_made(), made);
+}
+
+TEST_F(LayoutListTest,
+       OnlyThePixmapsPaintedLastAreKeptAndPicturesAskedBeforeARenumberingAreDropped) {
+  ui::ListResources resources(&catalog_, 2);
+  std::vector<int> images;
+  for (const char* name : {"SPRING.usd", "ALBUM.usd", "POSTCARD.usd"}) {
+    images.push_back(catalog_.GetEntry(Path(name))->thumbnail_index);
+    ASSERT_GT(images.back(), 0) << name;
+  }
+  const qint64 placeholder = resources.Thumbnail(0).cacheKey();
+  auto is_placeholder = [&](int image) {
+    return resources.Thumbnail(image).cacheKey() == placeholder;
+  };
+  int made = 0;
+  for (int image : images) {
+    EXPECT_TRUE(is_placeholder(image));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return resources.thumbnail_pixmaps_made() == made + 1; }));
+    ++made;
+    EXPECT_FALSE(is_placeholder(image));
+  }
+  EXPECT_EQ(resources.held_thumbnail_pixmaps(), 2u);
+  // The one painted longest ago was dropped and is decoded again.
+  EXPECT_TRUE(is_placeholder(images[0]));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return resources.thumbnail_pixmaps_made() == made + 1; }));
+  EXPECT_EQ(resources.held_thumbnail_pixmaps(), 2u);
+
+  resources.ForgetThumbnailPixmaps();
+  EXPECT_EQ(resources.held_thumbnail_pixmaps(), 0u);
+  EXPECT_TRUE(is_placeholder(images[1]));
+  resources.ForgetThumbnailPixmaps();  // the catalog renumbered its images meanwhile
+  ASSERT_TRUE(QTest::qWaitFor([&] { return resources.thumbnails_idle(); }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(resources.held_thumbnail_pixmaps(), 0u);
 }
 
 TEST_F(LayoutListTest, TheViewIsToldOfEveryRowChangeWhileAListFillsAndRefills) {

@@ -4,6 +4,7 @@
 
 #include "platform/drive_table.h"
 #include "ui/windows/command_scope.h"
+#include "ui/windows/thumbnail_decoder.h"
 
 namespace ui {
 namespace {
@@ -41,7 +42,10 @@ void CCardWatch::OnMark() {
 }
 
 void CCardWatch::Check() {
-  platform::DriveTable::Instance().Refresh();
+  {
+    const DriveTableChange change;  // no thumbnail decodes meanwhile
+    platform::DriveTable::Instance().Refresh();
+  }
   std::string now = DrivesSeen();
   if (now == seen_) return;
   seen_ = std::move(now);

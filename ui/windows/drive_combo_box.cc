@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/drive_table.h"
+#include "ui/windows/thumbnail_decoder.h"
 
 namespace ui {
 namespace {
@@ -110,7 +111,10 @@ CDriveComboBox::CDriveComboBox(QWidget* parent) : QComboBox(parent) {
 void CDriveComboBox::FillAndSelect(const std::string& card) {
   const QSignalBlocker block(this);
   clear();
-  platform::DriveTable::Instance().Refresh();
+  {
+    const DriveTableChange change;  // no thumbnail decodes meanwhile
+    platform::DriveTable::Instance().Refresh();
+  }
   auto* items = qobject_cast<QStandardItemModel*>(model());
   const int icon_size = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
   int widest = 0;

@@ -18,6 +18,7 @@
 #include "platform/system_path_text.h"
 #include "platform/xdg_dirs.h"
 #include "ui/windows/system_text.h"
+#include "ui/windows/thumbnail_decoder.h"
 
 namespace ui {
 namespace {
@@ -157,7 +158,10 @@ void CFolderTreeCtrl::Build() {
     item->setIcon(0, style()->standardIcon(QStyle::SP_DirHomeIcon));
     root->addChild(item);
   }
-  platform::DriveTable::Instance().Refresh();
+  {
+    const DriveTableChange change;  // no thumbnail decodes meanwhile
+    platform::DriveTable::Instance().Refresh();
+  }
   for (const platform::Drive& drive : platform::DriveTable::Instance().Drives()) {
     root->addChild(MakeDriveItem(drive));
   }

@@ -35,8 +35,19 @@ class FixedRowDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-LayoutListModel::LayoutListModel(catalog::LayoutList* list, ListResources* resources, QObject* parent)
-    : QAbstractTableModel(parent), list_(list), resources_(resources) {}
+LayoutListModel::LayoutListModel(catalog::LayoutList* list, ListResources* resources,
+                                 QObject* parent)
+    : QAbstractTableModel(parent), list_(list), resources_(resources) {
+  connect(resources_, &ListResources::thumbnailReady, this, &LayoutListModel::OnThumbnailReady);
+}
+
+void LayoutListModel::OnThumbnailReady(int image) {
+  const auto [first, last] = rows_by_image_.equal_range(image);
+  for (auto it = first; it != last; ++it) {
+    const QModelIndex cell = index(it->second, 0);
+    emit dataChanged(cell, cell, {Qt::DecorationRole});
+  }
+}
 
 int LayoutListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(paths_.size());
@@ -70,6 +81,12 @@ void LayoutListModel::Reload() {
   std::vector<std::string> paths;
   paths.reserve(list_->rows().size());
   for (const catalog::ListRow& row : list_->rows()) paths.push_back(row.path);
+  rows_by_image_.clear();
+  for (std::size_t row = 0; row < paths.size(); ++row) {
+    const catalog::CatalogEntry* entry = resources_->catalog().FindEntry(paths[row]);
+    if (entry != nullptr && entry->thumbnail_index != catalog::kNoThumbnail)
+      rows_by_image_.emplace(entry->thumbnail_index, static_cast<int>(row));
+  }
   if (paths == paths_) {
     // The same rows; their entries may have been read again.
     if (!paths_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
@@ -87,6 +104,7 @@ void LayoutListModel::Reload() {
 }
 
 void LayoutListModel::Clear() {
+  rows_by_image_.clear();
   if (paths_.empty()) return;
   beginRemoveRows(QModelIndex(), 0, rowCount() - 1);
   paths_.clear();

@@ -15,6 +15,9 @@
 
 #include <QAbstractTableModel>
 #include <QTreeView>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "catalog/layout_list.h"
 #include "ui/windows/layout_row.h"
@@ -29,7 +32,9 @@ namespace ui {
 // catalog refills and commands edit the list while the event loop runs
 // (repaints between entries), and a view must never see rows appear or
 // vanish that it was not told of. Every change of the rows shown goes
-// through Clear or Reload, which announce it.
+// through Clear or Reload, which announce it. A thumbnail arriving from the
+// decoding workers is announced as a change of the decoration of each row
+// that shows it.
 class LayoutListModel : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -52,9 +57,14 @@ class LayoutListModel : public QAbstractTableModel {
   void Clear();
 
  private:
+  void OnThumbnailReady(int image);
+
   catalog::LayoutList* list_;
   ListResources* resources_;
   std::vector<std::string> paths_;  // the rows announced, in order
+  // The rows showing each thumbnail, as their entries were at the last
+  // Reload.
+  std::unordered_multimap<int, int> rows_by_image_;
 };
 
 class CListCtrlUDL : public QTreeView {

@@ -1,5 +1,7 @@
 #include "ui/windows/list_resources.h"
 
+#include <algorithm>
+
 #include "platform/host_path.h"
 
 namespace ui {
@@ -16,7 +18,13 @@ QImage ThumbnailToImage(const catalog::ThumbnailImage& picture) {
   return image;
 }
 
-ListResources::ListResources(catalog::Catalog* catalog) : catalog_(catalog) {
+ListResources::ListResources(catalog::Catalog* catalog, std::size_t held_pixmaps)
+    : catalog_(catalog),
+      held_limit_(std::max<std::size_t>(1, held_pixmaps)),
+      placeholder_(QPixmap::fromImage(ThumbnailToImage(catalog->thumbnails().Picture(0)))),
+      decoder_(&catalog->thumbnails()) {
+  connect(&decoder_, &ThumbnailDecoder::decoded, this, &ListResources::OnDecoded,
+          Qt::QueuedConnection);
   const catalog::PaperIconTable& table = catalog_->paper_table();
   for (int i = 0; i < table.size(); ++i) {
     QPixmap icon;
@@ -37,18 +45,41 @@ ListResources::ListResources(catalog::Catalog* catalog) : catalog_(catalog) {
 
 const QPixmap& ListResources::Thumbnail(int index) {
   static const QPixmap kNone;
-  const catalog::ThumbnailList& list = catalog_->thumbnails();
-  if (index < 0 || index >= list.size()) return kNone;
-  if (thumbnails_.size() > static_cast<std::size_t>(list.size())) thumbnails_.clear();
-  if (thumbnails_.size() <= static_cast<std::size_t>(index))
-    thumbnails_.resize(static_cast<std::size_t>(index) + 1);
-  // Only the rows shown decode their pictures; a made pixmap is never null.
-  QPixmap& pixmap = thumbnails_[static_cast<std::size_t>(index)];
-  if (pixmap.isNull()) {
-    pixmap = QPixmap::fromImage(ThumbnailToImage(list.Picture(index)));
-    ++pixmaps_made_;
+  if (index < 0 || index >= catalog_->thumbnails().size()) return kNone;
+  if (index == 0) return placeholder_;
+  const auto found = held_by_index_.find(index);
+  if (found == held_by_index_.end()) {
+    decoder_.Request(index);
+    return placeholder_;
   }
-  return pixmap;
+  held_.splice(held_.begin(), held_, found->second);
+  return found->second->second;
+}
+
+void ListResources::ForgetThumbnailPixmaps() {
+  held_.clear();
+  held_by_index_.clear();
+  decoder_.Forget();
+}
+
+void ListResources::OnDecoded(std::int32_t index, quint64 generation, const QImage& image) {
+  // Asked for before the catalog renumbered its images: the picture may be
+  // another image's.
+  if (generation != decoder_.generation() || index >= catalog_->thumbnails().size()) return;
+  const auto found = held_by_index_.find(index);
+  if (found != held_by_index_.end()) {
+    held_.erase(found->second);
+    held_by_index_.erase(found);
+  }
+  held_.emplace_front(index, QPixmap::fromImage(image));
+  held_by_index_[index] = held_.begin();
+  ++pixmaps_made_;
+  while (held_.size() > held_limit_) {
+    held_by_index_.erase(held_.back().first);
+    held_.pop_back();
+  }
+  emit thumbnailReady(index);
+  if (decoder_.idle()) emit thumbnailsDelivered();
 }
 
 const QPixmap* ListResources::PaperIcon(int index) const {

@@ -31,6 +31,7 @@
 #include "ui/windows/manual_window.h"
 #include "ui/windows/memory_card_wizard.h"
 #include "ui/windows/preview_pane.h"
+#include "ui/windows/start_trace.h"
 #include "ui/windows/system_text.h"
 #include "ui/windows/target_status.h"
 
@@ -44,6 +45,7 @@ class MainClientArea : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    window_->OnPainted();
     QPainter painter(this);
     const QRect rect = window_->CurrentLayout().target_caption;
     painter.setFont(window_->bold_font_);
@@ -364,7 +366,7 @@ void CLayoutDeskDlg::LayOut() {
   client_->update();
 }
 
-bool CLayoutDeskDlg::Open() {
+bool CLayoutDeskDlg::Open(ListFill fill) {
   setWindowIcon(ProgramIcon());
   // The layout library must exist: a file of its name goes, then the folder
   // is made: with the rights every user of the machine needs when it is the
@@ -414,9 +416,11 @@ bool CLayoutDeskDlg::Open() {
   local_model_.set_local(true);
   target_model_.set_local(false);
   target_model_.set_camera_mode(app_->GetTargetKind() == app::kTargetDsc);
-  // The target first: the local side may not show the target's folder.
-  FillTargetList(app_->GetTargetFolder());
-  Apply(selection_.Reset(tree_->GetSelectedFolder()));
+  if (fill == ListFill::kInOpen) {
+    FillLists();
+  } else {
+    lists_pending_ = true;
+  }
   SetTargetTexts();
   PlaceWindow();
   opened_ = true;
@@ -432,6 +436,37 @@ bool CLayoutDeskDlg::Open() {
     LayOut();
   }
   return true;
+}
+
+void CLayoutDeskDlg::FillLists() {
+  lists_pending_ = false;
+  // The target first: the local side may not show the target's folder.
+  FillTargetList(app_->GetTargetFolder());
+  Apply(selection_.Reset(tree_->GetSelectedFolder()));
+  for (std::function<void()>& action : std::exchange(when_lists_filled_, {})) action();
+}
+
+void CLayoutDeskDlg::WhenListsFilled(std::function<void()> action) {
+  if (lists_pending_) {
+    when_lists_filled_.push_back(std::move(action));
+  } else {
+    action();
+  }
+}
+
+void CLayoutDeskDlg::OnPainted() {
+  if (painted_) return;
+  painted_ = true;
+  TraceStart("first-paint");
+  // From the event loop: the first paint is on the screen before the fill
+  // begins.
+  QTimer::singleShot(0, this, [this] {
+    if (!lists_pending_) return;
+    FillLists();
+    TraceStart("filled");
+    connect(&resources_, &ListResources::thumbnailsDelivered, this,
+            [] { TraceStart("visible-thumbnails"); });
+  });
 }
 
 void CLayoutDeskDlg::FollowDrives() {
@@ -861,7 +896,8 @@ void CLayoutDeskDlg::FitFrameOnScreen() {
 void CLayoutDeskDlg::StoreWindowState() {
   if (!opened_ || state_stored_) return;
   state_stored_ = true;
-  app_->WriteCurrentFolder(selection_.folder());
+  // Ended before the lists were filled: the stored folder stays.
+  if (!lists_pending_) app_->WriteCurrentFolder(selection_.folder());
   app_->WriteViewSizes(view_sizes());
   const bool zoomed = isMaximized();
   const QRect rect = zoomed ? normalGeometry() : geometry();

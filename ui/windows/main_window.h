@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/layout_desk_app.h"
 #include "catalog/catalog.h"
@@ -74,10 +75,21 @@ class CLayoutDeskDlg : public QDialog {
   explicit CLayoutDeskDlg(app::CLayoutDeskApp* app, QWidget* parent = nullptr);
   ~CLayoutDeskDlg() override;
 
+  // When Open() fills the lists: at once, or once the window has been
+  // painted for the first time (the program's start: the window appears at
+  // once whatever the size of the folders, and the lists fill after, with
+  // input dropped as during any fill).
+  enum class ListFill { kInOpen, kAfterFirstPaint };
+
   // The opening sequence: the layout library folder (result -1 when it
-  // cannot be made), texts, icons, the tree and the lists, then the window's
-  // place. Returns false when the window must end at once.
-  bool Open();
+  // cannot be made), texts, icons, the tree and the lists (as `fill` says),
+  // then the window's place. Returns false when the window must end at once.
+  bool Open(ListFill fill = ListFill::kInOpen);
+  // Whether the lists still wait for the first paint to be filled.
+  bool lists_pending() const { return lists_pending_; }
+  // Runs `action` once the lists have been filled by the opening: at once
+  // when they have.
+  void WhenListsFilled(std::function<void()> action);
 
   // Runs the memory-card wizard with `compare_folder`; returns its result
   // (1 OK with the drive in `*drive`, 2 Cancel). Replaceable for tests.
@@ -203,6 +215,8 @@ class CLayoutDeskDlg : public QDialog {
  private:
   friend class MainClientArea;
   friend class PaneDivider;
+  void OnPainted();
+  void FillLists();
   void BuildMenus();
   void BuildControls();
   void SetTexts();
@@ -268,6 +282,9 @@ class CLayoutDeskDlg : public QDialog {
   std::map<int, QAction*> actions_;
   std::map<QToolButton*, ButtonIconKind> button_kinds_;
   bool opened_ = false;
+  bool painted_ = false;
+  bool lists_pending_ = false;
+  std::vector<std::function<void()>> when_lists_filled_;
   bool state_stored_ = false;
   WizardRunner wizard_runner_;
   QPointer<QWidget> manual_window_;

@@ -174,14 +174,19 @@ int RunLayoutDesk(int argc, char** argv, const StartRequest& request) {
     CLayoutDeskDlg window(&app);
     activation.SetMainWindow(&window);
     if (request.on_message) {
-      QObject::connect(&activation, &InstanceActivation::received, &window,
-                       [&](const std::string& message) {
-                         if (WindowToActivate(&window) == &window && !CommandScope::Active())
-                           request.on_message(&window, message);
-                       });
+      QObject::connect(
+          &activation, &InstanceActivation::received, &window, [&](const std::string& message) {
+            if (WindowToActivate(&window) != &window || CommandScope::Active()) return;
+            window.WhenListsFilled(
+                [&window, &request, message] { request.on_message(&window, message); });
+          });
     }
-    if (window.Open()) {
-      if (request.on_message) request.on_message(&window, request.message);
+    // The window appears first; its lists fill once it has been painted.
+    if (window.Open(CLayoutDeskDlg::ListFill::kAfterFirstPaint)) {
+      if (request.on_message) {
+        window.WhenListsFilled(
+            [&window, &request] { request.on_message(&window, request.message); });
+      }
       window.exec();
     }
     activation.SetMainWindow(nullptr);
