@@ -432,6 +432,7 @@ Status TrashEntries(const std::vector<std::string>& host_paths,
   // it put back) before the first entry moves.
   std::vector<Item> items;
   std::vector<std::size_t> item_index;  // of each item in host_paths
+  std::map<std::string, std::string> real_folders;  // folder as given -> realpath()
   for (std::size_t index = 0; index < host_paths.size(); ++index) {
     const std::string& path = host_paths[index];
     auto fail = [&](const char* call, std::error_code error) {
@@ -445,8 +446,17 @@ Status TrashEntries(const std::vector<std::string>& host_paths,
     item.name = std::string(trimmed.substr(slash + 1));
     if (item.name == "." || item.name == "..") return fail("trash", Errno(EINVAL));
     std::string folder(trimmed.substr(0, slash == 0 ? 1 : slash));
-    char real[PATH_MAX];
-    if (realpath(folder.c_str(), real) == nullptr) return fail("realpath", internal::LastErrno());
+    // The layouts of one deletion stand in a few folders: each is resolved
+    // once, not once for every entry in it (nothing moves before the last
+    // check).
+    auto known = real_folders.find(folder);
+    if (known == real_folders.end()) {
+      char resolved[PATH_MAX];
+      if (realpath(folder.c_str(), resolved) == nullptr)
+        return fail("realpath", internal::LastErrno());
+      known = real_folders.emplace(folder, resolved).first;
+    }
+    const char* real = known->second.c_str();
     item.original = (std::strcmp(real, "/") == 0 ? std::string() : std::string(real)) + "/" + item.name;
     bool covered = false;
     for (const Item& earlier : items) covered = covered || internal::IsInsideFolder(earlier.original, item.original);
