@@ -202,8 +202,15 @@ TEST_F(MainWindowKeysTest,
   }
   EXPECT_EQ(reached, expected);
 
-  // Space on the target list's focus row selects it: the commands move
-  // there and the local selection goes, as after a click.
+  // A click in the list Tab went to takes the selection there, even on no row.
+  window_.target_list()->setFocus(Qt::TabFocusReason);
+  QTest::mouseClick(window_.target_list()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(20, 3 * ui::kRowHeight));
+  EXPECT_EQ(window_.focused_list(), ops::FocusedList::kTarget);
+  EXPECT_TRUE(list->list()->SelectedRows().empty());
+
+  // So does Space on the focus row of a list reached by Tab.
+  ClickRow(list, 1);
   window_.target_list()->setFocus(Qt::TabFocusReason);
   QTest::keyClick(window_.target_list(), Qt::Key_Space);
   EXPECT_EQ(window_.target_list()->list()->SelectedRows(), std::vector<int>{0});

@@ -280,7 +280,14 @@ bool CListCtrlUDL::viewportEvent(QEvent* event) {
 }
 
 void CListCtrlUDL::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) setFocus(Qt::MouseFocusReason);
+  if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) {
+    // A click takes the commands here even when Tab gave the focus before.
+    if (hasFocus()) {
+      emit focusGained(Qt::MouseFocusReason);
+    } else {
+      setFocus(Qt::MouseFocusReason);
+    }
+  }
   QTreeView::mousePressEvent(event);
 }
 

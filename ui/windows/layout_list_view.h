@@ -104,7 +104,8 @@ class CListCtrlUDL : public QTreeView {
   RowGeometry GeometryOfRow(int row) const;
 
  signals:
-  // The list received the keyboard focus for `reason`.
+  // The list received the keyboard focus for `reason`, or was clicked while
+  // it had it (Qt::MouseFocusReason).
   void focusGained(Qt::FocusReason reason);
   // The selection changed by the user's hand.
   void selectionEdited();
