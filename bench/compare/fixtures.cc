@@ -1,9 +1,13 @@
 #include "bench/compare/fixtures.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
+
+#include "tests/support/jpeg_writer.h"
 
 namespace bench {
 
@@ -83,6 +87,42 @@ std::vector<LayoutFiles> WriteLayouts(const std::string& folder, long count, lon
     files.push_back({sub + name + ".usd", sub + name});
   }
   return files;
+}
+
+void WriteThumbnailPictures(const std::string& folder) {
+  fs::create_directories(folder);
+  for (unsigned seed = 0; seed < 8; ++seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> noise(-6, 6);
+    const std::string path = folder + "/p" + std::to_string(seed) + ".jpg";
+    testing_support::WriteJpeg(path, 320, 240, [&](int x, int y, std::uint8_t* rgb) {
+      rgb[0] = static_cast<std::uint8_t>(std::clamp((x * 255) / 320 + noise(random), 0, 255));
+      rgb[1] = static_cast<std::uint8_t>(std::clamp((y * 255) / 240 + noise(random), 0, 255));
+      rgb[2] = static_cast<std::uint8_t>(
+          std::clamp(((x + y + static_cast<int>(seed) * 97) % 256) + noise(random), 0, 255));
+    });
+  }
+}
+
+std::vector<std::string> WriteThumbnailedLayouts(const std::string& folder, long count,
+                                                 const std::string& pictures) {
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  std::vector<std::string> thumbnails;
+  for (long i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "L%05ld", i);
+    fs::create_directories(fs::path(folder) / name);
+    fs::create_hard_link(fs::path(pictures) / ("p" + std::to_string(i % 8) + ".jpg"),
+                         fs::path(folder) / name / "THUMB.JPG");
+    std::ofstream(fs::path(folder) / (std::string(name) + ".usd"), std::ios::binary)
+        << "[HEADER]\r\nHdRevision=2.00\r\nHdTitle=Layout " << name
+        << "\r\nHdPhysicalPaperSize=A4\r\nHdDirection=Vertical\r\nHdMargines=42,42,42,42\r\n"
+        << "HdThumbnail=.\\" << name
+        << "\\THUMB.JPG\r\n[PAGE]\r\nDrawLine(0,0,100,100,8,0,0,0)\r\n";
+    thumbnails.push_back(std::string(name) + "/THUMB.JPG");
+  }
+  return thumbnails;
 }
 
 std::vector<long> Sizes(long low, long high, long max_size) {

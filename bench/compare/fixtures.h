@@ -31,6 +31,18 @@ std::vector<LayoutFiles> WriteLayouts(const std::string& folder, long count,
 // to host path `path`.
 void WriteFileOfSize(const std::string& path, std::size_t bytes, unsigned seed);
 
+// Writes the eight photo-like 320 x 240 JPEG pictures "p0.jpg" to "p7.jpg"
+// into host folder `folder` (created when missing).
+void WriteThumbnailPictures(const std::string& folder);
+
+// Writes `count` layouts "L00000.usd", ... into host folder `folder` (emptied
+// first), each naming "THUMB.JPG" in its relation folder as its thumbnail:
+// the pictures of `pictures` (WriteThumbnailPictures) hard-linked round-robin,
+// so a large folder costs little disk while every layout's thumbnail is
+// read on its own. Returns the thumbnails' paths relative to `folder`.
+std::vector<std::string> WriteThumbnailedLayouts(const std::string& folder, long count,
+                                                 const std::string& pictures);
+
 // The sizes of a series, ten times apart, from `low` to `high`, without
 // those above `max_size` (when it is not negative).
 std::vector<long> Sizes(long low, long high, long max_size);
