@@ -142,6 +142,13 @@ std::error_code File::OpenHost(std::string host, Mode mode) {
   fd_ = fd;
   struct stat st;
   std::error_code error = CheckRegular(fd_, &st);
+  // A umask may take the owner's own rights (0477 leaves 0200): the file is
+  // made to be read back, by this process or the next run's recovery.
+  constexpr mode_t kOwnerReadWrite = S_IRUSR | S_IWUSR;
+  if (!error && created && (st.st_mode & kOwnerReadWrite) != kOwnerReadWrite &&
+      fchmod(fd_, (st.st_mode & 07777) | kOwnerReadWrite) != 0) {
+    error = Errno(errno);
+  }
   if (!error && mode == Mode::kRead) {
     at_open_ = AtOpen{static_cast<std::int64_t>(st.st_size), static_cast<std::uint64_t>(st.st_dev),
                       static_cast<std::uint64_t>(st.st_ino), static_cast<std::uint32_t>(st.st_mode & 07777),

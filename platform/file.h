@@ -41,6 +41,8 @@ class File {
                     // (EACCES, file untouched, when it is read-only)
     kCreateNew,     // read and write; fails (EEXIST) when anything exists there
   };
+  // A file either create mode makes has the permissions 0666 less the umask,
+  // but always its owner's rights to read and write.
 
   File() = default;
   ~File();

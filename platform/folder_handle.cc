@@ -255,21 +255,26 @@ Status FolderHandle::CreateChild(std::string_view name, FolderHandle* child, Fil
   if (!HostName(name, &host)) return fail(EINVAL);
   if (mkdirat(fd_, host.c_str(), static_cast<mode_t>(mode & 0777)) != 0) return fail(errno);
   NoteCreated(host);
+  // A umask may take the owner's own rights, and a folder its owner cannot
+  // read does not even open: they are given before it is opened.
+  mode_t given = 0;
+  std::error_code owned = ChangeMode(fd_, host, [&given](mode_t present) {
+    given = present;
+    return present | S_IRWXU;
+  });
   // Opened by name again, never through a link: whatever stands there now is
   // inside this folder.
-  int fd = openat(fd_, host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  int error = fd >= 0 ? 0 : errno;
+  int fd = owned ? -1 : openat(fd_, host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  int error = owned ? owned.value() : fd >= 0 ? 0 : errno;
   struct stat st;
   if (error == 0 && fstat(fd, &st) != 0) error = errno;
-  if (error == 0 && (st.st_mode & S_IRWXU) != S_IRWXU && fchmod(fd, (st.st_mode & 07777) | S_IRWXU) != 0) {
-    error = errno;
-  }
   if (error != 0) {
     if (fd >= 0) close(fd);
     if (unlinkat(fd_, host.c_str(), AT_REMOVEDIR) == 0) NoteRemoved(host);
     return fail(error);
   }
   *identity = IdentityOf(st);
+  identity->mode = static_cast<std::uint32_t>(given);
   *child = FolderHandle(fd, internal::JoinHost(host_path_, host));
   return {};
 }

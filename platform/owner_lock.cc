@@ -28,8 +28,20 @@ std::error_code OwnerLock::TryAcquire(std::string_view system_path, bool* held) 
   std::string host;
   if (!ToHostPath(system_path, &host)) return Errno(ENOENT);
   int fd = open(host.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  // A umask that takes the owner's read right left earlier runs' lock files
+  // write-only; a lock is taken on any descriptor.
+  if (fd < 0 && errno == EACCES) fd = open(host.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return Errno(errno);
   internal::NoteCreated(host);
+  // The next run's recovery opens it for reading and writing whatever its
+  // maker's umask was.
+  struct stat st;
+  if (fstat(fd, &st) != 0 || ((st.st_mode & (S_IRUSR | S_IWUSR)) != (S_IRUSR | S_IWUSR) &&
+                              fchmod(fd, (st.st_mode & 07777) | S_IRUSR | S_IWUSR) != 0)) {
+    int error = errno;
+    close(fd);
+    return Errno(error);
+  }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int error = errno;
     close(fd);

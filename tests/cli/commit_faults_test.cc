@@ -137,6 +137,61 @@ bool CanTrace() {
          Tool({"-o", "/dev/null", "true"}, "/usr/bin/strace").status == 0;
 }
 
+// The same umask left the journal of a commit with only its owner's right
+// to write: a rename killed part way through its commit left a staging
+// folder that no recovery could read, with the layout in it for good. The
+// user's retry now finishes the commit, at every kill point.
+TEST(CommitFaultsTest, ARenameKilledUnderAUmaskThatHidesItsOwnFilesIsFinishedByTheRetry) {
+  if (!CanTrace()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY("strace cannot trace a child here");
+  Unprivileged user;
+  if (!user.usable) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY("no user \"nobody\" to drop to");
+  testing_support::ScopedEnv no_leak_check("ASAN_OPTIONS", "detect_leaks=0");
+  const std::vector<std::string> layout{"ALPHA", "ALPHA.USD", "DELTA", "DELTA.USD"};
+  std::size_t kills = 0;
+  for (const char* call : {"rename", "renameat2"}) {
+    bool finished = false;
+    for (int n = 1; !finished && n < 100; ++n) {
+      SCOPED_TRACE(std::string("killed at ") + call + " #" + std::to_string(n));
+      testing_support::TempDir home;
+      fs::path local = home.host() / "L";
+      WriteLayout(local, "ALPHA");
+      auto whole = Tree(local);
+      user.Own(home.host());
+      chmod(home.host().c_str(), 0755);
+      std::string config = (home.host() / "config").string();
+      std::vector<std::string> env{"XDG_CONFIG_HOME=" + config, "XDG_DATA_HOME=" + config,
+                                   "HOME=" + home.host().string()};
+      std::vector<std::string> rename{"rename", "--yes", (local / "ALPHA.usd").string(), "DELTA"};
+      std::vector<std::string> traced{
+          "-f",
+          "-o",
+          "/dev/null",
+          "-e",
+          std::string("trace=") + call,
+          "-e",
+          std::string("inject=") + call + ":signal=KILL:when=" + std::to_string(n),
+          LAYOUTDESK_CLI_PATH};
+      traced.insert(traced.end(), rename.begin(), rename.end());
+      auto become = [&] { return user.Become(0477); };
+      ToolRun killed = Tool(traced, "/usr/bin/strace", become, env);
+      ASSERT_NE(killed.status, 126) << "could not become the user";
+      finished = killed.status != -1;
+      kills += finished ? 0 : 1;
+      Tool(rename, LAYOUTDESK_CLI_PATH, become, env);  // the user's retry
+      auto now = LayoutPart(Tree(local), layout);
+      if (now.count("DELTA/PIC.JPG") != 0) {
+        EXPECT_EQ(now["DELTA/PIC.JPG"], whole["ALPHA/PIC.JPG"]);
+        EXPECT_EQ(now["DELTA/THUMB.JPG"], whole["ALPHA/THUMB.JPG"]);
+        EXPECT_FALSE(fs::exists(local / "ALPHA.usd"));
+      } else {
+        EXPECT_EQ(now, whole);
+      }
+      ExpectNoStaging(local);
+    }
+  }
+  EXPECT_GT(kills, 2u);
+}
+
 // An Add to a card of its own deletes the source once the copy is flushed.
 // Killed part way through that deletion, it left a document whose folder
 // lacked pictures, and the same Add again put that over the whole copy on
