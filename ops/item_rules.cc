@@ -89,6 +89,15 @@ ItemDecision DecidePackage(ItemCommand command, const ItemFacts& facts, const Pa
 
 }  // namespace
 
+std::string_view FailureKey(const platform::Status& failure, std::string_view otherwise) {
+  if (failure.IsNoSpace()) return "ERR_DISK_SIZE";
+  if (failure.IsReadOnly()) return "ERR_READ_ONLY_FOLDER";
+  if (failure.IsNoPermission()) return "ERR_NO_PERMISSION";
+  if (failure.IsGone()) return "ERR_SELETED_DRIVE";
+  if (failure.IsBusy()) return "ERR_FOLDER_BUSY";
+  return otherwise;
+}
+
 std::string_view RelationRefusal(RelationCheck check) {
   switch (check) {
     case RelationCheck::kClean:

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "ops/related_files.h"
+#include "platform/status.h"
 
 namespace ops {
 
@@ -99,6 +100,13 @@ struct ItemDecision {
 
 // The refusal a relation folder found so earns ("" for a clean one).
 std::string_view RelationRefusal(RelationCheck check);
+
+// The message of a file-system step of a command that failed with
+// `failure` (not ok): one that names the cause the user can act on (a full,
+// read-only or missing card, no permission, another command busy), else
+// `otherwise`, the command's own message for a failure it cannot tell apart.
+std::string_view FailureKey(const platform::Status& failure,
+                            std::string_view otherwise = "ERR_COPY_FAILED");
 
 // The verdict of `command` on the item of `facts`; `package` is read for a
 // package only. `extra` lists the extra characters a name may hold

@@ -119,7 +119,7 @@ int CheckCopiedWhole(const std::string& relation) {
 bool OpenStaging(std::string_view folder, Staging* staging) {
   std::string bare(folder);
   if (!bare.empty() && bare.back() == '\\') bare.pop_back();
-  return staging->Open(bare);
+  return staging->Open(bare).ok();
 }
 
 }  // namespace

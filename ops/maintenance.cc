@@ -215,7 +215,7 @@ platform::Status Maintenance::DeleteForGood(const std::vector<std::string>& piec
   // Through a staging folder the entries leave the folder all or none, and a
   // run killed half way is finished from its journal by the next recovery.
   Staging staging;
-  if (staging.Open(PathFolder(pieces.front())) && staging.Commit(names)) return {};
+  if (staging.Open(PathFolder(pieces.front())).ok() && staging.Commit(names)) return {};
   // A card too full for a staging folder (a FAT folder needs a free cluster,
   // a driver that cannot rename a folder copies it there) must still be
   // emptied: entry by entry, each document before the folder and set members
@@ -285,7 +285,7 @@ void Maintenance::Delete() {
       if (gathered[i] == deleted.path()) at_fault = owners[i];
     }
     port_.ItemStarted(at_fault);
-    Say("ERR_COPY_FAILED");
+    Say(FailureKey(deleted));
   }
   for (const std::string& path : gathered) {
     if (!PathExists(path)) catalog_.ForgetEntry(path);

@@ -186,10 +186,11 @@ bool Maintenance::RenamePackage(const std::string& path, const std::string& fold
   Staging staging;
   std::string new_path = folder + *new_base + ".fdp";
   std::string built;
-  if (staging.Open(platform::FolderWithoutBackslash(folder)))
+  platform::Status copy = staging.Open(platform::FolderWithoutBackslash(folder));
+  if (copy.ok()) {
     built = staging.NewEntry(*new_base + ".fdp");
-  platform::Status copy = built.empty() ? platform::Status::Error("staging", folder, EIO)
-                                        : platform::CopyFile(packed, built, false);
+    copy = platform::CopyFile(packed, built, false);
+  }
   if (!copy.ok()) {
     if (copy.IsNoSpace()) *code = kRenameDiskFull;
     return true;

@@ -284,9 +284,10 @@ Maintenance::Outcome Maintenance::CopyIntoTarget(const std::vector<std::pair<std
                                                  const std::vector<std::string>& replaced, std::size_t index,
                                                  std::size_t count, std::uint32_t estimate) {
   Staging& staging = *staging_;
-  // The staging folder says only whether it worked.
-  platform::Status result = platform::Status::Error("staging", target_folder, EIO);
-  if (staging.is_open() || staging.Open(platform::FolderWithoutBackslash(target_folder))) {
+  platform::Status result = staging.is_open()
+                                ? platform::Status::Ok()
+                                : staging.Open(platform::FolderWithoutBackslash(target_folder));
+  if (result.ok()) {
     ProgressPump pump(port_, index + 1, count, estimate);
     // A folder whose entries go in is taken entry by entry, each named to
     // the staging folder as it is built; one that cannot be listed whole
@@ -316,7 +317,7 @@ Maintenance::Outcome Maintenance::CopyIntoTarget(const std::vector<std::pair<std
   if (result.ok()) return Outcome::kTransferred;
   staging.Discard();
   // The layout it would have replaced is still in place.
-  Say(result.IsNoSpace() ? "ERR_DISK_SIZE" : "ERR_COPY_FAILED");
+  Say(FailureKey(result));
   return Outcome::kFailed;
 }
 
@@ -325,7 +326,8 @@ std::optional<Maintenance::Outcome> Maintenance::RenameIntoTarget(
     const std::vector<std::string>& replaced, std::size_t index, std::size_t count, std::uint32_t estimate) {
   std::string bare_target = platform::FolderWithoutBackslash(target_folder);
   Staging& staging = *staging_;
-  if (!OnVolumeOf(bare_target, pieces) || (!staging.is_open() && !staging.Open(bare_target))) return std::nullopt;
+  if (!OnVolumeOf(bare_target, pieces) || (!staging.is_open() && !staging.Open(bare_target).ok()))
+    return std::nullopt;
   ProgressPump pump(port_, index + 1, count, estimate);
   pump.PumpRepaints();
   std::vector<std::string> sources;
@@ -596,9 +598,12 @@ Maintenance::Outcome Maintenance::FromTargetItem(bool move, std::size_t index, s
   }
   item->target = package_path;
   Staging& staging = *staging_;
-  if (!staging.is_open() && !staging.Open(platform::FolderWithoutBackslash(folder))) {
-    Say("ERR_COPY_FAILED");
-    return Outcome::kFailed;
+  if (!staging.is_open()) {
+    platform::Status opened = staging.Open(platform::FolderWithoutBackslash(folder));
+    if (!opened.ok()) {
+      Say(FailureKey(opened));
+      return Outcome::kFailed;
+    }
   }
   ProgressPump pump(port_, index + 1, count, need);
   pump.PumpRepaints();  // the pack gives no word until it is done
@@ -652,10 +657,10 @@ int Maintenance::TransferToTarget(bool move, std::vector<std::string>* added, st
   if (!IsFolder(bare_target)) {
     if (IsFile(bare_target)) DeletePath(bare_target).IgnoreError();
     // Shared by every user only when it is the machine-wide library.
-    if (!CreateFolderPath(bare_target,
-                          kind == app::kTargetPv && platform::CommonAppDataFolderIsShared())
-             .ok()) {
-      Say("ERR_COPY_FAILED");
+    platform::Status made = CreateFolderPath(
+        bare_target, kind == app::kTargetPv && platform::CommonAppDataFolderIsShared());
+    if (!made.ok()) {
+      Say(FailureKey(made));
       return 0;
     }
     if (kind != app::kTargetPv) port_.AddFolderPath(bare_target);

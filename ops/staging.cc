@@ -288,21 +288,25 @@ void RemoveStaging(const std::string& staging, platform::OwnerLock* lock) {
 
 Staging::~Staging() { Discard(); }
 
-bool Staging::Open(std::string_view folder) {
+platform::Status Staging::Open(std::string_view folder) {
   Discard();
   std::string staging;
-  if (!MakeOwnedFolder(folder, kStagingPrefix, &staging, &lock_)) return false;
+  platform::Status made = MakeOwnedFolder(folder, kStagingPrefix, &staging, &lock_);
+  if (!made.ok()) return made;
   // The staging folder's own name must be on the disk before any journal in
   // it names moves: without it a power cut would lose what "old" holds.
-  if (!MakeOwnChildFolder(staging, "new") || !MakeOwnChildFolder(staging, "old") ||
-      !SyncFolder(staging) || !SyncFolder(std::string(folder))) {
+  made = MakeOwnChildFolder(staging, "new");
+  if (made.ok()) made = MakeOwnChildFolder(staging, "old");
+  if (made.ok() && (!SyncFolder(staging) || !SyncFolder(std::string(folder))))
+    made = platform::Status::Error("syncfs", staging, EIO);
+  if (!made.ok()) {
     lock_.Release();
     DeleteFolderTree(staging).IgnoreError();
-    return false;
+    return made;
   }
   folder_ = std::string(folder);
   path_ = staging;
-  return true;
+  return made;
 }
 
 std::string Staging::NewFolder() const { return path_.empty() ? std::string() : ChildPath(path_, "new"); }
@@ -394,7 +398,7 @@ bool Staging::CommitAndReuse(const std::vector<std::string>& replaced) {
   built_.clear();
   forgotten = platform::DeleteFile(ChildPath(path_, kJournalName)).ok() && forgotten;
   bool emptied = !holds_replaced ||
-                 (DeleteFolderTree(replaced_folder).ok() && MakeOwnChildFolder(path_, "old"));
+                 (DeleteFolderTree(replaced_folder).ok() && MakeOwnChildFolder(path_, "old").ok());
   if (!forgotten || !emptied) Discard();
   return true;
 }
@@ -468,7 +472,7 @@ bool Staging::WriteNote(const std::string& folder) {
   // made: a recovery of either finds the other, even a note killed half made.
   std::string note = ChildPath(folder, PathFileName(path_, true));
   if (!WriteLines(path_, kNoteName, {kNoteName, "note " + note})) return false;
-  if (!MakeOwnChildFolder(folder, PathFileName(note, true))) {
+  if (!MakeOwnChildFolder(folder, PathFileName(note, true)).ok()) {
     platform::DeleteFile(ChildPath(path_, kNoteName)).IgnoreError();
     return false;
   }

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "platform/owner_lock.h"
+#include "platform/status.h"
 
 namespace ops {
 
@@ -49,9 +50,9 @@ class Staging {
   Staging(const Staging&) = delete;
   Staging& operator=(const Staging&) = delete;
 
-  // Makes a new staging folder in `folder` (no trailing "\"). False when it
-  // cannot be made (the disk is full, the folder is read-only).
-  bool Open(std::string_view folder);
+  // Makes a new staging folder in `folder` (no trailing "\"). The failure
+  // when it cannot be made (the disk is full, the folder is read-only).
+  platform::Status Open(std::string_view folder);
 
   // The folder in which the new entries are built ("" before Open).
   std::string NewFolder() const;

@@ -27,9 +27,9 @@ bool WorkFolder::Create() {
   RemoveStaleWorkFoldersOnce();
   std::string temp = SystemTempFolder();
   std::string folder;
-  if (!MakeOwnedFolder(temp, kWorkFolderPrefix, &folder, &lock_)) return false;
+  if (!MakeOwnedFolder(temp, kWorkFolderPrefix, &folder, &lock_).ok()) return false;
   std::string work = folder + "\\work";
-  if (!MakeOwnChildFolder(folder, "work")) {
+  if (!MakeOwnChildFolder(folder, "work").ok()) {
     lock_.Release();
     DeleteFolderTree(folder).IgnoreError();
     return false;
@@ -70,21 +70,24 @@ void RemoveStaleWorkFoldersOnce() {
   RemoveStaleWorkFolders();
 }
 
-bool MakeOwnedFolder(std::string_view parent, std::string_view prefix, std::string* folder,
-                     platform::OwnerLock* lock) {
+platform::Status MakeOwnedFolder(std::string_view parent, std::string_view prefix,
+                                 std::string* folder, platform::OwnerLock* lock) {
   for (int attempt = 0; attempt < 3; ++attempt) {
-    if (platform::CreatePrivateFolder(parent, prefix, folder)) return false;
-    if (TakeFolderOwnership(*folder, lock)) return true;
+    if (std::error_code made = platform::CreatePrivateFolder(parent, prefix, folder))
+      return platform::Status::FromErrorCode("mkdir", parent, made);
+    if (TakeFolderOwnership(*folder, lock)) return platform::Status::Ok();
     lock->Release();
     DeleteFolderTree(*folder).IgnoreError();
   }
-  return false;
+  return platform::Status::Error("lock", *folder, EAGAIN);
 }
 
-bool MakeOwnChildFolder(const std::string& parent, std::string_view name) {
+platform::Status MakeOwnChildFolder(const std::string& parent, std::string_view name) {
   platform::FolderHandle folder, child;
   platform::FileIdentity identity;
-  return folder.Open(parent).ok() && folder.CreateChild(name, &child, &identity).ok();
+  platform::Status opened = folder.Open(parent);
+  if (!opened.ok()) return opened;
+  return folder.CreateChild(name, &child, &identity);
 }
 
 void DeleteOwnedFolder(const std::string& folder, platform::OwnerLock* lock) {

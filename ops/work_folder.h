@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "platform/owner_lock.h"
+#include "platform/status.h"
 
 namespace ops {
 
@@ -69,15 +70,15 @@ inline constexpr char kOwnerLockPendingName[] = ".owner-new";
 // `parent` (platform::CreatePrivateFolder) holding its owner lock (in
 // `lock`); `*folder` gets its system path. Another copy's recovery takes an
 // empty folder without a lock for one a killed run emptied and removes it,
-// so a folder that goes before its lock is there is made anew. False when
-// none can be made.
-bool MakeOwnedFolder(std::string_view parent, std::string_view prefix, std::string* folder,
-                     platform::OwnerLock* lock);
+// so a folder that goes before its lock is there is made anew. The failure
+// of the last attempt when none can be made.
+platform::Status MakeOwnedFolder(std::string_view parent, std::string_view prefix,
+                                 std::string* folder, platform::OwnerLock* lock);
 
 // Makes the folder `name` in `parent` with every right for its owner,
 // whatever the umask takes away: a folder its maker cannot list is one it
-// can never empty. False when it cannot be made.
-bool MakeOwnChildFolder(const std::string& parent, std::string_view name);
+// can never empty. The failure when it cannot be made.
+platform::Status MakeOwnChildFolder(const std::string& parent, std::string_view name);
 
 // Deletes the folder `folder` whose owner lock `lock` holds, with
 // everything in it. The lock is let go first (FUSE card drivers keep a

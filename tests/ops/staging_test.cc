@@ -43,7 +43,7 @@ class StagingTest : public ::testing::Test {
 
 TEST_F(StagingTest, CommitReplacesTheOldLayoutOnlyOnceTheNewOneIsInPlace) {
   Staging staging;
-  ASSERT_TRUE(staging.Open(Sys()));
+  ASSERT_TRUE(staging.Open(Sys()).ok());
   ASSERT_FALSE(staging.NewFolder().empty());
   fs::path host_new = Staged() / "new";
   staging.NewEntry("SPRING.fdp");
@@ -67,7 +67,7 @@ TEST_F(StagingTest, AFailedCommitLeavesTheOldLayoutInPlace) {
     temp.Write("SPRING.usd", "old doc");
     temp.Write("SPRING/a.jpg", "old a");
     Staging staging;
-    ASSERT_TRUE(staging.Open(temp.system()));
+    ASSERT_TRUE(staging.Open(temp.system()).ok());
     fs::path staged;
     for (const auto& entry : fs::directory_iterator(temp.host())) {
       if (entry.path().filename().string().rfind(".ldstage-", 0) == 0) staged = entry.path();
@@ -93,7 +93,7 @@ TEST_F(StagingTest, AFailedCommitLeavesTheOldLayoutInPlace) {
 
 TEST_F(StagingTest, AReusedStagingFolderHoldsNothingToRecoverBetweenCommits) {
   Staging staging;
-  ASSERT_TRUE(staging.Open(Sys()));
+  ASSERT_TRUE(staging.Open(Sys()).ok());
   fs::path staged = Staged();
   auto build = [&](const std::string& name, const std::string& text) {
     staging.NewEntry(name);
@@ -275,7 +275,7 @@ TEST(StagingMoveInTest, AMoveInThatCannotFinishPutsBackAndAnOwnedOneIsLeftAlone)
   local.Write("SPRING.usd", "doc");
   local.Write("SPRING/a.jpg", "a");
   Staging staging;
-  ASSERT_TRUE(staging.Open(card.system()));
+  ASSERT_TRUE(staging.Open(card.system()).ok());
   EXPECT_EQ(staging.MoveIn({local.system() + "\\SPRING.usd", local.system() + "\\SPRING",
                             local.system() + "\\MISSING"}),
             Staging::MoveInResult::kNotMoved);
@@ -293,7 +293,7 @@ TEST(StagingMoveInTest, AMoveInThatCannotFinishPutsBackAndAnOwnedOneIsLeftAlone)
 
 TEST_F(StagingTest, RecoveryLeavesAStagingFolderItsOwnerStillUses) {
   Staging staging;
-  ASSERT_TRUE(staging.Open(Sys()));
+  ASSERT_TRUE(staging.Open(Sys()).ok());
   RecoverStagings(Sys());
   EXPECT_FALSE(Staged().empty());
 }

@@ -86,8 +86,9 @@ void WindowUserPort::ItemEnded(std::string_view, ItemEnd end, std::string_view) 
 
 std::string WindowUserPort::FailureDetails() const {
   // The messages that say neither which layout failed nor what went before.
-  static constexpr std::string_view kGeneric[] = {"ERR_COPY_FAILED", "ERR_DISK_SIZE",
-                                                  "ERR_INVALID_TSL_FILE", "ERR_SELETED_DRIVE"};
+  static constexpr std::string_view kGeneric[] = {"ERR_COPY_FAILED",      "ERR_DISK_SIZE",
+                                                  "ERR_INVALID_TSL_FILE", "ERR_SELETED_DRIVE",
+                                                  "ERR_READ_ONLY_FOLDER", "ERR_NO_PERMISSION"};
   if (std::find(std::begin(kGeneric), std::end(kGeneric), last_key_) == std::end(kGeneric))
     return std::string();
   app::CLayoutDeskApp& app = window_->application();
