@@ -230,6 +230,8 @@ void CFolderTreeCtrl::UpdateDrives() {
 
 std::string CFolderTreeCtrl::GetSelectedFolder() const { return ItemPath(currentItem()); }
 
+std::string CFolderTreeCtrl::FolderAt(const QPoint& pos) const { return ItemPath(itemAt(pos)); }
+
 void CFolderTreeCtrl::SelectRoot() {
   if (topLevelItemCount() > 0) setCurrentItem(topLevelItem(0));
 }

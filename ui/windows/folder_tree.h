@@ -47,6 +47,10 @@ class CFolderTreeCtrl : public QTreeWidget {
   // nothing or the computer is selected.
   std::string GetSelectedFolder() const;
 
+  // The system path of the folder shown at `pos` of the viewport (empty for
+  // the computer or no item there): where a drop on the tree goes.
+  std::string FolderAt(const QPoint& pos) const;
+
   // Selects the root item.
   void SelectRoot();
 

@@ -24,6 +24,7 @@
 #include "ui/windows/about_dialog.h"
 #include "ui/windows/card_watch.h"
 #include "ui/windows/command_scope.h"
+#include "ui/windows/drop_controller.h"
 #include "ui/windows/elide.h"
 #include "ui/windows/first_start.h"
 #include "ui/windows/icons.h"
@@ -277,6 +278,7 @@ void CLayoutDeskDlg::BuildControls() {
   progress_->setTextVisible(false);
   progress_->hide();
   tree_->setFont(normal_font_);
+  WatchDrops();
   connect(tree_, &CFolderTreeCtrl::selectionChanged, this, &CLayoutDeskDlg::OnTreeSelectionChanged);
   // Tab goes left to right, and down the button column between the lists.
   QWidget* const tab_order[] = {tree_, make_folder_, local_list_, move_,       add_,
@@ -607,6 +609,93 @@ void CLayoutDeskDlg::RunCommand(int command) {
     default: break;
   }
   UpdateMenus();
+}
+
+void CLayoutDeskDlg::WatchDrops() {
+  CDropController::Hooks hooks;
+  hooks.selected_rows = [this](DropSite site) {
+    const catalog::LayoutList* list =
+        (site == DropSite::kTargetList ? target_list_ : local_list_)->list();
+    std::vector<std::string> paths;
+    for (std::int32_t row : list->SelectedRows()) {
+      paths.push_back(list->rows()[static_cast<std::size_t>(row)].path);
+    }
+    return paths;
+  };
+  hooks.tree_folder_at = [this](const QPoint& pos) { return tree_->FolderAt(pos); };
+  hooks.idle = [] { return !CommandScope::Active(); };
+  hooks.run = [this](DropCommand command, const std::string& folder,
+                     const std::vector<std::string>& files) { RunDrop(command, folder, files); };
+  hooks.refuse_files = [this](const std::vector<std::string>& unknown) {
+    std::string names;
+    for (const std::string& file : unknown) {
+      names += (names.empty() ? "" : ", ") + app::PathFileName(file, true);
+    }
+    app_->MessageBox(app::FormatText(app_->GetText("ERR_DROP_UNKNOWN_FILES"), names),
+                     {app::MessageButtons::kOk, app::MessageIcon::kStop});
+  };
+  drops_ = new CDropController(std::move(hooks), this);
+  drops_->Watch(local_list_->viewport(), DropSite::kLocalList);
+  drops_->Watch(target_list_->viewport(), DropSite::kTargetList);
+  drops_->Watch(tree_->viewport(), DropSite::kTreeFolder);
+}
+
+void CLayoutDeskDlg::RunDrop(DropCommand command, const std::string& folder,
+                             const std::vector<std::string>& files) {
+  // The folder dropped on becomes the selected one, as a click on it would
+  // make it; the command goes there only when the tree took it.
+  auto select_folder = [this](const std::string& wanted) {
+    if (!SameSystemPath(selection_.folder(), wanted) && !tree_->SelectFolder(wanted)) {
+      // A folder made since the tree read its parent (a file manager's
+      // folder, say) gets its item first.
+      tree_->AddFolderPath(wanted);
+      if (!tree_->SelectFolder(wanted)) return false;
+    }
+    return SameSystemPath(selection_.folder(), wanted);
+  };
+  switch (command) {
+    case DropCommand::kNone:
+      return;
+    case DropCommand::kAdd:
+    case DropCommand::kCopyToTarget:
+      OnListFocus(ops::FocusedList::kLocal);
+      RunCommand(command == DropCommand::kAdd ? kCommandAdd : kCommandCopy);
+      return;
+    case DropCommand::kMoveFromTarget:
+    case DropCommand::kCopyFromTarget:
+      if (!folder.empty() && !select_folder(folder)) return;
+      OnListFocus(ops::FocusedList::kTarget);
+      RunCommand(command == DropCommand::kMoveFromTarget ? kCommandMove : kCommandCopy);
+      return;
+    case DropCommand::kCopyFiles: {
+      // The files' folder is shown on the local side with them selected,
+      // and the local side's copy takes them into the target.
+      const std::string source = app::PathFolder(files.front());
+      for (const std::string& file : files) {
+        if (!SameSystemPath(app::PathFolder(file), source)) {
+          Stop("ERR_DROP_FOLDERS");
+          return;
+        }
+      }
+      if (!select_folder(source)) return;
+      catalog::LayoutList* list = local_list_->list();
+      list->SelectAll(false);
+      bool any = false;
+      for (std::int32_t row = 0; row < list->row_count(); ++row) {
+        for (const std::string& file : files) {
+          if (SameSystemPath(list->rows()[static_cast<std::size_t>(row)].path, file)) {
+            list->SetSelected(row, true);
+            any = true;
+          }
+        }
+      }
+      local_list_->ShowList();
+      if (!any) return;
+      OnListFocus(ops::FocusedList::kLocal);
+      RunCommand(kCommandCopy);
+      return;
+    }
+  }
 }
 
 void CLayoutDeskDlg::Stop(const char* key) {

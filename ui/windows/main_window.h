@@ -42,6 +42,8 @@ class CCardWatch;
 class MainClientArea;
 class PaneDivider;
 class CPreviewPane;
+class CDropController;
+enum class DropCommand;
 
 // The width of the preview pane beside the lists, when it is shown.
 inline constexpr int kPreviewWidth = 320;
@@ -182,6 +184,8 @@ class CLayoutDeskDlg : public QDialog {
   // settings for the next start.
   void ShowPreview(bool show);
   CPreviewPane* preview_pane() const { return preview_; }
+  // What takes drags and drops on the lists and the tree.
+  CDropController* drops() const { return drops_; }
 
  signals:
   // A layout was opened (its system path).
@@ -239,6 +243,12 @@ class CLayoutDeskDlg : public QDialog {
   // A divider dragged `dx` pixels from where its drag began.
   void DragDivider(PaneDivider* divider, int dx);
   void Stop(const char* key);
+  // Runs the command of a drop (drop_controller.h) through the same commands
+  // as the buttons: the rows, folder or files it names are first made the
+  // selection the command acts on.
+  void RunDrop(DropCommand command, const std::string& folder,
+               const std::vector<std::string>& files);
+  void WatchDrops();
   // Selects every row of the list with the keyboard focus.
   void SelectAllRows();
   void ShowContextMenu(CListCtrlUDL* list, const QPoint& pos);
@@ -262,6 +272,7 @@ class CLayoutDeskDlg : public QDialog {
   CListCtrlUDL* local_list_ = nullptr;
   CListCtrlUDL* target_list_ = nullptr;
   CPreviewPane* preview_ = nullptr;
+  CDropController* drops_ = nullptr;
   QAction* preview_action_ = nullptr;
   QLabel* local_label_ = nullptr;
   QLabel* target_label_ = nullptr;
