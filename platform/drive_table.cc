@@ -324,7 +324,7 @@ std::vector<Drive> DrivesFromMounts(const std::vector<MountEntry>& mounts,
   // First the letters volumes had before, then the free ones in order.
   std::vector<char> letters(volumes.size(), 0);
   bool taken['Z' + 1] = {};
-  taken['C'] = true;
+  taken[static_cast<unsigned char>('C')] = true;
   for (std::size_t i = 0; i < volumes.size(); ++i) {
     auto known = volumes[i].facts.volume_id.empty() ? remembered.end()
                                                     : remembered.find(volumes[i].facts.volume_id);
