@@ -398,8 +398,13 @@ Maintenance::Outcome Maintenance::PlanLayoutToTarget(bool move, const std::strin
   if (IsFile(target)) {
     // What a stopped deletion or another program left short of a file
     // must not take the place of a whole layout.
-    if (!HasEveryRelatedFile(source)) {
-      Say("ERR_INVALID_TSL_FILE");
+    std::string at_fault;
+    if (!HasEveryRelatedFile(source, &at_fault)) {
+      if (at_fault.empty()) {
+        Say("ERR_INVALID_TSL_FILE");
+      } else {
+        Say("ERR_RELATED_FILE_MISSING", at_fault);
+      }
       return Outcome::kStopped;
     }
     Outcome replaced = CheckReplacedInTarget(move, !set, source, target);

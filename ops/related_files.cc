@@ -251,7 +251,8 @@ platform::Status DeleteLayout(std::string_view path) {
   return result;
 }
 
-bool HasEveryRelatedFile(std::string_view path) {
+bool HasEveryRelatedFile(std::string_view path, std::string* at_fault) {
+  at_fault->clear();
   std::vector<std::string> files;
   switch (KindOf(path)) {
     case Kind::kLayout:
@@ -259,7 +260,10 @@ bool HasEveryRelatedFile(std::string_view path) {
       break;
     case Kind::kSet:
       for (const std::string& member : catalog::SetMemberPaths(path)) {
-        if (!IsFile(member)) return false;
+        if (!IsFile(member)) {
+          *at_fault = member;
+          return false;
+        }
       }
       if (!CollectSetReferencedFiles(path, &files)) return false;
       break;
@@ -268,7 +272,10 @@ bool HasEveryRelatedFile(std::string_view path) {
       return true;
   }
   for (const std::string& file : files) {
-    if (tsl::CheckRelatedFile(file, path) != tsl::RelatedFileProblem::kNone) return false;
+    if (tsl::CheckRelatedFile(file, path) != tsl::RelatedFileProblem::kNone) {
+      *at_fault = file;
+      return false;
+    }
   }
   return true;
 }

@@ -105,8 +105,9 @@ std::vector<std::string> LayoutFilesLeft(std::string_view path);
 // True when every file the layout or layout set `path` refers to is there
 // as packing needs it (tsl::CheckRelatedFile), and every member of a set;
 // always for a package. A layout that lacks one must not replace a whole
-// one.
-bool HasEveryRelatedFile(std::string_view path);
+// one. When false, `*at_fault` gets the first member or file that fails,
+// or "" when the layout or set itself cannot be read.
+bool HasEveryRelatedFile(std::string_view path, std::string* at_fault);
 
 // True when the current user holds every right of `mask` on every file of
 // the entry `path` (members, relation folder tree, the file itself).

@@ -245,7 +245,8 @@ TEST(CommitFaultsTest, AnAddKilledWhileDeletingItsSourceAndRunAgainLosesNothing)
 }
 
 // A layout short of a file it refers to is refused where it would replace
-// one, by Add and Copy alike; the card keeps its whole copy.
+// one, by Add and Copy alike, naming the file; the card keeps its whole
+// copy.
 TEST(CommitFaultsTest, ALayoutShortOfAFileNeverReplacesAWholeOne) {
   testing_support::ScopedSettings settings;
   testing_support::TempDir local, card;
@@ -259,7 +260,8 @@ TEST(CommitFaultsTest, ALayoutShortOfAFileNeverReplacesAWholeOne) {
     ToolRun run = Tool(
         {command, "--yes", "--card", card.host().string(), (local.host() / "SPRING.usd").string()});
     EXPECT_EQ(run.status, 1) << run.out << run.err;
-    EXPECT_EQ(run.out.rfind("error ERR_INVALID_TSL_FILE", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.rfind("error ERR_RELATED_FILE_MISSING", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("SPRING\\PIC.JPG"), std::string::npos) << run.out;
     EXPECT_EQ(Tree(card_folder), card_whole);
     EXPECT_TRUE(fs::exists(local.host() / "SPRING.usd"));
   }
