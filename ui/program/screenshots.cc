@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QWindow>
 #include <cstdio>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "ui/windows/message_presenter.h"
 #include "ui/windows/name_dialog.h"
 #include "ui/windows/overwrite_dialog.h"
+#include "ui/windows/preview_pane.h"
 
 namespace {
 
@@ -87,6 +89,16 @@ int main(int argc, char** argv) {
         window.local_list()->GeometryOfRow(1).row.center()));
     Shoot(menu, "list-menu");
     menu->hide();
+  }
+  if (window.local_list()->list()->row_count() > 1) {
+    // The preview pane, opened on the selected layout as Enter opens it.
+    QEventLoop drawn;
+    QObject::connect(window.preview_pane(), &ui::CPreviewPane::drawn, &drawn, &QEventLoop::quit);
+    QTimer::singleShot(20000, &drawn, &QEventLoop::quit);  // a picture of whatever is there
+    window.OpenLayout(window.local_list(), 1);
+    drawn.exec();
+    Shoot(&window, "main-window-preview");
+    window.ShowPreview(false);
   }
   {
     ui::CAboutDlg about(&window);

@@ -176,8 +176,8 @@ class CLayoutDeskDlg : public QDialog {
   QMenu* context_menu() const { return context_menu_; }
 
   // Opens the layout of `row` in `list` (Enter or a double click on a row).
-  // Every way of opening a layout comes here; nothing is shown yet beyond
-  // the announcement.
+  // Every way of opening a layout comes here: it is announced and shown in
+  // the preview pane, which opens if it was hidden.
   void OpenLayout(CListCtrlUDL* list, int row);
 
   // Shows or hides the preview pane (the View menu's item), kept in the
