@@ -8,10 +8,13 @@
 #include <QTest>
 
 #include "tests/ui/ui_test_support.h"
+#include "ui/windows/about_dialog.h"
 #include "ui/windows/confirm_change_name_dialog.h"
 #include "ui/windows/dialog_units.h"
+#include "ui/windows/memory_card_wizard.h"
 #include "ui/windows/name_dialog.h"
 #include "ui/windows/overwrite_dialog.h"
+#include "ui/windows/screen_fit.h"
 
 namespace {
 
@@ -133,6 +136,28 @@ TEST(OverwriteDialogTest, FramesGetTwoColourOutlinesAndAPackageShowsNoPicture) {
   EXPECT_EQ(at(incoming + QPoint(64, 30)), light);
   // The second existing frame is not drawn when not asked for.
   EXPECT_EQ(at(dialog.second_frame().topLeft() + QPoint(64, 30)), window);
+}
+
+// Every dialog opens on the screen, wherever it was put before.
+TEST(DialogPlacementTest, EveryDialogOpensWithinTheAvailableArea) {
+  ui_testing::AppFixture fixture;
+  std::string name = "ABC";
+  ui::CAboutDlg about;
+  CNameDlg name_dialog(&name, 8, CNameDlg::kRename, nullptr);
+  ui::COverwriteDlg overwrite("C:\\in\\TRIP.fdp", QImage(), QImage(), QImage(), false, true,
+                              nullptr);
+  ui::CMemoryCardWizard wizard;
+  ui::CConfirmChangeNameDlg confirm(&fixture.app);
+  const QRect available = ui::AvailableScreenArea();
+  for (QDialog* dialog :
+       std::initializer_list<QDialog*>{&about, &name_dialog, &overwrite, &wizard, &confirm}) {
+    dialog->move(available.right() + 500, available.bottom() + 500);
+    dialog->show();
+    EXPECT_TRUE(available.contains(dialog->frameGeometry()))
+        << dialog->metaObject()->className() << " at " << dialog->frameGeometry().x() << ","
+        << dialog->frameGeometry().y();
+    dialog->hide();
+  }
 }
 
 }  // namespace

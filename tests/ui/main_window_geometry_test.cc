@@ -160,4 +160,26 @@ TEST(MainWindowPlacementTest,
   EXPECT_EQ(ui::MinimumMainWindowSize(QRect(0, 0, 1280, 800)), QSize(660, 540));
 }
 
+// A dialog sized in dialog units that would open past an edge of a small
+// screen, its buttons out of reach.
+TEST(KeepOnScreenTest, AWindowPastAnEdgeMovesInAndOneTooLargeGetsWhatTheAreaLeaves) {
+  const QRect available(0, 18, 910, 494);
+  const QMargins frame(4, 30, 4, 4);
+  struct Case {
+    const char* what;
+    QRect client, expected;
+  } cases[] = {
+      {"inside: stays", {100, 100, 400, 300}, {100, 100, 400, 300}},
+      {"past the right and bottom edges", {700, 400, 400, 300}, {506, 208, 400, 300}},
+      {"above the top, title bar off the screen", {100, 0, 400, 300}, {100, 48, 400, 300}},
+      {"taller than the area", {100, 100, 400, 600}, {100, 48, 400, 460}},
+      {"larger both ways, far away", {5000, -900, 1200, 900}, {4, 48, 902, 460}},
+  };
+  for (const Case& c : cases) {
+    const QRect placed = ui::KeepOnScreen(c.client, available, frame);
+    EXPECT_EQ(placed, c.expected) << c.what;
+    EXPECT_TRUE(available.marginsRemoved(frame).contains(placed)) << c.what;
+  }
+}
+
 }  // namespace

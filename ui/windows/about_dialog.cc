@@ -6,6 +6,7 @@
 #include "ui/windows/dialog_font.h"
 #include "ui/windows/dialog_units.h"
 #include "ui/windows/icons.h"
+#include "ui/windows/screen_fit.h"
 #include "ui/windows/system_text.h"
 
 namespace ui {
@@ -16,6 +17,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   const DialogUnits du(font);
   const int h = FontCharHeight(font);
   setFixedSize(du.X(285), du.Y(71));
+  KeepOnScreenWhenShown(this);
   setWindowTitle(UiText("TITLE_ABOUT"));
   auto* icon = new QLabel(this);
   icon->setPixmap(ProgramIcon().pixmap(32, 32));

@@ -5,6 +5,7 @@
 
 #include "ui/windows/dialog_font.h"
 #include "ui/windows/dialog_units.h"
+#include "ui/windows/screen_fit.h"
 #include "ui/windows/system_text.h"
 
 namespace ui {
@@ -14,6 +15,7 @@ CConfirmChangeNameDlg::CConfirmChangeNameDlg(app::CLayoutDeskApp* app, QWidget* 
   setFont(font);
   const DialogUnits du(font);
   setFixedSize(du.X(187), du.Y(109));
+  KeepOnScreenWhenShown(this);
   setWindowTitle(UiText("TITLE_CONFIRM_CHANGE_NAME"));
   auto* message = new QLabel(UiText("EXPLAIN_CONFIRM_CHANGE_NAME"), this);
   message->setTextFormat(Qt::PlainText);

@@ -32,6 +32,7 @@
 #include "ui/windows/manual_window.h"
 #include "ui/windows/memory_card_wizard.h"
 #include "ui/windows/preview_pane.h"
+#include "ui/windows/screen_fit.h"
 #include "ui/windows/start_trace.h"
 #include "ui/windows/system_text.h"
 #include "ui/windows/target_status.h"
@@ -965,10 +966,7 @@ void CLayoutDeskDlg::PlaceWindow() {
   if (zoomed) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-QRect CLayoutDeskDlg::AvailableArea() const {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-}
+QRect CLayoutDeskDlg::AvailableArea() const { return AvailableScreenArea(); }
 
 void CLayoutDeskDlg::FitFrameOnScreen() {
   if (isMaximized() || windowHandle() == nullptr) return;

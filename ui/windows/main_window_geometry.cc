@@ -84,4 +84,16 @@ QRect PlaceMainWindow(int left, int top, int width, int height, QRect available,
   return stored;
 }
 
+QRect KeepOnScreen(QRect client, QRect available, QMargins frame) {
+  const QSize size = client.size().boundedTo(Room(available, frame));
+  const QRect inner = available.marginsRemoved(frame);
+  // The top left corner wins where the two cannot both be kept: the title
+  // bar stays within reach.
+  const int left =
+      std::max(inner.left(), std::min(client.left(), inner.left() + inner.width() - size.width()));
+  const int top =
+      std::max(inner.top(), std::min(client.top(), inner.top() + inner.height() - size.height()));
+  return QRect(QPoint(left, top), size);
+}
+
 }  // namespace ui

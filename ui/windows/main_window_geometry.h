@@ -59,6 +59,12 @@ int ListTextColumnWidthFor(int width);
 QRect PlaceMainWindow(int left, int top, int width, int height, QRect available,
                       QMargins frame = QMargins());
 
+// Where a window whose client area is `client` goes on that area, so that
+// it opens on the screen, frame and all: moved in as little as it takes
+// and, where the area leaves less, given what it leaves (as the main window
+// is). A window already inside stays where it is.
+QRect KeepOnScreen(QRect client, QRect available, QMargins frame = QMargins());
+
 // The smallest size of the main window on that area: 660 x 540, or less
 // where the area leaves less, so the user can always shrink the window onto
 // the screen.

@@ -8,6 +8,7 @@
 #include "ui/windows/dialog_font.h"
 #include "ui/windows/dialog_units.h"
 #include "ui/windows/folder_tree.h"
+#include "ui/windows/screen_fit.h"
 #include "ui/windows/system_text.h"
 
 namespace ui {
@@ -17,6 +18,7 @@ CMemoryCardWizard::CMemoryCardWizard(QWidget* parent) : QDialog(parent) {
   setFont(font);
   const DialogUnits du(font);
   setFixedSize(du.X(290), du.Y(189));
+  KeepOnScreenWhenShown(this);
   ok_ = new QPushButton(this);
   ok_->setGeometry(du.Rect(158, 172, 60, 14));
   ok_->setDefault(true);

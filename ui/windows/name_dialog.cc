@@ -5,6 +5,7 @@
 
 #include "ui/windows/dialog_font.h"
 #include "ui/windows/dialog_units.h"
+#include "ui/windows/screen_fit.h"
 #include "ui/windows/system_text.h"
 
 namespace ui {
@@ -27,6 +28,7 @@ CNameDlg::CNameDlg(std::string* text, int max_length, int mode, QWidget* owner)
   const DialogUnits du(font);
   const int h = FontCharHeight(font);
   setFixedSize(du.X(190), du.Y(67));
+  KeepOnScreenWhenShown(this);
 
   explanation_ = new QLabel(this);
   explanation_->setTextFormat(Qt::PlainText);

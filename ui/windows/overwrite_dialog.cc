@@ -4,11 +4,12 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "app/text_table.h"
 #include "app/layout_desk_app.h"
+#include "app/text_table.h"
 #include "platform/code_page.h"
 #include "ui/windows/dialog_font.h"
 #include "ui/windows/dialog_units.h"
+#include "ui/windows/screen_fit.h"
 #include "ui/windows/system_text.h"
 
 namespace ui {
@@ -38,6 +39,7 @@ COverwriteDlg::COverwriteDlg(const std::string& incoming_path, QImage incoming, 
   setFont(font);
   const DialogUnits du(font);
   setFixedSize(du.X(211), du.Y(207));
+  KeepOnScreenWhenShown(this);
   setWindowTitle(UiText("TITLE_OVERWRITE"));
   auto label = [&](const QString& text, QRect rect) {
     auto* l = new QLabel(text, this);
