@@ -54,6 +54,13 @@ void Maintenance::Say(std::string_view key, std::string_view argument) {
                   {app::MessageButtons::kOk, app::MessageIcon::kStop});
 }
 
+void Maintenance::SayRefusal(std::string_view key, std::string_view path) {
+  std::string foreign =
+      key == "ERR_UNKNOWN_FILE_IN_RELATION_FOLDER" ? ForeignEntryShown(path) : std::string();
+  if (foreign.empty()) return Say(key);
+  Say("ERR_FOREIGN_NAME_IN_RELATION_FOLDER", foreign);
+}
+
 bool Maintenance::CardGone() const {
   return app_.GetTargetKind() != app::kTargetPv &&
          app_.CheckTarget() == app::TargetCheck::kNoCardDrive;
@@ -272,7 +279,7 @@ void Maintenance::Delete() {
     PackageFacts package_facts =
         facts.kind == ItemKind::kPackage ? ReadPackage(path, false, &package) : PackageFacts();
     ItemDecision decision = Decide(ItemCommand::kDelete, facts, package_facts, extra);
-    if (!decision.refusal.empty()) return Say(decision.refusal);
+    if (!decision.refusal.empty()) return SayRefusal(decision.refusal, path);
     gathered.insert(gathered.end(), decision.pieces.begin(), decision.pieces.end());
     owners.insert(owners.end(), decision.pieces.size(), path);
     if (!facts.relation_folder.empty()) removed_folders.push_back(facts.relation_folder);

@@ -125,6 +125,10 @@ class Maintenance {
   // Shows the text of `key` with its placeholder replaced by `argument`
   // (the card gone as for Say above).
   void Say(std::string_view key, std::string_view argument);
+  // Says the refusal `key` of the item `path`: a relation folder refused for
+  // an entry whose name has no code-page form names that entry (no listing
+  // shows it to the user).
+  void SayRefusal(std::string_view key, std::string_view path);
 
   // True when the target is a card whose drive is not there: pulled, or a
   // card reader without a card.

@@ -229,7 +229,7 @@ void Maintenance::ChangeName() {
     if (facts.kind == ItemKind::kPackage) package_facts = ReadPackage(path, true, &package);
   }
   ItemDecision decision = Decide(ItemCommand::kChangeName, facts, package_facts, extra);
-  if (!decision.refusal.empty()) return Say(decision.refusal);
+  if (!decision.refusal.empty()) return SayRefusal(decision.refusal, path);
   bool document = facts.kind == ItemKind::kLayout || facts.kind == ItemKind::kLayoutSet;
   std::string new_base;
   int code = kRenameFailed;
@@ -247,10 +247,11 @@ void Maintenance::ChangeName() {
     // A layout without its folder of pictures is told so, not sent to
     // look for read-only files.
     bool unusable = invalid || code == kRenameNoRelationFolder;
-    Say(unusable                      ? "ERR_INVALID_TSL_FILE"
-        : code == kRenameForeignEntry ? "ERR_UNKNOWN_FILE_IN_RELATION_FOLDER"
-        : code == kRenameDiskFull     ? "ERR_DISK_FULL"
-                                      : "ERR_COPY_FAILED");
+    SayRefusal(unusable                      ? "ERR_INVALID_TSL_FILE"
+               : code == kRenameForeignEntry ? "ERR_UNKNOWN_FILE_IN_RELATION_FOLDER"
+               : code == kRenameDiskFull     ? "ERR_DISK_FULL"
+                                             : "ERR_COPY_FAILED",
+               path);
   }
   Refill(list);
   if (list == &local_) {

@@ -269,7 +269,7 @@ Maintenance::Outcome Maintenance::CheckReplacedInTarget(bool move, bool layout_c
   }
   RelationCheck check = CheckRelationFolder(target);
   if (check != RelationCheck::kClean) {
-    Say(RelationRefusal(check));
+    SayRefusal(RelationRefusal(check), target);
     return Outcome::kStopped;
   }
   return Outcome::kTransferred;
@@ -386,7 +386,7 @@ Maintenance::Outcome Maintenance::PlanLayoutToTarget(bool move, const std::strin
   ItemDecision decision = Decide(ItemCommand::kToTarget, facts, {}, ExtraNameCharacters(app_));
   if (decision.skip) return Outcome::kSkipped;
   if (!decision.refusal.empty()) {
-    Say(decision.refusal);
+    SayRefusal(decision.refusal, source);
     return Outcome::kStopped;
   }
   bool set = facts.kind == ItemKind::kLayoutSet;

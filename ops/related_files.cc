@@ -251,6 +251,17 @@ platform::Status DeleteLayout(std::string_view path) {
   return result;
 }
 
+std::string ForeignEntryShown(std::string_view path) {
+  std::string folder = RelationFolderOf(path);
+  std::string foreign;
+  if (platform::FindForeignName(folder, &foreign) || foreign.empty()) return "";
+  std::string shown = folder;
+  shown += '\\';
+  for (unsigned char byte : foreign)
+    shown += byte == '/' ? '\\' : byte >= 0x20 && byte < 0x7f ? static_cast<char>(byte) : '?';
+  return shown;
+}
+
 bool HasEveryRelatedFile(std::string_view path, std::string* at_fault) {
   at_fault->clear();
   std::vector<std::string> files;

@@ -102,6 +102,12 @@ platform::Status DeleteLayout(std::string_view path);
 // deletion, what stayed behind; empty when all of it went, and for a
 // missing entry. A folder that cannot be listed counts as one file left.
 std::vector<std::string> LayoutFilesLeft(std::string_view path);
+// The first entry below the relation folder of the entry `path` whose name
+// has no code-page form, for a message: the folder's path, then the name
+// with "\\" between folders and "?" for each byte that is not printable
+// ASCII. "" when there is none or the folder cannot be searched.
+std::string ForeignEntryShown(std::string_view path);
+
 // True when every file the layout or layout set `path` refers to is there
 // as packing needs it (tsl::CheckRelatedFile), and every member of a set;
 // always for a package. A layout that lacks one must not replace a whole

@@ -104,7 +104,7 @@ TEST(CommitFaultsTest, ARenameUnderAUmaskThatHidesItsOwnFoldersLosesNothing) {
 // A file whose name the code page cannot write is in no listing: a rename
 // left it in a hidden staging folder, an Add to another volume left it
 // with the rest of the relation folder behind. Both refuse the layout now,
-// and every file stays where it was.
+// naming the file, and every file stays where it was.
 TEST(CommitFaultsTest, AFileNamedOutsideTheCodePageIsNeverLeftBehind) {
   testing_support::ScopedSettings settings;
   testing_support::TempDir local, card;
@@ -124,6 +124,7 @@ TEST(CommitFaultsTest, AFileNamedOutsideTheCodePageIsNeverLeftBehind) {
     ToolRun run = Tool(command);
     EXPECT_EQ(run.status, 1) << run.out << run.err;
     EXPECT_NE(run.out.find("ALPHA.usd"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("ALPHA\\??.JPG"), std::string::npos) << run.out;
     EXPECT_EQ(Tree(local.host()), whole);
     EXPECT_FALSE(fs::exists(card_root / "KDUDL/ALPHA.usd"));
     fs::remove_all(local.host() / "ALPHA");
