@@ -329,6 +329,32 @@ std::vector<std::string> Leftovers(const fs::path& folder, const char* prefix) {
   return found;
 }
 
+// The arguments of `command` on the local folder's `item` with the card.
+std::function<std::vector<std::string>(const fs::path&, const fs::path&)> CardArgs(
+    const char* command, const char* item) {
+  return [command, item](const fs::path& local, const fs::path& card_root) {
+    return std::vector<std::string>{command, "--yes", "--card", card_root.string(),
+                                    (local / item).string()};
+  };
+}
+
+// The card's ALPHA.usd moved or copied back into the local folder, packed.
+std::function<std::vector<std::string>(const fs::path&, const fs::path&)> BackArgs(
+    std::vector<std::string> command) {
+  return [command](const fs::path& local, const fs::path& card_root) {
+    std::vector<std::string> args = command;
+    args.insert(args.end(),
+                {"--yes", "--card", card_root.string(), "--into", local.string(), "ALPHA.usd"});
+    return args;
+  };
+}
+
+// Makes ALPHA.fdp in the local folder, moved back from the card.
+void MakePackage(const fs::path& local, const fs::path& card) {
+  WriteLayout(card, "ALPHA");
+  Tool({"move", "--card", card.parent_path().string(), "--into", local.string(), "ALPHA.usd"});
+}
+
 // Each command of the table run once for every call of the kinds below that
 // it makes: the n-th such call fails (EIO), or the command is killed as it
 // begins (SIGKILL); then the user's obvious retry (the same command), then
@@ -337,64 +363,7 @@ std::vector<std::string> Leftovers(const fs::path& folder, const char* prefix) {
 // recovering commands each layout is whole in its old place or its new one,
 // byte for byte (a source that a failed deletion left in part may stay
 // beside it), and at the end no staging or work folder is left.
-TEST(CommitFaultsTest, EveryFaultAndKillAtEveryStepLosesNothingAndLeavesNothing) {
-  if (!CanTrace()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY("strace cannot trace a child here");
-  testing_support::ScopedEnv no_leak_check("ASAN_OPTIONS", "detect_leaks=0");
-  testing_support::ScopedSettings settings;
-  using Kind = testing_support::ScopedMount::Kind;
-  auto card_args = [](const char* command, const char* item) {
-    return [command, item](const fs::path& local, const fs::path& card_root) {
-      return std::vector<std::string>{command, "--yes", "--card", card_root.string(),
-                                      (local / item).string()};
-    };
-  };
-  auto move_back = [](const fs::path& local, const fs::path& card_root) {
-    return std::vector<std::string>{"move",   "--yes",        "--card",   card_root.string(),
-                                    "--into", local.string(), "ALPHA.usd"};
-  };
-  const SweepCommand commands[] = {
-      {"rename",
-       std::nullopt,
-       [](const fs::path& local, const fs::path&) { WriteLayout(local, "ALPHA"); },
-       [](const fs::path& local, const fs::path&) {
-         return std::vector<std::string>{"rename", "--yes", (local / "ALPHA.usd").string(),
-                                         "DELTA"};
-       },
-       {"ALPHA", "ALPHA.USD", "DELTA", "DELTA.USD"}},
-      {"add by renaming, replacing one",
-       std::nullopt,
-       [](const fs::path& local, const fs::path& card) {
-         WriteLayout(local, "ALPHA");
-         WriteLayout(card, "ALPHA", 20);
-       },
-       card_args("add", "ALPHA.usd"),
-       {"ALPHA", "ALPHA.USD"}},
-      {"add to a card of its own, replacing one",
-       Kind::kTmpfs,
-       [](const fs::path& local, const fs::path& card) {
-         WriteLayout(local, "ALPHA");
-         WriteLayout(card, "ALPHA", 20);
-       },
-       card_args("add", "ALPHA.usd"),
-       {"ALPHA", "ALPHA.USD"}},
-      {"move back, replacing a package",
-       std::nullopt,
-       [](const fs::path& local, const fs::path& card) {
-         WriteLayout(card, "ALPHA");
-         std::ofstream(local / "ALPHA.fdp") << "old package";
-       },
-       move_back,
-       {"ALPHA", "ALPHA.USD", "ALPHA.FDP"}},
-      {"add of a package",
-       std::nullopt,
-       [](const fs::path& local, const fs::path& card) {
-         WriteLayout(card, "ALPHA");
-         Tool({"move", "--card", card.parent_path().string(), "--into", local.string(),
-               "ALPHA.usd"});
-       },
-       card_args("add", "ALPHA.fdp"),
-       {"ALPHA", "ALPHA.USD", "ALPHA.FDP"}},
-  };
+void SweepEveryFaultAndKill(const std::vector<SweepCommand>& commands) {
   const std::vector<std::string> failing_calls = {"getdents64", "mkdir",     "mkdirat",
                                                   "rename",     "renameat2", "unlinkat",
                                                   "unlink",     "fsync",     "syncfs"};
@@ -513,4 +482,76 @@ TEST(CommitFaultsTest, EveryFaultAndKillAtEveryStepLosesNothingAndLeavesNothing)
   }
 }
 
+using Kind = testing_support::ScopedMount::Kind;
+
+TEST(CommitFaultsTest, EveryFaultAndKillAtEveryStepLosesNothingAndLeavesNothing) {
+  if (!CanTrace()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY("strace cannot trace a child here");
+  testing_support::ScopedEnv no_leak_check("ASAN_OPTIONS", "detect_leaks=0");
+  testing_support::ScopedSettings settings;
+  SweepEveryFaultAndKill({
+      {"rename",
+       std::nullopt,
+       [](const fs::path& local, const fs::path&) { WriteLayout(local, "ALPHA"); },
+       [](const fs::path& local, const fs::path&) {
+         return std::vector<std::string>{"rename", "--yes", (local / "ALPHA.usd").string(),
+                                         "DELTA"};
+       },
+       {"ALPHA", "ALPHA.USD", "DELTA", "DELTA.USD"}},
+      {"add by renaming, replacing one",
+       std::nullopt,
+       [](const fs::path& local, const fs::path& card) {
+         WriteLayout(local, "ALPHA");
+         WriteLayout(card, "ALPHA", 20);
+       },
+       CardArgs("add", "ALPHA.usd"),
+       {"ALPHA", "ALPHA.USD"}},
+      {"add to a card of its own, replacing one",
+       Kind::kTmpfs,
+       [](const fs::path& local, const fs::path& card) {
+         WriteLayout(local, "ALPHA");
+         WriteLayout(card, "ALPHA", 20);
+       },
+       CardArgs("add", "ALPHA.usd"),
+       {"ALPHA", "ALPHA.USD"}},
+      {"move back, replacing a package",
+       std::nullopt,
+       [](const fs::path& local, const fs::path& card) {
+         WriteLayout(card, "ALPHA");
+         std::ofstream(local / "ALPHA.fdp") << "old package";
+       },
+       BackArgs({"move"}),
+       {"ALPHA", "ALPHA.USD", "ALPHA.FDP"}},
+      {"add of a package",
+       std::nullopt,
+       MakePackage,
+       CardArgs("add", "ALPHA.fdp"),
+       {"ALPHA", "ALPHA.USD", "ALPHA.FDP"}},
+  });
+}
+
+// The same sweep for the commands that commit a package, in a test of its
+// own so that the two run side by side.
+TEST(CommitFaultsTest, EveryFaultAndKillAtEveryStepOfAPackageCommitLosesNothing) {
+  if (!CanTrace()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY("strace cannot trace a child here");
+  testing_support::ScopedEnv no_leak_check("ASAN_OPTIONS", "detect_leaks=0");
+  testing_support::ScopedSettings settings;
+  SweepEveryFaultAndKill({
+      {"rename of a package",
+       std::nullopt,
+       MakePackage,
+       [](const fs::path& local, const fs::path&) {
+         return std::vector<std::string>{"rename", "--yes", (local / "ALPHA.fdp").string(),
+                                         "DELTA"};
+       },
+       {"ALPHA.FDP", "DELTA.FDP"}},
+      {"copy back, replacing a package",
+       std::nullopt,
+       [](const fs::path& local, const fs::path& card) {
+         WriteLayout(card, "ALPHA");
+         std::ofstream(local / "ALPHA.fdp") << "old package";
+       },
+       BackArgs({"copy", "--from-target"}),
+       {"ALPHA", "ALPHA.USD", "ALPHA.FDP"}},
+  });
+}
 }  // namespace
