@@ -529,13 +529,23 @@ TEST(CommitFaultsTest, EveryFaultAndKillAtEveryStepLosesNothingAndLeavesNothing)
   });
 }
 
-// The same sweep for the commands that commit a package, in a test of its
-// own so that the two run side by side.
-TEST(CommitFaultsTest, EveryFaultAndKillAtEveryStepOfAPackageCommitLosesNothing) {
+// The same sweep for the renames of a layout set and of a package and for
+// copy back, in a test of its own so that the two run side by side.
+TEST(CommitFaultsTest, EveryFaultAndKillAtEveryStepOfASetOrPackageCommitLosesNothing) {
   if (!CanTrace()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY("strace cannot trace a child here");
   testing_support::ScopedEnv no_leak_check("ASAN_OPTIONS", "detect_leaks=0");
   testing_support::ScopedSettings settings;
   SweepEveryFaultAndKill({
+      {"rename of a layout set",
+       std::nullopt,
+       [](const fs::path& local, const fs::path&) {
+         maintenance_test::WriteCameraSet(local, "ABCDEF_1", {"ABCDEF01"});
+       },
+       [](const fs::path& local, const fs::path&) {
+         return std::vector<std::string>{"rename", "--yes", (local / "ABCDEF_1.usm").string(),
+                                         "GHIJKL"};
+       },
+       {"ABCDEF_1", "ABCDEF_1.USM", "ABCDEF01.USD", "GHIJKL_1", "GHIJKL_1.USM", "GHIJKL01.USD"}},
       {"rename of a package",
        std::nullopt,
        MakePackage,
