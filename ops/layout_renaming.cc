@@ -26,10 +26,6 @@ std::string Upper(std::string_view text) {
   return upper;
 }
 
-bool IsDiskFull(std::error_code error) { return error.value() == ENOSPC || error.value() == EDQUOT; }
-
-int ErrorResult(std::error_code error) { return IsDiskFull(error) ? kRenameDiskFull : kRenameFailed; }
-
 // Replaces, in `line`, the occurrence of `old_text` (found without regard to
 // case) at or after `from` by `new_text`; the position after it, or npos.
 std::size_t ReplaceFrom(std::string* line, std::size_t from, std::string_view old_text, std::string_view new_text) {
@@ -43,32 +39,35 @@ std::size_t ReplaceFrom(std::string* line, std::size_t from, std::string_view ol
 // Takes from the new document `out`, at `path`, the group and other rights
 // its source `in` lacks: a document written anew is never more readable
 // than the one it replaces.
-std::error_code NarrowToSource(const platform::File& in, const platform::File& out,
-                               std::string_view path) {
+platform::Status NarrowToSource(const platform::File& in, const platform::File& out,
+                                std::string_view path) {
   platform::FileIdentity source, made;
-  if (!platform::IdentifyAtOpen(in, &source).ok() || !platform::IdentifyFile(out, &made).ok()) {
-    return std::make_error_code(std::errc::io_error);
-  }
+  if (platform::Status status = platform::IdentifyAtOpen(in, &source); !status.ok()) return status;
+  if (platform::Status status = platform::IdentifyFile(out, &made); !status.ok()) return status;
   const std::uint32_t narrowed = made.mode & (source.mode | ~std::uint32_t{0077});
-  if (narrowed == made.mode) return {};
+  if (narrowed == made.mode) return platform::Status::Ok();
   platform::FolderHandle folder;
-  platform::Status opened = OpenFolderOf(path, &folder);
-  if (!opened.ok()) return opened.code();
-  return folder.SetMode(PathFileName(path, true), narrowed).code();
+  if (platform::Status opened = OpenFolderOf(path, &folder); !opened.ok()) return opened;
+  return folder.SetMode(PathFileName(path, true), narrowed);
 }
 
 // Reads `source` line by line, lets `edit` change each, writes the lines to
 // the new file `destination` with CR LF.
 template <typename Edit>
-int Rewrite(std::string_view source, std::string_view destination, Edit&& edit) {
+platform::Status Rewrite(std::string_view source, std::string_view destination, Edit&& edit) {
   platform::File in;
   std::uint64_t size = 0;
-  if (in.Open(source, platform::File::Mode::kRead) || in.Size(&size) || size > kMaxDocumentBytes) {
-    return kRenameFailed;
-  }
+  if (std::error_code error = in.Open(source, platform::File::Mode::kRead))
+    return platform::Status::FromErrorCode("open", source, error);
+  if (std::error_code error = in.Size(&size))
+    return platform::Status::FromErrorCode("stat", source, error);
+  // Not EFBIG: that would read as a full disk.
+  if (size > kMaxDocumentBytes) return platform::Status::Error("read", source, EINVAL);
   std::string text(static_cast<std::size_t>(size), '\0');
   std::size_t done = 0;
-  if (in.Read(text.data(), text.size(), &done) || done != text.size()) return kRenameFailed;
+  if (std::error_code error = in.Read(text.data(), text.size(), &done))
+    return platform::Status::FromErrorCode("read", source, error);
+  if (done != text.size()) return platform::Status::Error("read", source, EIO);
   std::string written;
   for (std::size_t start = 0; start < text.size();) {
     std::size_t end = text.find('\n', start);
@@ -82,16 +81,17 @@ int Rewrite(std::string_view source, std::string_view destination, Edit&& edit) 
     start = end + 1;
   }
   platform::File out;
-  if (std::error_code error = out.Open(destination, platform::File::Mode::kCreateNew)) return ErrorResult(error);
-  std::error_code error = out.Write(written.data(), written.size(), &done);
-  if (!error) error = NarrowToSource(in, out, destination);
-  if (!error) error = out.Close();
-  if (error) {
+  if (std::error_code error = out.Open(destination, platform::File::Mode::kCreateNew))
+    return platform::Status::FromErrorCode("create", destination, error);
+  platform::Status status = platform::Status::FromErrorCode(
+      "write", destination, out.Write(written.data(), written.size(), &done));
+  if (status.ok()) status = NarrowToSource(in, out, destination);
+  if (status.ok()) status = platform::Status::FromErrorCode("close", destination, out.Close());
+  if (!status.ok()) {
     out.Close();
     platform::DeleteFile(destination).IgnoreError();
-    return ErrorResult(error);
   }
-  return kRenameDone;
+  return status;
 }
 
 void CopyReadOnly(std::string_view from, std::string_view to) {
@@ -100,32 +100,34 @@ void CopyReadOnly(std::string_view from, std::string_view to) {
     platform::SetReadOnly(to, true).IgnoreError();
 }
 
-int CopyResultToRename(const platform::Status& copy) {
-  if (copy.ok()) return kRenameDone;
-  return copy.IsNoSpace() ? kRenameDiskFull : kRenameFailed;
-}
-
-// kRenameDone when the relation folder `relation` holds nothing that the
-// copy under the new name would leave behind: an entry whose name has no
-// code-page form (kRenameForeignEntry), or one no listing can tell
-// (kRenameFailed).
-int CheckCopiedWhole(const std::string& relation) {
+// Whether the relation folder `relation` holds something that the copy under
+// the new name would leave behind: an entry whose name has no code-page form
+// (`*finding` kForeignEntry). A folder no listing can tell fails.
+platform::Status CheckCopiedWhole(const std::string& relation, RenameFinding* finding) {
   std::string foreign;
-  if (platform::FindForeignName(relation, &foreign)) return kRenameFailed;
-  return foreign.empty() ? kRenameDone : kRenameForeignEntry;
+  if (std::error_code error = platform::FindForeignName(relation, &foreign))
+    return platform::Status::FromErrorCode("list", relation, error);
+  *finding = foreign.empty() ? RenameFinding::kRenamed : RenameFinding::kForeignEntry;
+  return platform::Status::Ok();
 }
 
-// A staging folder in `folder` (ends with "\"); false when it cannot be made.
-bool OpenStaging(std::string_view folder, Staging* staging) {
+// A staging folder in `folder` (ends with "\").
+platform::Status OpenStaging(std::string_view folder, Staging* staging) {
   std::string bare(folder);
   if (!bare.empty() && bare.back() == '\\') bare.pop_back();
-  return staging->Open(bare).ok();
+  return staging->Open(bare);
+}
+
+// Staging reports some steps by a bool alone: their failure has no cause to
+// name beyond the call.
+platform::Status StepFailed(std::string_view call, std::string_view path) {
+  return platform::Status::Error(call, path, EIO);
 }
 
 }  // namespace
 
-int RewriteLayoutReferences(std::string_view source, std::string_view destination, std::string_view old_prefix,
-                            std::string_view new_prefix) {
+platform::Status RewriteLayoutReferences(std::string_view source, std::string_view destination,
+                                         std::string_view old_prefix, std::string_view new_prefix) {
   return Rewrite(source, destination, [&](std::string_view trimmed, std::string* line) {
     if (trimmed.starts_with("HdThumbnail") || trimmed.starts_with("HdSound") ||
         trimmed.starts_with("DrawPicture")) {
@@ -134,8 +136,8 @@ int RewriteLayoutReferences(std::string_view source, std::string_view destinatio
   });
 }
 
-int RewriteSetReferences(std::string_view source, std::string_view destination, std::string_view old_stem,
-                         std::string_view new_stem) {
+platform::Status RewriteSetReferences(std::string_view source, std::string_view destination,
+                                      std::string_view old_stem, std::string_view new_stem) {
   return Rewrite(source, destination, [&](std::string_view trimmed, std::string* line) {
     bool thumbnail = trimmed.starts_with("HdDSCThumbnail");
     if (!thumbnail && !trimmed.starts_with("HdFilename")) return;
@@ -144,16 +146,19 @@ int RewriteSetReferences(std::string_view source, std::string_view destination, 
   });
 }
 
-int RenameLayout(std::string_view folder, std::string_view old_base, std::string_view new_base,
-                 catalog::Catalog* catalog) {
+platform::Status RenameLayout(std::string_view folder, std::string_view old_base,
+                              std::string_view new_base, catalog::Catalog* catalog,
+                              RenameFinding* finding) {
   std::string f(folder);
   std::string old_document = f + std::string(old_base) + ".usd";
   std::string new_document = f + std::string(new_base) + ".usd";
+  *finding = RenameFinding::kNoRelationFolder;
   if (!IsFolder(f + std::string(old_base)) || !RelationLinksArePackable(old_document))
-    return kRenameNoRelationFolder;
-  if (int whole = CheckCopiedWhole(f + std::string(old_base)); whole != kRenameDone) return whole;
+    return platform::Status::Ok();
+  platform::Status status = CheckCopiedWhole(f + std::string(old_base), finding);
+  if (!status.ok() || *finding != RenameFinding::kRenamed) return status;
   Staging staging;
-  if (!OpenStaging(folder, &staging)) return kRenameFailed;
+  if (status = OpenStaging(folder, &staging); !status.ok()) return status;
   // The relation folder is renamed into the staging folder, journalled so
   // that a failure or a kill before the commit puts it back; only where the
   // volume cannot rename it is it copied.
@@ -165,36 +170,39 @@ int RenameLayout(std::string_view folder, std::string_view old_base, std::string
     case Staging::MoveInResult::kNotMoved:
       break;
     case Staging::MoveInResult::kStuck:
-      return kRenameFailed;
+      return StepFailed("rename", f + std::string(old_base));
   }
   std::string built_document = staging.NewEntry(std::string(new_base) + ".usd");
-  int result =
+  status =
       RewriteLayoutReferences(old_document, built_document, ".\\" + std::string(old_base) + "\\",
                               ".\\" + std::string(new_base) + "\\");
-  if (result != kRenameDone) return result;
+  if (!status.ok()) return status;
   CopyReadOnly(old_document, built_document);
   if (!renamed) {
-    result = CopyResultToRename(
-        CopyFolderTree(f + std::string(old_base), staging.NewEntry(new_base), false));
-    if (result != kRenameDone) return result;
+    status = CopyFolderTree(f + std::string(old_base), staging.NewEntry(new_base), false);
+    if (!status.ok()) return status;
   }
-  if (!staging.Commit({std::string(old_base) + ".usd", std::string(old_base)})) return kRenameFailed;
+  if (!staging.Commit({std::string(old_base) + ".usd", std::string(old_base)}))
+    return StepFailed("commit", old_document);
   if (catalog != nullptr) catalog->MoveEntry(old_document, new_document);
-  return kRenameDone;
+  return platform::Status::Ok();
 }
 
-int RenameLayoutSet(std::string_view folder, std::string_view old_base, std::string_view new_base,
-                    catalog::Catalog* catalog) {
+platform::Status RenameLayoutSet(std::string_view folder, std::string_view old_base,
+                                 std::string_view new_base, catalog::Catalog* catalog,
+                                 RenameFinding* finding) {
   std::string f(folder);
   std::string old_set = f + std::string(old_base) + ".usm";
   std::string new_set = f + std::string(new_base) + ".usm";
+  *finding = RenameFinding::kNoRelationFolder;
   if (!IsFolder(f + std::string(old_base)) || !RelationLinksArePackable(old_set))
-    return kRenameNoRelationFolder;
-  if (int whole = CheckCopiedWhole(f + std::string(old_base)); whole != kRenameDone) return whole;
+    return platform::Status::Ok();
+  platform::Status status = CheckCopiedWhole(f + std::string(old_base), finding);
+  if (!status.ok() || *finding != RenameFinding::kRenamed) return status;
   std::string old_stem = Upper(old_base.substr(0, 6));
   std::string new_stem(new_base.substr(0, 6));
   Staging staging;
-  if (!OpenStaging(folder, &staging)) return kRenameFailed;
+  if (status = OpenStaging(folder, &staging); !status.ok()) return status;
   std::vector<std::string> replaced;
   std::vector<std::string> values;
   catalog::ReadSetMembers(old_set, &values);
@@ -209,21 +217,22 @@ int RenameLayoutSet(std::string_view folder, std::string_view old_base, std::str
       renamed.replace(at, old_stem.size(), new_stem);
     }
     std::string new_member;
-    if (!catalog::ResolveSetMember(old_set, renamed, &new_member)) return kRenameFailed;
+    if (!catalog::ResolveSetMember(old_set, renamed, &new_member))
+      return platform::Status::Error("resolve", old_member, EINVAL);
     std::string built_member = staging.NewEntry(PathFileName(new_member, true));
-    int result = RewriteLayoutReferences(old_member, built_member, old_prefix, new_prefix);
-    if (result != kRenameDone) return result;
+    status = RewriteLayoutReferences(old_member, built_member, old_prefix, new_prefix);
+    if (!status.ok()) return status;
     CopyReadOnly(old_member, built_member);
     replaced.push_back(PathFileName(old_member, true));
   }
   std::string built_set = staging.NewEntry(std::string(new_base) + ".usm");
-  int result = RewriteSetReferences(old_set, built_set, old_stem, new_stem);
-  if (result != kRenameDone) return result;
+  status = RewriteSetReferences(old_set, built_set, old_stem, new_stem);
+  if (!status.ok()) return status;
   CopyReadOnly(old_set, built_set);
   replaced.push_back(std::string(old_base) + ".usm");
   std::string new_folder = staging.NewEntry(new_base);
-  result = CopyResultToRename(CopyFolderTree(f + std::string(old_base), new_folder, false));
-  if (result != kRenameDone) return result;
+  status = CopyFolderTree(f + std::string(old_base), new_folder, false);
+  if (!status.ok()) return status;
   replaced.push_back(std::string(old_base));
   // The camera thumbnail is named after the set: it follows the new name.
   std::string old_thumbnail = platform::ReadIniString(old_set, "HEADER", "HdDSCThumbnail", "", 129);
@@ -231,13 +240,12 @@ int RenameLayoutSet(std::string_view folder, std::string_view old_base, std::str
       platform::ReadIniString(built_set, "HEADER", "HdDSCThumbnail", "", 129);
   std::string from = new_folder + "\\" + PathFileName(old_thumbnail, true);
   std::string to = new_folder + "\\" + PathFileName(new_thumbnail, true);
-  if (!PathFileName(old_thumbnail, true).empty() && IsFile(from) && Upper(from) != Upper(to) &&
-      !platform::MoveFile(from, to).ok()) {
-    return kRenameFailed;
+  if (!PathFileName(old_thumbnail, true).empty() && IsFile(from) && Upper(from) != Upper(to)) {
+    if (status = platform::MoveFile(from, to); !status.ok()) return status;
   }
-  if (!staging.Commit(replaced)) return kRenameFailed;
+  if (!staging.Commit(replaced)) return StepFailed("commit", old_set);
   if (catalog != nullptr) catalog->MoveEntry(old_set, new_set);
-  return kRenameDone;
+  return platform::Status::Ok();
 }
 
 }  // namespace ops

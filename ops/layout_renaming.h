@@ -15,54 +15,53 @@
 #include <string>
 #include <string_view>
 
+#include "platform/status.h"
+
 namespace catalog {
 class Catalog;
 }
 
 namespace ops {
 
-// Results of the renaming operations.
-// kRenameForeignEntry: the relation folder holds an entry whose name the
-// code page cannot write, which a copy under the new name would leave
-// behind.
-enum : int {
-  kRenameDone = 0,
-  kRenameNoRelationFolder = 1,
-  kRenameDiskFull = 2,
-  kRenameForeignEntry = 3,
-  kRenameFailed = -1
-};
+// What a rename found about the layout before it changed anything: a
+// finding, not a failure of a call.
+// kForeignEntry: the relation folder holds an entry whose name the code page
+// cannot write, which a copy under the new name would leave behind.
+enum class RenameFinding { kRenamed, kNoRelationFolder, kForeignEntry };
 
 // Writes the layout document `source` as the new file `destination`
 // (created new, never replacing anything): every line whose left-trimmed
 // text begins with "HdThumbnail", "HdSound" or "DrawPicture" has the first
 // occurrence of `old_prefix` (found without regard to case) replaced by
-// `new_prefix`; every line ends with CR LF. kRenameDiskFull when the disk is
-// full, kRenameFailed on any other error; `destination` is gone then.
-int RewriteLayoutReferences(std::string_view source, std::string_view destination, std::string_view old_prefix,
-                            std::string_view new_prefix);
+// `new_prefix`; every line ends with CR LF. On failure the status names the
+// call and its cause, and `destination` is gone.
+platform::Status RewriteLayoutReferences(std::string_view source, std::string_view destination,
+                                         std::string_view old_prefix, std::string_view new_prefix);
 
 // The same for a layout set document: "HdFilename" and "HdDSCThumbnail"
 // lines have the first occurrence of `old_stem` replaced by `new_stem`, an
 // "HdDSCThumbnail" line also the next one after it.
-int RewriteSetReferences(std::string_view source, std::string_view destination, std::string_view old_stem,
-                         std::string_view new_stem);
+platform::Status RewriteSetReferences(std::string_view source, std::string_view destination,
+                                      std::string_view old_stem, std::string_view new_stem);
 
 // Renames the layout `folder` + `old_base` + ".usd" (with its relation folder)
-// to `new_base`; `folder` ends with "\". kRenameNoRelationFolder when it has
-// none, or none that pack would take (RelationLinksArePackable), and
-// kRenameForeignEntry when the relation folder holds an entry whose name
-// the code page cannot write: nothing done then. On success the catalog
-// (when given) moves the entry.
-int RenameLayout(std::string_view folder, std::string_view old_base, std::string_view new_base,
-                 catalog::Catalog* catalog);
+// to `new_base`; `folder` ends with "\". `*finding` is kNoRelationFolder when
+// it has none, or none that pack would take (RelationLinksArePackable), and
+// kForeignEntry when the relation folder holds an entry whose name the code
+// page cannot write: nothing done then, and the status ok. A failed call
+// leaves the old layout as it was and names the cause in the status. On
+// success (kRenamed) the catalog (when given) moves the entry.
+platform::Status RenameLayout(std::string_view folder, std::string_view old_base,
+                              std::string_view new_base, catalog::Catalog* catalog,
+                              RenameFinding* finding);
 
 // Renames the camera layout set `folder` + `old_base` + ".usm" with its
 // members (their names' first six characters follow the set's stem), their
 // references, its relation folder and the camera thumbnail inside it.
 // Results as RenameLayout's.
-int RenameLayoutSet(std::string_view folder, std::string_view old_base, std::string_view new_base,
-                    catalog::Catalog* catalog);
+platform::Status RenameLayoutSet(std::string_view folder, std::string_view old_base,
+                                 std::string_view new_base, catalog::Catalog* catalog,
+                                 RenameFinding* finding);
 
 }  // namespace ops
 

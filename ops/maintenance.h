@@ -38,6 +38,7 @@
 #include "ops/buttons.h"
 #include "ops/command_folders.h"
 #include "ops/item_rules.h"
+#include "ops/layout_renaming.h"
 #include "ops/user_port.h"
 #include "platform/status.h"
 
@@ -214,13 +215,16 @@ class Maintenance {
   // Change name (maintenance_rename.cc). Each asks for the new name of the
   // entry `path` (base `base` in `folder`, which ends with "\"), renames
   // and sets `*new_base`; false when the command stops without a change.
-  // `*code` gets the renaming's result; `*invalid` marks invalid package data.
-  bool RenameDocument(const std::string& path, const std::string& folder, const std::string& base, bool set,
-                      std::string* new_base, int* code);
+  // `*failure` gets the renaming's failed call (ok when none), `*finding`
+  // what it found before changing anything; `*invalid` marks invalid
+  // package data.
+  bool RenameDocument(const std::string& path, const std::string& folder, const std::string& base,
+                      bool set, std::string* new_base, platform::Status* failure,
+                      RenameFinding* finding);
   // `inner` is the stored name of the package's layout or set, of `kind`.
   bool RenamePackage(const std::string& path, const std::string& folder, const std::string& base,
-                     const std::string& inner, std::uint8_t kind, std::string* new_base, int* code,
-                     bool* invalid);
+                     const std::string& inner, std::uint8_t kind, std::string* new_base,
+                     platform::Status* failure, bool* invalid);
   // Shows the name dialog until the text passes `check` (which returns the
   // message key of the first rule it breaks, or ""), putting `initial` back
   // after each refusal. False for Cancel or an unchanged name; `*name` gets

@@ -1,9 +1,12 @@
 // Change name: a layout document, a camera layout set or a package gets a
 // new base name under the name rules.
+#include <cerrno>
+
 #include "app/text_table.h"
 #include "app/wait_cursor.h"
 #include "catalog/set_members.h"
 #include "ops/file_helpers.h"
+#include "ops/item_rules.h"
 #include "ops/layout_renaming.h"
 #include "ops/maintenance.h"
 #include "ops/name_rules.h"
@@ -61,8 +64,9 @@ bool Maintenance::ConfirmRenameOn(const std::string& path) {
   return false;
 }
 
-bool Maintenance::RenameDocument(const std::string& path, const std::string& folder, const std::string& base,
-                                 bool set, std::string* new_base, int* code) {
+bool Maintenance::RenameDocument(const std::string& path, const std::string& folder,
+                                 const std::string& base, bool set, std::string* new_base,
+                                 platform::Status* failure, RenameFinding* finding) {
   std::string extra = ExtraNameCharacters(app_);
   bool local = focus_ == FocusedList::kLocal;
   NameRequest request;
@@ -115,13 +119,14 @@ bool Maintenance::RenameDocument(const std::string& path, const std::string& fol
   };
   if (!AskNewName(request, base, make_name, check, new_base)) return false;
   if (!ConfirmRenameOn(path)) return false;
-  *code = set ? RenameLayoutSet(folder, base, *new_base, &catalog_) : RenameLayout(folder, base, *new_base, &catalog_);
+  *failure = set ? RenameLayoutSet(folder, base, *new_base, &catalog_, finding)
+                 : RenameLayout(folder, base, *new_base, &catalog_, finding);
   return true;
 }
 
 bool Maintenance::RenamePackage(const std::string& path, const std::string& folder,
                                 const std::string& base, const std::string& inner,
-                                std::uint8_t kind, std::string* new_base, int* code,
+                                std::uint8_t kind, std::string* new_base, platform::Status* failure,
                                 bool* invalid) {
   std::string extra = ExtraNameCharacters(app_);
   std::string inner_base = PathFileName(inner, false);
@@ -158,12 +163,13 @@ bool Maintenance::RenamePackage(const std::string& path, const std::string& fold
   if (!AskNewName(request, unchanged, make_name, check, new_base)) return false;
   if (!ConfirmRenameOn(path)) return false;
 
-  *code = kRenameFailed;
   WorkFolder work;
   if (!work.Create()) {
     Say("ERR_COPY_FAILED");
     return false;
   }
+  // Unpack and pack tell a failed file-system call by no more than a code.
+  *failure = platform::Status::Error("pack", path, EIO);
   std::string temp = platform::FolderWithBackslash(work.path());
   std::int32_t warning = 0;
   std::int32_t result = tsl::PackageTSL::Unpack(Record(path), Record(work.path()), &warning);
@@ -171,15 +177,16 @@ bool Maintenance::RenamePackage(const std::string& path, const std::string& fold
     *invalid = !IsFileSystemFailure(result);
     return true;
   }
-  int renamed = set ? RenameLayoutSet(temp, inner_base, *new_base, nullptr)
-                    : RenameLayout(temp, inner_base, *new_base, nullptr);
-  if (renamed == kRenameDiskFull) *code = kRenameDiskFull;
+  RenameFinding finding = RenameFinding::kRenamed;
+  platform::Status renamed = set ? RenameLayoutSet(temp, inner_base, *new_base, nullptr, &finding)
+                                 : RenameLayout(temp, inner_base, *new_base, nullptr, &finding);
+  if (!renamed.ok()) *failure = renamed;
   std::string packed = temp + *new_base + ".fdp";
   tsl::TSLPath document = Record(temp + *new_base + (set ? ".usm" : ".usd"));
   result = set ? tsl::PackageTSL::PackLayoutSet(document, Record(packed))
                : tsl::PackageTSL::PackLayouts(1, &document, Record(packed));
   if (result != tsl::kOk) {
-    if (!IsFileSystemFailure(result) && *code != kRenameDiskFull) *invalid = true;
+    if (!IsFileSystemFailure(result) && !failure->IsNoSpace()) *invalid = true;
     return true;
   }
   // The new package goes in beside the old one, then takes its place.
@@ -192,7 +199,7 @@ bool Maintenance::RenamePackage(const std::string& path, const std::string& fold
     copy = platform::CopyFile(packed, built, false);
   }
   if (!copy.ok()) {
-    if (copy.IsNoSpace()) *code = kRenameDiskFull;
+    *failure = copy;
     return true;
   }
   platform::FileInfo info;
@@ -200,7 +207,7 @@ bool Maintenance::RenamePackage(const std::string& path, const std::string& fold
     platform::SetReadOnly(built, true).IgnoreError();
   if (!staging.Commit({PathFileName(path, true)})) return true;
   catalog_.MoveEntry(path, new_path);
-  *code = kRenameDone;
+  *failure = platform::Status::Ok();
   return true;
 }
 
@@ -229,29 +236,41 @@ void Maintenance::ChangeName() {
     if (facts.kind == ItemKind::kPackage) package_facts = ReadPackage(path, true, &package);
   }
   ItemDecision decision = Decide(ItemCommand::kChangeName, facts, package_facts, extra);
-  if (!decision.refusal.empty()) return SayRefusal(decision.refusal, path);
+  if (!decision.refusal.empty()) {
+    // A layout the user may not change is often one in a folder that takes
+    // no new entry at all (a read-only volume, no write permission): the
+    // first step of the rename, a staging folder beside it, names that cause.
+    if (!facts.accessible) {
+      Staging probe;
+      platform::Status writable = probe.Open(platform::FolderWithoutBackslash(folder));
+      if (!writable.ok()) return Say(FailureKey(writable, decision.refusal));
+    }
+    return SayRefusal(decision.refusal, path);
+  }
   bool document = facts.kind == ItemKind::kLayout || facts.kind == ItemKind::kLayoutSet;
   std::string new_base;
-  int code = kRenameFailed;
+  platform::Status failure;
+  RenameFinding finding = RenameFinding::kRenamed;
   bool invalid = false;
   if (document) {
-    if (!RenameDocument(path, folder, base, facts.kind == ItemKind::kLayoutSet, &new_base, &code))
+    if (!RenameDocument(path, folder, base, facts.kind == ItemKind::kLayoutSet, &new_base, &failure,
+                        &finding))
       return;
   } else if (!RenamePackage(path, folder, base, package_facts.stored_name, package_facts.kind,
-                            &new_base, &code, &invalid)) {
+                            &new_base, &failure, &invalid)) {
     return;
   }
-  if (code == kRenameDone) {
+  if (failure.ok() && finding == RenameFinding::kRenamed) {
     port_.ItemEnded(path, UserPort::ItemEnd::kDone, folder + new_base + ExtensionOf(path));
-  } else {
+  } else if (invalid || (failure.ok() && finding == RenameFinding::kNoRelationFolder)) {
     // A layout without its folder of pictures is told so, not sent to
     // look for read-only files.
-    bool unusable = invalid || code == kRenameNoRelationFolder;
-    SayRefusal(unusable                      ? "ERR_INVALID_TSL_FILE"
-               : code == kRenameForeignEntry ? "ERR_UNKNOWN_FILE_IN_RELATION_FOLDER"
-               : code == kRenameDiskFull     ? "ERR_DISK_FULL"
-                                             : "ERR_COPY_FAILED",
-               path);
+    SayRefusal("ERR_INVALID_TSL_FILE", path);
+  } else if (failure.ok()) {
+    SayRefusal("ERR_UNKNOWN_FILE_IN_RELATION_FOLDER", path);
+  } else {
+    // Change name has always said a full disk in words of its own.
+    Say(failure.IsNoSpace() ? "ERR_DISK_FULL" : FailureKey(failure));
   }
   Refill(list);
   if (list == &local_) {

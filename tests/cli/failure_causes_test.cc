@@ -115,4 +115,65 @@ TEST(FailureCausesTest, AFailedAddNamesTheLayoutAndTheCause) {
   if (!missing.empty()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(missing);
 }
 
+// Change name fails on the folder that holds the layout: a read-only one and
+// one the user may not write to are told as such, and the layout stays whole.
+TEST(FailureCausesTest, AFailedChangeNameNamesTheCause) {
+  testing_support::ScopedSettings settings;
+  testing_support::TempDir folders;
+  struct passwd* nobody = getpwnam("nobody");
+  if (geteuid() == 0 && nobody == nullptr)
+    LAYOUTDESK_SKIP_WITHOUT_CAPABILITY("no user \"nobody\" to drop to");
+  const uid_t uid = nobody != nullptr ? nobody->pw_uid : getuid();
+  const gid_t gid = nobody != nullptr ? nobody->pw_gid : getgid();
+  chmod(folders.host().c_str(), 0755);
+
+  struct Case {
+    const char* name;
+    std::function<bool(const fs::path& folder)> prepare;  // false: no such volume here
+    bool as_nobody;
+    const char* key;
+  };
+  std::vector<std::unique_ptr<ScopedMount>> mounts;
+  const Case cases[] = {
+      {"read-only folder",
+       [&](const fs::path& folder) {
+         mounts.push_back(
+             std::make_unique<ScopedMount>(ScopedMount::Kind::kTmpfs, folder, 4 << 20));
+         if (!mounts.back()->ok()) return false;
+         WriteLayout(folder, "SPRING");
+         return ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+       },
+       false, "ERR_READ_ONLY_FOLDER"},
+      {"folder without write permission",
+       [&](const fs::path& folder) {
+         fs::create_directories(folder);
+         WriteLayout(folder, "SPRING");
+         chmod(folder.c_str(), 0555);
+         return true;
+       },
+       true, "ERR_NO_PERMISSION"},
+  };
+  std::string missing;  // the cases this machine cannot set up
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path folder = folders.host() / std::to_string(&c - cases);
+    if (!c.prepare(folder)) {
+      missing += std::string(missing.empty() ? "" : ", ") + c.name + ": " +
+                 (mounts.empty() ? "" : mounts.back()->why_not());
+      continue;
+    }
+    auto whole = Tree(folder);
+    ToolRun run =
+        Tool({"rename", "--yes", (folder / "SPRING.usd").string(), "SUMMER"}, LAYOUTDESK_CLI_PATH,
+             [&] { return !c.as_nobody || BecomeNobodyIfRoot(uid, gid); });
+    ASSERT_NE(run.status, 126) << "could not become the user";
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_EQ(run.out.rfind(std::string("error ") + c.key + ":", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("SPRING.usd"), std::string::npos) << run.out;
+    EXPECT_EQ(Tree(folder), whole);
+    chmod(folder.c_str(), 0755);  // the temporary folder goes after the test
+  }
+  if (!missing.empty()) LAYOUTDESK_SKIP_WITHOUT_CAPABILITY(missing);
+}
+
 }  // namespace

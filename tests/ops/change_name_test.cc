@@ -25,22 +25,28 @@ TEST(LayoutRenamingTest, RewritesOnlyTheReferenceLinesAtTheirFirstPrefix) {
              "[HEADER]\r\n  HdThumbnail=.\\SPRING\\thumb.jpg\r\nHdComment=.\\SPRING\\ stays\r\n[PAGE]\r\n"
              "DrawPicture(\".\\spring\\a.jpg\",0,0,0,1,1,0,0,0) ; .\\SPRING\\b\r\n"
              "HdSound=.\\Spring\\s.wav");
-  ASSERT_EQ(ops::RewriteLayoutReferences(temp.system() + "\\SPRING.usd", temp.system() + "\\SUMMER.usd",
-                                         ".\\SPRING\\", ".\\SUMMER\\"),
-            ops::kRenameDone);
+  ASSERT_TRUE(ops::RewriteLayoutReferences(temp.system() + "\\SPRING.usd",
+                                           temp.system() + "\\SUMMER.usd", ".\\SPRING\\",
+                                           ".\\SUMMER\\")
+                  .ok());
   EXPECT_EQ(temp.Read("SUMMER.usd"),
             "[HEADER]\r\n  HdThumbnail=.\\SUMMER\\thumb.jpg\r\nHdComment=.\\SPRING\\ stays\r\n[PAGE]\r\n"
             "DrawPicture(\".\\SUMMER\\a.jpg\",0,0,0,1,1,0,0,0) ; .\\SPRING\\b\r\n"
             "HdSound=.\\SUMMER\\s.wav\r\n");
   // Never over an existing file.
-  EXPECT_EQ(ops::RewriteLayoutReferences(temp.system() + "\\SPRING.usd", temp.system() + "\\SUMMER.usd",
-                                         ".\\SPRING\\", ".\\X\\"),
-            ops::kRenameFailed);
+  EXPECT_FALSE(ops::RewriteLayoutReferences(temp.system() + "\\SPRING.usd",
+                                            temp.system() + "\\SUMMER.usd", ".\\SPRING\\", ".\\X\\")
+                   .ok());
+  EXPECT_NE(temp.Read("SUMMER.usd").find("HdThumbnail=.\\SUMMER\\thumb.jpg"), std::string::npos);
 }
 
 TEST_F(MaintenanceTest, CameraSetRenameFollowsTheStemEverywhere) {
   WriteCameraSet(Local(), "ABCDEF_1", {"ABCDEF01"});
-  ASSERT_EQ(ops::RenameLayoutSet(local_dir_.system() + "\\", "ABCDEF_1", "XYZXYZ_1", nullptr), ops::kRenameDone);
+  ops::RenameFinding finding;
+  ASSERT_TRUE(
+      ops::RenameLayoutSet(local_dir_.system() + "\\", "ABCDEF_1", "XYZXYZ_1", nullptr, &finding)
+          .ok());
+  EXPECT_EQ(finding, ops::RenameFinding::kRenamed);
   auto tree = Tree(Local());
   EXPECT_EQ(tree.count("XYZXYZ01.USD"), 1u);
   EXPECT_EQ(tree.count("XYZXYZ_1/XYZXYZ_1.JPG"), 1u);
@@ -81,13 +87,14 @@ TEST_F(MaintenanceTest, DiskFullWhileRenamingLeavesTheOldLayoutAlone) {
     ASSERT_EQ(::ftruncate(filler, std::max<off_t>(0, filled - off_t{free_pages} * 4096)), 0);
     ::close(filler);
     auto before = Tree(point);
-    const int result = ops::RenameLayout(folder + "\\", "SPRING", "SUMMER", nullptr);
+    ops::RenameFinding finding;
+    const platform::Status result =
+        ops::RenameLayout(folder + "\\", "SPRING", "SUMMER", nullptr, &finding);
     auto after = Tree(point);
-    if (result != ops::kRenameDone) {
+    if (!result.ok()) {
       // A commit journal that found no room fails the commit as any other
       // failure to write it does.
-      EXPECT_TRUE(result == ops::kRenameDiskFull || result == ops::kRenameFailed) << result;
-      any_full = any_full || result == ops::kRenameDiskFull;
+      any_full = any_full || result.IsNoSpace();
       EXPECT_EQ(after, before);
     } else {
       any_done = true;
