@@ -8,8 +8,9 @@
 // results held at once stay few whatever the number of items.
 //
 // The threads meet through counters and flags; the lock is taken only to
-// sleep and to wake a sleeper: a helper that got too far ahead, or the
-// calling thread waiting for a few items at once.
+// sleep and to wake a sleeper (a helper that got too far ahead, or the
+// calling thread waiting for a few items at once) and once a batch, to let
+// the helpers on.
 #ifndef LAYOUTDESK_CLI_LIB_ORDERED_PARALLEL_H_
 #define LAYOUTDESK_CLI_LIB_ORDERED_PARALLEL_H_
 
@@ -136,14 +137,18 @@ void RunOrderedParallel(std::size_t count, unsigned threads, OrderedParallelLimi
     if (slot.failure) std::rethrow_exception(slot.failure);
     take(i);
     if ((i + 1) % limits.batch == 0 || i + 1 == count) {
-      taken = i + 1;
-      if (helper_waits) {
-        {
-          std::lock_guard lock(mutex);
-          helper_waits = false;
-        }
-        work_wanted.notify_all();
+      // Under the lock: a helper checks `taken` and goes to sleep under it,
+      // so a helper that read the old count is asleep by now and is seen
+      // here; set outside it, the new count and that helper's wish to be
+      // woken could pass each other and leave it asleep for good.
+      bool wake = false;
+      {
+        std::lock_guard lock(mutex);
+        taken = i + 1;
+        wake = helper_waits;
+        helper_waits = false;
       }
+      if (wake) work_wanted.notify_all();
     }
   }
 }
