@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "app/layout_desk_app.h"
 
 #include "app/program_identity.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CLayoutDeskApp: the application object, the one place run-wide state lives.
 //
 // It owns the settings of the run (sort mode, target kind, window rectangle,

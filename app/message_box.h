@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The message box every message of the program goes through.
 //
 // The application object (layout_desk_app.h) decides the caption and the

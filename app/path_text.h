@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Text operations on system paths and on the values of layout texts.
 //
 // Splitting a path into folder, name and extension, resolving a name written

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CProfile: the accessor every settings access goes through.
 //
 // A CProfile holds one open key of the settings store (platform/

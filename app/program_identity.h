@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The name and version a user reads: the title bar, About, the captions of
 // message boxes. Both are the project's own, set by the build, so that every
 // place shows the same pair. The names stored files depend on (the settings

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The repaint pump: keeps the windows painted during long file operations.
 //
 // The windows and the commands run on the one user-interface thread, so a

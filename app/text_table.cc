@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "app/text_table.h"
 
 #include "platform/code_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The UI text table: every text the program shows, looked up by key.
 //
 // The table is an INI file of section "STRING" shipped beside the program

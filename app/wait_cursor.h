@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The wait cursor: shows that a long command is running.
 //
 // Filling a list and the maintenance commands run on the one user-interface

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Camera-like JPEG photos for the benchmarks of the Exif reader, in-process
 // and as whole processes, so that both read the same files.
 //

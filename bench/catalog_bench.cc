@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The catalog's speed on big folders: filling a local list from cold (every
 // entry built, no picture decoded), then asking for every row's picture (each
 // decoded, as a window scrolled through the whole list would), against

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The floor of what listing a folder of layouts must do: decode each
 // thumbnail named on the command line at 1/8 scale with libjpeg, in one
 // process, and keep nothing. list_compare times "layoutdesk-cli list"

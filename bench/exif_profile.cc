@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Profile of ReadImageInfo over a folder of camera-like JPEGs, in-process.
 //
 // The folder holds kPhotoCount camera-like JPEGs of about 300 KB each, the

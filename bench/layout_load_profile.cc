@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Profile of loading a typical layout, in-process, split into its parts.
 //
 // LoadLayout is the whole job a list or a pack does per layout: read the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Profile of drawing a 4-photo layout from 12-megapixel JPEGs, in-process.
 //
 // (The comparison with ImageMagick runs whole processes:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The cost of the text table's read-at-every-lookup design on the shipped
 // table: one lookup (a window reads one per label), and building the paper
 // table the catalog needs (the order keys, then a name and an icon per paper).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Catalog: turns the files of a folder into the entries of a layout list.
 //
 // One catalog serves the whole program: it holds the paper icon table, the

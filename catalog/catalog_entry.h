@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CatalogEntry: what the layout lists know of one listed file.
 //
 // One entry stands behind each row of the local list and the target list: a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // EntryBuilder: makes the catalog entry of one file from what the file says.
 //
 // Reading a layout document's header, a layout set document and its members'

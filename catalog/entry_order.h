@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The order of the layout lists: three sort modes over catalog entries.
 //
 // By classification, camera layout sets come first; by title, titles alone

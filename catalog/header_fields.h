@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading the header keys the catalog needs from layout texts.
 //
 // Layout documents, layout set documents and camera link files keep their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "catalog/layout_list.h"
 
 #include "platform/system_path_text.h"

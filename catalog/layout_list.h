@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // LayoutList: the model of one layout list (the local list or the target list).
 //
 // A list shows the catalog entries of one folder. It carries what the catalog

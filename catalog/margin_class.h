@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Margin classes: the kinds of margin a layout is made for.
 //
 // A layout's HdMargines text is one of seven known margin sets, each a bit of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "catalog/paper_icon_table.h"
 
 #include "catalog/text_fit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The paper icon table: the paper sizes the layout lists know, in list order.
 //
 // Built once from the UI text table: one entry per "PAPER_ICON_ORDER1",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The members of a layout set document, and whether it is a camera set.
 //
 // A layout set document (.usm) names its members, layout documents beside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Cutting catalog texts to the length of their fields.
 //
 // Titles, captions, tips and paper names have fixed-size fields; a longer

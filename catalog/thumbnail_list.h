@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The thumbnail list: the 64 x 64 pictures the layout lists show.
 //
 // One list for the whole program, shared by both layout lists. Image 0 is the

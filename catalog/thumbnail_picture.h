@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Making the 64 x 64 picture of a layout from its JPEG thumbnail.
 //
 // The picture is fitted into the 64 x 64 box keeping its proportions, with a

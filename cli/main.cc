@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Entry of layoutdesk-cli; the commands live in cli/lib so tests can drive them.
 #include "cli/lib/cli.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writes the manual page of layoutdesk-cli at build time.
 //   layoutdesk-cli-man VERSION DATE OUTPUT
 #include <fstream>

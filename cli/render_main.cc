@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Entry of layoutdesk-render, the drawing helper program: layoutdesk-cli
 // hands the render command to it, so that only render loads Qt.
 #include "cli/draw/render_drawing.h"

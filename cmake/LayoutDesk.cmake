@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Helpers shared by every folder's CMakeLists.txt.
 #
 # A folder's sources are found by globbing, so adding a file to a folder needs

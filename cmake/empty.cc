@@ -1,1 +1,2 @@
+// SPDX-License-Identifier: Apache-2.0
 // Placeholder translation unit for a folder that has no sources yet.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "draw/layout_painter.h"
 
 #include <QColor>

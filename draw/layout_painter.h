@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The drawing callbacks shared by layoutdesk-cli render and the preview pane:
 // a layout drawn with QPainter into images, headless.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A layout's preview drawn into one image: what layoutdesk-cli render writes
 // without --print, and what the preview pane of the windows shows.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzzes the photo metadata reader: the input becomes a file, which is read
 // like any photo. The reader must end, stay inside the file and its buffers,
 // and return a code of its table with terminated texts.

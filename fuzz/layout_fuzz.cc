@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzzes the layout text parser and the layout detail: arbitrary bytes are
 // parsed as a layout set document (every getter asked) and loaded as a layout
 // from memory (every object record read), under UTF-8 or Shift-JIS as the

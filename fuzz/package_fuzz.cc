@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Arbitrary bytes as a package: open it, ask every reader operation about
 // every layout and file type, and unpack it. Nothing may crash, and nothing
 // may be written outside the destination folder.

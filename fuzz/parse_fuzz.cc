@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Feeds arbitrary bytes through the layout text parser and the layout detail:
 // TSLParser::Parse (with and without a section filter) with every lookup,
 // typed getter and layout set getter, then TSLLayoutDetail::LoadMemory and,

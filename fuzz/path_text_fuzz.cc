@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzzes the path and layout-text helpers that take names straight from
 // layout files: file name, extension and folder splitting, resolving a set
 // member's name against its folder, comment and quote stripping. The first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzzes the layout document interface the packaging code reads packed
 // layouts through: arbitrary bytes become two output channel records and a
 // layout text opened from memory, and every read of the open layout is made,

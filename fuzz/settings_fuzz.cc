@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzzes the settings file reader: arbitrary text is parsed as a per-user
 // store file. Damaged text must be refused whole; accepted text must write
 // back to a text that reads as the same hive, whose text form is stable.

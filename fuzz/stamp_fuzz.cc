@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzzes text-stamp expansion over arbitrary texts. The first input byte
 // picks the buffer size and the code page (so double-byte characters and
 // their trail bytes come into play), the second the photo number; the rest is

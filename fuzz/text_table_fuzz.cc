@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzzes the UI text table reader: the INI reading rules, the line-break
 // replacement and the one-placeholder format, over arbitrary table text in
 // both kinds of code page. The first byte picks the code page and the buffer

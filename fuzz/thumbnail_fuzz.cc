@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzzes the thumbnail maker: the input is a package's thumbnail bytes. It
 // must end, read only inside the bytes, keep its memory bound, print nothing,
 // and give either the blank picture or one whose mask is opaque exactly in

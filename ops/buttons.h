@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which of the six command buttons of the main window are enabled.
 //
 // The main window asks after every focus change, selection change and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The folders one command works in, held for the whole command.
 //
 // Two commands on one folder (the windows and the command-line tool, or two

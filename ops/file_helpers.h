@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The file-system helpers of the maintenance operations and the catalog.
 //
 // Tests on paths, path splitting and resolution, attribute changes, copying

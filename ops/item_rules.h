@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The rules on which the commands refuse one selected item, and what they
 // then carry or delete of it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Giving a layout, or a camera layout set, a new base name.
 //
 // A layout names its related files by paths that begin with its relation

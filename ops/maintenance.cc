@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The command handlers, focus and buttons, Delete and Make folder.
 #include "ops/maintenance.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Maintenance: the six commands of the main window, without the window.
 //
 // One object serves the local list and the target list of one window (or of

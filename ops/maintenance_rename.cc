@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Change name: a layout document, a camera layout set or a package gets a
 // new base name under the name rules.
 #include <cerrno>

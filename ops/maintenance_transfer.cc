@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The transfers: into the target (Add, Copy from the local list) and back
 // from it (Move, Copy from the target list).
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The two rules that decide which base names layouts may travel under.
 //
 // Printers and cameras read memory cards with short names only. Layout

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ops/progress_pump.h"
 
 #include "platform/file_system.h"

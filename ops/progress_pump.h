@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ProgressPump: reports the progress of one item's copy to the user port.
 //
 // The file-system helpers run the repaint pump (app/repaint_pump.h) after

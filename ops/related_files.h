@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What belongs to a layout, and the operations that treat a layout as a whole.
 //
 // A list entry is one of three kinds, told by its extension (any case):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // SourceRemover: deletes the sources of a move's items once their copies
 // are safely on the disk.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Replacing and removing layouts so that no failure or crash loses one.
 //
 // A layout is several entries of one folder (document, relation folder, set

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How full a memory-card target is, by the rule the printer and the camera
 // read their layout folder with.
 //

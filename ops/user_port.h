@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the maintenance operations need of whoever drives them.
 //
 // The operations run without a window: the windows, the command-line tool

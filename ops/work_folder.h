@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The private temporary work folder in which packages are unpacked and
 // packed on their way to and from a target.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The current user's effective rights on files, and folders shared by all
 // local users.
 //

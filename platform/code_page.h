@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The system's multibyte code page.
 //
 // Text inside the system (layout texts, paths, UI texts) is in one multibyte

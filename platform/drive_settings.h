@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The user's drive entries kept in the per-user settings store.
 //
 // Key "Software\LayoutDesk\Drives" of the per-user store (registry_store.h)

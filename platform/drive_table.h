@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The drive table: which host folder stands behind each drive letter.
 //
 // Inside the system every path starts with a drive letter. C: is the host root

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // An open file named by a system path.
 //
 // The one way the rest of the system reads and writes file contents. A File

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A look at files that are to be read later, without opening them.
 //
 // An operation that checks thousands of files first and reads them only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // File-system services on system paths.
 //
 // Attributes, directory searches with wildcard patterns, creating and removing

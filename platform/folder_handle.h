@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // An open folder, and the files and folders made relative to it.
 //
 // Writing files that untrusted input names (the folders of an unpacked

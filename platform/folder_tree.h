@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Copying and removing whole folder trees through open folders.
 //
 // A tree named by a path is walked by resolving that path again for every

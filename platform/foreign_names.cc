@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/foreign_names.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Finding the entries that no listing of this layer reports.
 //
 // Every folder listing here (FindFiles, ListFolder, FolderHandle::List)

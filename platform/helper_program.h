@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Running a helper program installed with the running one.
 //
 // Some work needs libraries the rest of a tool does without (drawing needs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // POSIX helpers shared by the port layer's modules: the errno error channel,
 // an owned file descriptor, renaming without ever replacing, copying a
 // file's bytes, the nearest existing folder of a path and the "inside this

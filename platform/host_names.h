@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Helpers shared by the port layer's modules for turning system paths into
 // host paths and host names into system names. Internal to platform/.
 #ifndef LAYOUTDESK_PLATFORM_HOST_NAMES_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Translation between system paths and host paths.
 //
 // A system path is a Windows path in the code page: "C:\UDL\Spring\a.usd".

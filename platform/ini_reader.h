@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading values from INI text: the program's UI text table and layout headers.
 //
 // INI text is a sequence of lines ("\n", "\r\n" or "\r" end a line). A line

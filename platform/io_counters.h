@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Counts of what the port layer asks of the host file system.
 //
 // Every folder listing (opendir) and every stat call (stat, lstat, fstatat,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a LookupScope remembers: per host folder, the names confirmed to be
 // there and, once read, the folder's whole listing with an index of its
 // names folded to upper case. Internal to platform/.

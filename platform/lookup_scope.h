@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A scope in which path lookups remember what they found.
 //
 // Turning a system path into a host path looks at each component in turn:

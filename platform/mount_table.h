@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The process's mount table, parsed once and again only after it changed.
 //
 // Volume questions (which mount holds a path, whether a card's folder is a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/named_semaphore.h"
 
 #include <errno.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Probing another program's named semaphore.
 //
 // A system-wide semaphore name of the system (a text in the code page, case

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Locks that say a running process works in a folder.
 //
 // Work folders and staging folders outlive their process when it is killed;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The length limit of system paths.
 //
 // Every system path the program handles fits 260 bytes, terminator excluded,

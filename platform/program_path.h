@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the running program file is.
 #ifndef LAYOUTDESK_PLATFORM_PROGRAM_PATH_H_
 #define LAYOUTDESK_PLATFORM_PROGRAM_PATH_H_

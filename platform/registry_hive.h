@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One settings store in memory, and its text form.
 //
 // A hive holds the keys of one root of the settings store (the per-user or the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The settings store: the per-user and the machine-wide hive as files.
 //
 // Each root of the store is one text file in the registry export format

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Folders the platform shell names: the common application-data folder.
 //
 // The folder shared by all users for application data is a machine-wide

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The lock that keeps one copy of the program running per user, and the way
 // a second copy reaches the one that runs.
 //

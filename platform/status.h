@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Status: the result of a file-system or system service call.
 //
 // One error channel for the port layer's services and the operations above

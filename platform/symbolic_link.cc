@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/symbolic_link.h"
 
 #include <stdlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whether a system path names a symbolic link itself.
 //
 // The file-system queries of file_system.h follow links, as the system's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Well-known folders of the system, as system paths.
 //
 // The layout library lives on the drive of the system directory. On this host

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Text rules of system paths that every layer shares: whether a path ends in
 // a separator, dropping trailing separators, and joining a name to a folder.
 //

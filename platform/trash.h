@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Deleting to the desktop trash, so that the user can restore what was
 // deleted with a file manager or a trash tool.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The volume (mounted file system) a path lies on.
 //
 // Some behaviour depends on the kind of volume a file lives on: file systems

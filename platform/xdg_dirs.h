@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The per-user and shared base folders of the freedesktop.org base directory
 // rules, as host paths.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the release preset and runs every whole-process comparison of
 # bench/compare, printing one table per comparison. Options go to each of
 # them (--runs N, --cache warm|cold|both, --budget SECONDS, --max-size N,

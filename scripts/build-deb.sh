@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the Debian package layoutdesk from the working tree and checks it
 # with lintian. dpkg-buildpackage writes beside the source folder, so the
 # tree (the files git knows or would add) is copied into a folder of its own

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs the package build-deb.sh made (as root: this machine's own
 # packages change) and checks it as a desktop user meets it: the programs
 # answer, the manual pages read without warnings, the file types are the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Fails when a source file includes a header of a layer above its own.
 #
 # The layers, lowest first: platform, sdk, app and draw side by side, catalog, ops,

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Draws the paper-size icons of the text table (resources/icons/*.png).
 
 Each icon is 32 x 32 pixels: a sheet drawn to the paper's proportions (length

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the libFuzzer targets (clang, ASan, UBSan) and runs each for a bounded
 # time over its seed corpus in fuzz/corpus/<target>. Usage: fuzz.sh [seconds]
 #

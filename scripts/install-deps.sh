@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs the Debian packages the build, the tests, the benchmarks and the
 # fuzz targets need. Idempotent: asks apt only for what is missing.
 set -euo pipefail

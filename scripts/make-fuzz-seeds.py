@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes the seed corpora of the photo-metadata and text-stamp fuzz targets.
 
 Usage: make-fuzz-seeds.py [repository root]. Rewrites fuzz/corpus/exif_fuzz

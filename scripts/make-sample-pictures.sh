@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Draws the JPEG pictures of the sample layouts (resources/samples) again with
 # scripts/sample_pictures.c. The pictures are committed; run this only after
 # changing that program.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs what is missing, builds the program and starts its main window on
 # the bundled sample layouts. On a machine without a display it opens the
 # window on a virtual display instead and prints the path of a picture of it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* Draws the JPEG pictures of the sample layouts in resources/samples: the
  * layout thumbnails (small pictures of each page), the camera thumbnail and
  * the fixed pictures the layouts place, and a few photos to render them with

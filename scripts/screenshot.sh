@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the program and writes pictures of its main window (on the sample
 # layouts), each dialog and both wizard pages into build/screenshots/, under
 # a virtual display and with a fresh home folder, as a first start sees it.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs what is missing, builds everything in the debug preset and runs every test.
 # LAYOUTDESK_WERROR=ON (set by .ci/run) makes compiler warnings errors.
 set -euo pipefail

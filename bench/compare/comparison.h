@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whole-process comparisons: our command beside the tool a user would pick
 // instead, on the same files, in the same run.
 //

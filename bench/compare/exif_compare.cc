@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // exif beside exiv2 reading the same tags of the same photos, as whole
 // processes.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The files the whole-process comparisons work on.
 //
 // A layout of the fixtures is a small A4 page like the sample album: a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // info and search beside reading the same layouts with cat and find, as
 // whole processes.
 //

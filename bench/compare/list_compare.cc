@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // list beside the floor of its work, as whole processes.
 //
 // "layoutdesk-cli list --json" of a folder of 100, 1,000 and 10,000 layouts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The maintenance commands beside the plain commands a user would run
 // instead, as whole processes.
 //

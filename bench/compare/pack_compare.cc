@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // pack and unpack beside tar, as whole processes.
 //
 // Many small files: 10, 100, 1,000 and 10,000 layouts of four small related

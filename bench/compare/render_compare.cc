@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // render beside ImageMagick drawing the same photos into the same frames,
 // as whole processes.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Start-up of the command-line tool beside tar's, as whole processes.
 //
 // "layoutdesk-cli --help" does no work beyond starting, parsing its command

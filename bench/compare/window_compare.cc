@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The desktop program's start on a large folder, under Xvfb, as whole
 // processes.
 //

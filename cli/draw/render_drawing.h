@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The drawing of layoutdesk-cli render, linked into the drawing helper
 // program (render_command.h): a layout filled with photos drawn with Qt into
 // PNG or JPEG pictures.

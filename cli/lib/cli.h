@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // layoutdesk-cli: commands over the layout SDK.
 //
 // Run() parses the command line, finds the command in the table of cli.cc and

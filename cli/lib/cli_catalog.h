@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The catalog as the command-line tool runs it: over the text table shipped
 // beside the tool, with the application's default settings (nothing is read
 // from the user's settings store), no windows, no repaint pump.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Paths on the command line and in what layoutdesk-cli prints.
 //
 // The user names files by host paths; inside the system they are system paths

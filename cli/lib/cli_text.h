@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Text of the system's code page, made printable.
 //
 // Documents, names and paths inside the system are in its code page; what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // layoutdesk-cli add: moves layouts from their folder into the target.
 #include <vector>
 

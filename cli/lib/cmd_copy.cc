@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // layoutdesk-cli copy: copies layouts into the target, or back from it.
 #include <vector>
 

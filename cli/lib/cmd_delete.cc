@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // layoutdesk-cli delete: sends layouts with all their files to the trash.
 #include <vector>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // layoutdesk-cli exif: the shooting information of photos, as text stamps
 // see it.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // layoutdesk-cli info: describes layout documents, layout set documents and
 // packages, many layouts at once on helper threads.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // layoutdesk-cli list: the rows a layout list shows for a folder, as the
 // catalog fills, sorts and marks them.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // layoutdesk-cli mkdir: makes a folder under the folder-name rules.
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // layoutdesk-cli move: moves layouts from the target into a folder as packages.
 #include <vector>
 

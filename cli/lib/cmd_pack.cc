@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // layoutdesk-cli pack and pack-set: write packages of layouts or of a layout set.
 #include <string>
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // layoutdesk-cli rename: gives a layout, camera layout set or package a new name.
 #include <vector>
 

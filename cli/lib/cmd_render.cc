@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // layoutdesk-cli render: a layout filled with photos, drawn into PNG or
 // JPEG pictures through the SDK's drawing callbacks. The command is described
 // here; the drawing (cli/draw) runs in the helper program that links Qt.

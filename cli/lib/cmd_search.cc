@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // layoutdesk-cli search: the layouts of a folder that fit a paper and a
 // margin type, as the SDK's layout search finds them.
 #include <cstdint>

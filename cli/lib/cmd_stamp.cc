@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // layoutdesk-cli stamp: a text stamp expanded for one photo, as the drawing
 // of a layout's strings expands it.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // layoutdesk-cli thumbnail: the 64 x 64 picture the layout lists show for a
 // file, as a PNG file, or that picture scaled to another size for file
 // managers, which ask for their own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // layoutdesk-cli unpack: writes the files of a package into a folder.
 #include <string>
 

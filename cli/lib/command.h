@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A command of layoutdesk-cli and the invocation it runs with.
 //
 // A Command is a constant description: its name, operands, options, help and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Words for the SDK's error codes, as layoutdesk-cli prints them.
 #ifndef LAYOUTDESK_CLI_LIB_ERROR_MESSAGE_H_
 #define LAYOUTDESK_CLI_LIB_ERROR_MESSAGE_H_

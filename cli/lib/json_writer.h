@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A small writer of one-line JSON text.
 //
 // Builds the text of one JSON value in memory; commas between members and

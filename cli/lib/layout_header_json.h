@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The JSON form of a layout header, shared by every command that prints one.
 //
 // "info" prints a layout document's header and the headers of the layouts in

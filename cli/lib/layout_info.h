@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What layoutdesk-cli info prints for a layout document (.usd).
 #ifndef LAYOUTDESK_CLI_LIB_LAYOUT_INFO_H_
 #define LAYOUTDESK_CLI_LIB_LAYOUT_INFO_H_

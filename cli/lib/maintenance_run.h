@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the maintenance commands of layoutdesk-cli (add, copy, move, delete,
 // rename, mkdir) share: the application object with its stored settings and the
 // target the options name, the catalog and its two lists filled the way the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The manual page of layoutdesk-cli, written from the command table.
 //
 // Every command's synopsis, options and help come from the same Command

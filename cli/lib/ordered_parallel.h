@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Items worked on by helper threads and taken in their order by the caller.
 //
 // A command that describes many files in turn spends most of its time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What layoutdesk-cli info prints for a package (.fdp).
 #ifndef LAYOUTDESK_CLI_LIB_PACKAGE_INFO_H_
 #define LAYOUTDESK_CLI_LIB_PACKAGE_INFO_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writing small RGBA pictures as PNG files without the drawing toolkit.
 //
 // The thumbnail command writes the catalog's 64 x 64 pictures; it needs no

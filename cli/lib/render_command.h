@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where render draws.
 //
 // Drawing needs Qt, which no other command of layoutdesk-cli loads: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Text of one result composed in memory before it is written.
 //
 // A description printed through a stream pays a sentry, a locale look-up

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // UTF-8 text made valid and safe to print.
 //
 // Whatever bytes a document or a file name holds, what layoutdesk-cli prints

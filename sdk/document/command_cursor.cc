@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "sdk/document/command_cursor.h"
 
 #include "sdk/library/mbcs_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A bounded cursor over the text of one drawing command
 // ("DrawLine(10,10,200,10,3,0,0,0)"), for the objects' argument parsers.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "sdk/document/current_layout_folder.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The current layout folder: the folder of the layout read most recently.
 //
 // Every related file name met while a layout is read (thumbnail, sound,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The drawing assistant: renders the loaded layout through the caller's
 // drawing callbacks.
 //

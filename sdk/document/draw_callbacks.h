@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The drawing callbacks an SDK caller implements, and the records they get.
 //
 // Drawing a loaded layout walks its drawing objects in page order and calls

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The arithmetic of drawing a layout: cutting a roll into pages, cutting a
 // page into bands, turning and sizing photos to suit their frames, and
 // placing a photo inside a frame.

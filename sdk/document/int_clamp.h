@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Conversions into the 32-bit range of device coordinates.
 //
 // Layout values and scales come from files, so products and scaled values can

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Conversions of header values of layout and layout set documents.
 //
 // The typed getters of the parsers read values through these, and readers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The coordinate change of one loaded layout.
 //
 // Layout coordinates are dots at the layout resolution (360 dpi) on the

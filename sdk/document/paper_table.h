@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The paper table and the margin types of layouts.
 //
 // A layout names its paper in HdPhysicalPaperSize; the table gives its size

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "sdk/document/photo_placement.h"
 
 #include "sdk/document/picture_codes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How a photo fills a frame: the request and the result of placing it.
 //
 // The photo is scaled by a size policy and a fit code (cover, contain,

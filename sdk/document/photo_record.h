@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The photos a caller hands to the drawing operations.
 //
 // One record per photo slot, in an array the caller owns: slot n uses element

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The codes a picture of a layout carries for its photo: how it fits its
 // frame and where on a 3 x 3 grid it is anchored when it does not fill the
 // frame. A layout writes them as numbers (DrawPicture's fit and anchor); the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How printing cuts a layout on output channel 0.
 //
 // A long roll-paper layout is cut into pages of bounded length, and each page

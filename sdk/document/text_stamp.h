@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Text stamps: expanding the % codes of a drawn string for one photo.
 //
 // A string of a layout may carry codes such as %Y (year) or %E (exposure)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The base of the drawing objects a layout's PAGE commands become.
 //
 // The layout detail creates one object per drawing command, in page order,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One key line of a layout text: an assignment (Name=value) or a command
 // (Name(arguments)).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One loaded layout document: its header record and its drawing objects.
 //
 // A load reads the layout's text (from its file or from memory), builds one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "sdk/document/tsl_line_object.h"
 
 #include <string>

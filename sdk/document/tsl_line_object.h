@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A line of a layout: DrawLine(x1, y1, x2, y2, width, colour 1, colour 2,
 // colour 3).
 //

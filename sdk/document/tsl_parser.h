@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The parser of layout documents (.usd) and, through USMParser, of layout
 // set documents (.usm).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A picture of a layout: DrawPicture("file", number, x1, y1, x2, y2 or N,
 // orientation, fit, anchor).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One section of a layout text: its name as written in the brackets and its
 // key lines in file order. The keys view the text of the parser that made
 // the section, which keeps that text as long as the section.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A text of a layout: DrawStrings("file", photo number, "text", x1, y1, x2,
 // y2, orientation, "font", writing mode, colour 1, colour 2, colour 3).
 //

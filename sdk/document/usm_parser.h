@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The parser of layout set documents (.usm): TSLParser with the getters of
 // the layout set keys of the HEADER section.
 //

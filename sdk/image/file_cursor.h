@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A bounds-checked reading cursor over one open file.
 //
 // The metadata reader is fed files from anywhere, so every read names its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The shooting information read from a photo, and the reader's verdict on it.
 //
 // ImageInfo is the fixed record the metadata reader fills: the texts a text

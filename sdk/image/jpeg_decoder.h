@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Decoding JPEG pictures into RGB pixels, no larger than they are shown.
 //
 // A 12-megapixel photo drawn into a 500-pixel frame or a 64-pixel thumbnail

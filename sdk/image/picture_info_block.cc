@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "sdk/image/picture_info_block.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The plain-text picture information block some cameras write into a JPEG's
 // APP12 segment: lines "Key=value" ending in CR LF.
 #ifndef LAYOUTDESK_SDK_IMAGE_PICTURE_INFO_BLOCK_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "sdk/image/print_matching.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Finding and testing a print-matching block.
 //
 // A print-matching block is a small table of printing parameters tagged

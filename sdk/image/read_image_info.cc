@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "sdk/image/read_image_info.h"
 
 #include <string_view>

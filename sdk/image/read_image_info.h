@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading the shooting information of a photo file.
 //
 // ReadImageInfo understands JPEG files (Exif segment, print-matching segment,

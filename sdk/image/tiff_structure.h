@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading one TIFF structure (header and directories) for the shooting
 // information.
 //

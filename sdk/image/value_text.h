@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The texts a text stamp prints for Exif exposure and aperture values.
 //
 // Each function turns one stored value into its text, or into an empty text

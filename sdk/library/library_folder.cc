@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "sdk/library/library_folder.h"
 
 #include "platform/system_folders.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The shared layout library folder.
 //
 // Layouts for the companion printing application live in the folder

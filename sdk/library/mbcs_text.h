@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Character stepping over layout texts (the layout parser, its keys and
 // drawing commands, text stamps).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The per-instance state of one SDK interface object.
 //
 // A TSLDocuments holds what one layout document interface works on: its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Error codes of the layout SDK and the way they travel.
 //
 // Inside the SDK a failure is raised as a TSLError carrying its code; every

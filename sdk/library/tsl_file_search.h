@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Lists the layout documents of a folder.
 //
 // A TSLFileSearch finds every "*.usd" file of a folder, and with the

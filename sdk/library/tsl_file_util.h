@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One file of the layout SDK, read or written through the port layer.
 //
 // The SDK touches file contents only through this class. An object names one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The layout search: which layouts of a folder fit a paper and margin type.
 //
 // A TSLLayoutSearch lists the layout documents of a folder (the shared layout

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The path record: how a path crosses every SDK interface.
 //
 // A path is a system path (drive letter, colon, backslashes) of at most 260

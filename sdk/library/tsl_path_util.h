@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Path functions of the layout SDK.
 //
 // They resolve the file names written in layouts against a folder, take paths

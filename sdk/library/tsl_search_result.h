@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a layout search keeps of each layout it reads.
 //
 // A search reads only the headers of the layouts in a folder. Each layout

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "sdk/package/package_tsl.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The application's one door to packages.
 //
 // Three class-level operations need no open package: PackLayouts and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Layouts parsed on helper threads, a round at a time.
 //
 // Packing and unpacking both read a round of layout texts on the calling

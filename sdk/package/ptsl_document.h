@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One opened package as the reader operations of PackageTSL see it.
 //
 // It owns the opened-package analyser and answers, from what the analyser

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The fixed numbers of the package byte layout and its little-endian fields.
 //
 // A package is a 12-byte header, five group sections (a 66-byte directory and,

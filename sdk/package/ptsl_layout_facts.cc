@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "sdk/package/ptsl_layout_facts.h"
 
 #include <cstdint>

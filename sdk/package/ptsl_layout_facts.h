@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the package side needs to know about one layout.
 //
 // Packing and unpacking read layouts only through the layout document

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Name handling shared by the package writer, reader and analysers.
 //
 // Values written in layout texts carry a folder and a file name separated by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The packing analyser: which files a package of some layouts must hold.
 //
 // It opens every layout, works out its related files (thumbnail, sound, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The package writer: lays out five ordered lists of files as one package.
 //
 // Build takes each file's size and stored name and computes every offset of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "sdk/package/ptsl_package_info.h"
 
 #include <algorithm>

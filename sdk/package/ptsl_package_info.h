@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The package reader: the tables of one package file, and its packed bytes.
 //
 // Open reads the header and the five group sections (file counts, offsets,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "sdk/package/ptsl_records.h"
 
 #include "sdk/library/tsl_path_util.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The fixed records a package hands to its callers.
 //
 // An entry record says where one packed file belongs once unpacked (a folder

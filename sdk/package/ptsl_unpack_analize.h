@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The opened-package analyser: what every file of a package is for.
 //
 // Open reads the package tables, the layout set document when the package

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The unpacker: writes every file of a package into a destination folder.
 //
 // The sub-folder each file belongs in comes from the layout texts inside the

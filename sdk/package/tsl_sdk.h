@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The layout document interface: one object through which a caller opens a
 // layout document and reads what it holds.
 //

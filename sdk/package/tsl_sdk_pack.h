@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The layout document interface of the packaging code.
 //
 // A TSL_SDK_PACK is a TSL_SDK that can also open a layout from text in memory

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The English text table shipped with the program: complete, and shaped the
 // way the program reads it.
 #include <gtest/gtest.h>

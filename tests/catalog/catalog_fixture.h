@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A folder of layouts made by each test, a text table of its own and the
 // catalog over both.
 #ifndef LAYOUTDESK_TESTS_CATALOG_CATALOG_FIXTURE_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A run of layoutdesk-cli in a child process of its own (optionally under
 // another program, such as strace), started at once and waited for later, so
 // that a test can run two side by side or watch what one says while it runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The command-line conventions every command shares: usage errors, help and
 // the JSON text.
 #include <gmock/gmock.h>

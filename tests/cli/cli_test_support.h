@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs layoutdesk-cli in-process and keeps what it printed.
 #ifndef LAYOUTDESK_TESTS_CLI_CLI_TEST_SUPPORT_H_
 #define LAYOUTDESK_TESTS_CLI_CLI_TEST_SUPPORT_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The commands that put layouts in place, run as the tool under faults:
 // folders their maker cannot list, failing calls, kills part way and the
 // user's retry.

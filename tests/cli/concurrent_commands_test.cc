@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Two maintenance commands on one folder at once, as two processes of the
 // tool: the second waits for the first, so that what both did is what one
 // after the other would have done, and each exit status tells the truth.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A transfer that fails on the file system names its cause, not one message
 // for every failure: a read-only card, a full one, a folder the user may not
 // write to. Run as the tool in a child process, on real volumes and rights.

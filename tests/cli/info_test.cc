@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // layoutdesk-cli info over the bundled samples and over broken files.
 #include <stdio.h>
 #include <sys/wait.h>

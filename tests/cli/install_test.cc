@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What `cmake --install` puts in place for layoutdesk-cli: the tool, its
 // manual page, a bash completion that works with the installed tool, and
 // the drawing helper that render runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Commands of the tool, in a child process, that fail or are killed half
 // way: a Delete is all or nothing and its failure names the layout at fault;
 // after a kill the user's retry (or, for Delete, any other command on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The maintenance commands run as the tool itself, in a child process: with
 // the shipped text table, the user's settings and drive table, and killed
 // in the middle of a transfer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Make folder that cannot make its folder says why and exits 1, as the tool
 // in a child process: mkdir failing as on a read-only or full card or a
 // failing one (strace makes the call fail), and a parent folder whose path

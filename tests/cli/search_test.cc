@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // layoutdesk-cli search over small fixture folders.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs layoutdesk-cli (or a tracer around it) as a child process and judges
 // what a killed or faulted run left in its folders.
 #ifndef LAYOUTDESK_TESTS_CLI_TOOL_PROCESS_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // layoutdesk-cli stamp over a built photo.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Text stamps: every code, the date taken from the file or the photo, and
 // the cut at the end of the buffer.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // layoutdesk-cli render, end to end: a sample layout and generated photos
 // drawn into PNG pictures, checked pixel by pixel where the layout puts
 // things.

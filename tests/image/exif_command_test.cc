@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // layoutdesk-cli exif over built photos.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ReadImageInfo over JPEG and TIFF fixtures built byte by byte.
 #include <gtest/gtest.h>
 

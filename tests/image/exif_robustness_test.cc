@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ReadImageInfo on damaged and hostile files: whatever the bytes, a code of
 // its table, terminated texts, no read outside the file, and an end.
 #include <gtest/gtest.h>

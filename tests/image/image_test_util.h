@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Shared helpers of the image tests: writing a fixture and reading it back.
 #ifndef LAYOUTDESK_TESTS_IMAGE_IMAGE_TEST_UTIL_H_
 #define LAYOUTDESK_TESTS_IMAGE_IMAGE_TEST_UTIL_H_

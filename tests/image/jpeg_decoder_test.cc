@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The JPEG decoder: colour spaces and progressive pictures, scaled sizes,
 // Exif orientation, damaged input and hostile declared sizes.
 #include "sdk/image/jpeg_decoder.h"

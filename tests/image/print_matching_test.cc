@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Finding print-matching blocks: the validity test, the maker-note forms, the
 // fixed positions and the classification codes they lead to.
 #include <gtest/gtest.h>

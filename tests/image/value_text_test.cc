@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The exposure and aperture texts, including the APEX forms and the values
 // that would overflow a naive computation.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Commands on a card that is pulled, before or while they run.
 #include <gtest/gtest.h>
 

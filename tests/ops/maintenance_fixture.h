@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A window-less setting for the maintenance commands: a local folder, a card
 // (a temporary folder behind drive R:) as the target, the shipped text
 // table, a catalog with its two lists, and a port and message presenter that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Symbolic links in a relation folder, and in its place, met by the
 // commands that copy, move or rename a layout.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ops/work_folder.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Each refusal of packing, at the place that raises it; no package remains.
 #include <gtest/gtest.h>
 

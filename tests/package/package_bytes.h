@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Packages built byte by byte, for tests that need packages the writer would
 // never make (damaged tables, hostile names and folders).
 #ifndef LAYOUTDESK_TESTS_PACKAGE_PACKAGE_BYTES_H_

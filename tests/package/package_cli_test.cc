@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // layoutdesk-cli pack, pack-set and unpack.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Small layouts and the calls around PackageTSL that the package tests share.
 #ifndef LAYOUTDESK_TESTS_PACKAGE_PACKAGE_FIXTURE_H_
 #define LAYOUTDESK_TESTS_PACKAGE_PACKAGE_FIXTURE_H_

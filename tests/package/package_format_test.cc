@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The package byte layout as the writer lays it out and the reader takes it.
 #include <gtest/gtest.h>
 

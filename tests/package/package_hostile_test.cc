@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Hostile names, links, edits and sizes met by pack and unpack.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Packs and unpacks killed, raced or renamed over while they run, as real
 // processes with real signals: afterwards there is nothing, or only whole
 // files under their names, and a second run finishes the work.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The reader operations of PackageTSL: their state rules and their codes.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Packing layouts and layout sets, reading the package back and unpacking it.
 #include <gtest/gtest.h>
 

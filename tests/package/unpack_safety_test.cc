@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Packages come from other people: whatever they hold, an unpack writes only
 // inside its destination, never through a symbolic link, never over a file.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The file services on memory-card file systems, which lack hard links,
 // owners and (often) RENAME_NOREPLACE, mounted for real as a card drive.
 #include <gtest/gtest.h>

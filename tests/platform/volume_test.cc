@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/volume.h"
 
 #include "platform/lookup_scope.h"

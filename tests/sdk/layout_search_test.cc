@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "sdk/library/tsl_layout_search.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs a check in a child process as an unprivileged user.
 //
 // Root passes every permission check, so tests of access rights that run as

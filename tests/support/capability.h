@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Skipping a test for want of a capability, unless the run requires them all.
 //
 // Some tests need root, a loop or FUSE mount, or an outside tool; on a

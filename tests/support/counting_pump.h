@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A repaint pump for tests: installed for one scope, it counts how often the
 // file-system helpers ran it, and puts back the pump installed before.
 #ifndef LAYOUTDESK_TESTS_SUPPORT_COUNTING_PUMP_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Builders of small JPEG and TIFF files with Exif directories, for tests,
 // fuzz seeds and benchmarks.
 //

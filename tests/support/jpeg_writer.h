@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writes plain JPEG photos for tests and benchmarks that draw them.
 //
 // Header-only so that benchmarks can use it without the test support

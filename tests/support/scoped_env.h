@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Sets or removes an environment variable for one scope and puts back what it
 // held before (its old value, or no variable at all).
 #ifndef LAYOUTDESK_TESTS_SUPPORT_SCOPED_ENV_H_

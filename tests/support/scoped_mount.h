@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A small volume mounted for one test: tmpfs, or an ext4, FAT or exFAT image.
 //
 // Memory cards are separate volumes with their own file system; tests that

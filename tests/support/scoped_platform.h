@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test helpers that change process-wide port-layer settings for one scope and
 // put them back afterwards: the code page, and a drive letter standing for a
 // host folder (a plain temporary folder acting as a memory card, say).

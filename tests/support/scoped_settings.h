@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Points the settings store and the per-user folders at a temporary folder for
 // one scope: $XDG_CONFIG_HOME, $XDG_CONFIG_DIRS and $XDG_DATA_HOME are set to
 // folders below it and put back (or unset) afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A message presenter for tests: answers each message box from a script and
 // records every box it was asked to show, so a test can check the texts,
 // captions, buttons and icons the code chose and steer its branches.

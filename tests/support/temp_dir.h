@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A host folder that exists for one test and is removed with everything in it.
 #ifndef LAYOUTDESK_TESTS_SUPPORT_TEMP_DIR_H_
 #define LAYOUTDESK_TESTS_SUPPORT_TEMP_DIR_H_

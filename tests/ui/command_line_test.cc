@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/program/command_line.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Drag and drop on the main window: which command a drop runs, the files a
 // drag offers a file manager, and drops that run the commands, driven with
 // synthetic drag events.

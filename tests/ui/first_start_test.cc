@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/windows/first_start.h"
 
 #include <gtest/gtest.h>

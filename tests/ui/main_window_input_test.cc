@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Input made while a list fills or a command runs, on the real main window
 // run modally with exec() as the program runs it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window driven from the keyboard and the mouse: the Edit menu and
 // the lists' menu, the keys of the commands, opening a layout, Tab.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window's space: dividers the user drags, columns that fill the
 // lists, and both kept for the next start.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The preview pane: a layout drawn off the GUI thread, its empty slots
 // outlined or filled with chosen photos, a damaged layout's reason, and the
 // main window's View item and Enter that show it.

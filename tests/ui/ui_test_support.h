@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fixtures of the window tests: an application object with its settings in a
 // temporary folder and a message presenter that records what it is asked.
 #ifndef LAYOUTDESK_TESTS_UI_UI_TEST_SUPPORT_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's opening: the window is painted first and its lists fill
 // after, with input dropped, on the real main window run modally.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Installs the build tree BUILD_DIR into a fresh PREFIX and checks that the
 # installed tree holds what a desktop needs to list and start the program.
 file(REMOVE_RECURSE ${PREFIX})

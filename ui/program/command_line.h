@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The desktop program's command line, and the files it is started on.
 //
 // "layoutdesk [FILE|FOLDER]..." opens the main window on the folder holding

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // layoutdesk: the desktop program.
 #include <QCoreApplication>
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // layoutdesk-icons OUT: writes the program icon into an icon theme folder,
 // OUT/<size>x<size>/apps/layoutdesk.png for the sizes desktops look for.
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // layoutdesk-screenshots OUT-FOLDER [--main-window-only]: opens the main
 // window as the program does (on a first start it shows the sample layouts)
 // and writes pictures of it, of each dialog and of both wizard pages into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/windows/about_dialog.h"
 
 #include "app/layout_desk_app.h"

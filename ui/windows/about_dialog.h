@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CAboutDlg: the about box (program icon, version line, second line, OK).
 #ifndef LAYOUTDESK_UI_WINDOWS_ABOUT_DIALOG_H_
 #define LAYOUTDESK_UI_WINDOWS_ABOUT_DIALOG_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CCardWatch: tells the windows when cards come and go.
 //
 // The kernel marks the mount table after every mount and unmount; a socket

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window side of long work: wait cursor, repaint pump, input drop.
 //
 // Everything runs on the one user-interface thread. While a list fills or a

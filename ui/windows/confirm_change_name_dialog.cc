@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/windows/confirm_change_name_dialog.h"
 
 #include <QLabel>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CConfirmChangeNameDlg: tells the user that long layout names are changed
 // on the way to a card, with a box to stop showing the message for good.
 #ifndef LAYOUTDESK_UI_WINDOWS_CONFIRM_CHANGE_NAME_DIALOG_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The font of the small dialogs and the sizes derived from it.
 #ifndef LAYOUTDESK_UI_WINDOWS_DIALOG_FONT_H_
 #define LAYOUTDESK_UI_WINDOWS_DIALOG_FONT_H_

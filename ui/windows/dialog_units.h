@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dialog units: the coordinates dialog templates are written in.
 //
 // A dialog unit is a quarter of the dialog font's average character width

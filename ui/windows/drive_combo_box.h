@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CDriveComboBox: a drop-down list of the fixed and removable drives.
 //
 // Each item shows the drive's root ("E:\"), its icon, its volume label and

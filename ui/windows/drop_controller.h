@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CDropController: drag and drop on the layout lists and the folder tree.
 //
 // Rows dragged from one list carry the paths of the selected rows under a

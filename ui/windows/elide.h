@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Shortening a one-line text to a width, ending with an ellipsis at a word
 // break, as the list rows and the target caption show their texts.
 #ifndef LAYOUTDESK_UI_WINDOWS_ELIDE_H_

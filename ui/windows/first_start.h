@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The folder a first start shows: the sample layouts, in a folder the user
 // owns.
 //

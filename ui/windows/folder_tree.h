@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CFolderTreeCtrl: the folder tree on the left of the main window.
 //
 // One root item stands for the computer; below it the user's home folder and

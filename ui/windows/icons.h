@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's own pictures: the program icon, the six command button icons
 // and the five margin marker icons of the layout lists. They are drawn here
 // rather than shipped as files, so they stay sharp at every size asked for.

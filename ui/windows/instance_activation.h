@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Bringing the running copy to the front when the program is started again.
 //
 // The copy that holds the single-instance lock (platform/single_instance.h)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/windows/layout_list_view.h"
 
 #include <QApplication>

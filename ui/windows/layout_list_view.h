@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CListCtrlUDL: a layout list on screen, the view of one catalog list.
 //
 // Three columns (thumbnail, title, papers) over the rows of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Drawing one row of a layout list, and the row's tool tip.
 //
 // A row shows a catalog entry: its 64 x 64 thumbnail in column 0, three

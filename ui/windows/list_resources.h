@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What both layout lists draw with: the catalog behind them, the paper icons
 // and margin markers, and the thumbnails as pixmaps.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CLayoutDeskDlg: the program's main window.
 //
 // A resizable dialog run modally for the whole run: the folder tree on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the main window and its controls go: the layout table and the
 // placement rules, as plain functions of sizes so they can be checked alone.
 #ifndef LAYOUTDESK_UI_WINDOWS_MAIN_WINDOW_GEOMETRY_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ManualWindow: the program's manual, shown in a window of the program's own.
 //
 // The manual is a small set of local pages with pictures; showing it here

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/windows/memory_card_wizard.h"
 
 #include <QFrame>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CMemoryCardWizard: asks for the drive of a memory card.
 //
 // Two pages in one frame, one after the other and no way back: page 1

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // QtMessagePresenter: the program's message boxes on screen.
 //
 // The application object (app/layout_desk_app.h) decides the text, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CNameDlg: asks for a new folder name (mode 1) or a new layout name
 // (mode 2; mode 3 keeps a fixed two-character ending the user cannot edit).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // COverwriteDlg: asks whether a layout in the target may be replaced.
 //
 // Shows the incoming layout's name and the thumbnails of the layouts that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CPreviewPane: the pane beside the layout lists that shows one layout large.
 //
 // The layout is drawn by the same painter as the command-line tool's render

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Keeping the program's windows on the screen.
 //
 // A dialog laid out in dialog units grows with the font; on a small screen

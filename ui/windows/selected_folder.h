@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // SelectedFolder: the one folder the main window's local side is about.
 //
 // The highlighted tree item, the folder the local list shows, the folder the

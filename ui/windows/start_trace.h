@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Timing lines of the program's start, for the benchmarks.
 //
 // With LAYOUTDESK_TRACE_START set (not empty) in the environment, each

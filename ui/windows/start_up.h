@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's run from start to end: single instance, settings, the
 // companion-application guard, the check of the remembered target, the main
 // window, and the settings saved at the end.

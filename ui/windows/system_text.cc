@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/windows/system_text.h"
 
 #include "app/layout_desk_app.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Texts between the system's code page and the toolkit's Unicode strings.
 //
 // Inside the program texts and paths are bytes in the system code page

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The line below the target list: how many of the target's places are
 // taken and how much room its volume has left ("16 of 100 layouts, 1.4 MB
 // free"), so that a user sees a card fill up before a Copy is refused.

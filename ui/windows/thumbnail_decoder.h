@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Decoding thumbnails on worker threads for the layout lists.
 //
 // A folder of thousands of layouts must not make the window wait for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // WindowUserPort: what the maintenance operations ask of the main window.
 //
 // The questions become the program's dialogs (overwrite confirmation, name
