@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/code_page.h"
@@ -230,13 +231,26 @@ bool ReadAll(platform::File& file, std::vector<std::uint8_t>* bytes) {
 
 }  // namespace
 
-void LayoutPainter::AddPhoto(const std::string& system_path, const tsl::JpegHeader& header,
-                             bool mirrored) {
+bool LayoutPainter::AddPhoto(const std::string& system_path, tsl::PhotoRecord* record) {
+  platform::File file;
+  tsl::JpegHeader header;
+  if (system_path.size() >= sizeof(record->path) ||
+      file.Open(system_path, platform::File::Mode::kRead) ||
+      tsl::ReadJpegHeader(file, &header) != tsl::JpegStatus::kOk) {
+    return false;
+  }
+  const tsl::ExifTurn turn = tsl::TurnForOrientation(header.orientation);
+  *record = tsl::PhotoRecord();
+  std::memcpy(record->path, system_path.data(), system_path.size());
+  record->width = header.width;
+  record->height = header.height;
+  record->rotation = turn.quarter_turns;
   Source& source = sources_[system_path];
   source.jpeg = true;
-  source.mirrored = mirrored;
+  source.mirrored = turn.mirrored;
   source.width = header.width;
   source.height = header.height;
+  return true;
 }
 
 LayoutPainter::Source* LayoutPainter::FindSource(const std::string& system_path,

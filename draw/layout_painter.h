@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "sdk/document/draw_callbacks.h"
+#include "sdk/document/photo_record.h"
 #include "sdk/image/jpeg_decoder.h"
 #include "sdk/package/tsl_sdk.h"
 
@@ -65,10 +66,12 @@ class LayoutPainter : public tsl::DrawCallbacks {
   // Receives each printed page.
   void SetPageSink(PageSink sink) { sink_ = std::move(sink); }
 
-  // Describes the photo at `system_path` from its JPEG header, already read,
-  // so that drawing it reads the header no more; `mirrored` photos are
-  // flipped left to right when decoded.
-  void AddPhoto(const std::string& system_path, const tsl::JpegHeader& header, bool mirrored);
+  // Reads the JPEG header of the photo at `system_path` once, so that drawing
+  // it reads the header no more, and fills `record` with what the SDK is told
+  // of it: the size as stored and the Exif orientation as its rotation
+  // (a mirrored photo is flipped left to right when decoded). False when the
+  // path does not fit a record or the file is no readable JPEG.
+  bool AddPhoto(const std::string& system_path, tsl::PhotoRecord* record);
 
   // The file a failed callback could not read or write; empty otherwise.
   const std::string& error_path() const { return error_path_; }

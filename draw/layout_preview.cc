@@ -42,23 +42,13 @@ LayoutPreview DrawLayoutPreview(const std::string& layout, const std::vector<std
   painter.SetOutlineEmptySlots(true);
   std::vector<tsl::PhotoRecord> records;
   for (const std::string& system_path : photos) {
-    platform::File file;
-    tsl::JpegHeader header;
-    if (system_path.size() >= sizeof(tsl::PhotoRecord::path) ||
-        file.Open(system_path, platform::File::Mode::kRead) ||
-        tsl::ReadJpegHeader(file, &header) != tsl::JpegStatus::kOk) {
+    tsl::PhotoRecord record;
+    if (!painter.AddPhoto(system_path, &record)) {
       preview.code = tsl::kErrFile;
       preview.error_path = system_path;
       preview.error_detail = "cannot read the photo as a JPEG";
       return preview;
     }
-    const tsl::ExifTurn turn = tsl::TurnForOrientation(header.orientation);
-    tsl::PhotoRecord record;
-    std::memcpy(record.path, system_path.data(), system_path.size());
-    record.width = header.width;
-    record.height = header.height;
-    record.rotation = turn.quarter_turns;
-    painter.AddPhoto(system_path, header, turn.mirrored);
     records.push_back(record);
   }
   bool turns = false;

@@ -166,20 +166,11 @@ bool ReadPhotos(Invocation& inv, const RenderRequest& request, draw::LayoutPaint
     // The host file the system path finds, names compared without regard to
     // case; only a regular file opens.
     if (!CheckInputFile(inv, system_path, tsl::kErrFile)) return false;
-    platform::File file;
-    tsl::JpegHeader header;
-    if (file.Open(system_path, platform::File::Mode::kRead) ||
-        tsl::ReadJpegHeader(file, &header) != tsl::JpegStatus::kOk) {
+    tsl::PhotoRecord photo;
+    if (!painter->AddPhoto(system_path, &photo)) {
       inv.FileError(DisplayPath(system_path), tsl::kErrFile, "cannot read the photo as a JPEG");
       return false;
     }
-    const tsl::ExifTurn turn = tsl::TurnForOrientation(header.orientation);
-    tsl::PhotoRecord photo;
-    std::memcpy(photo.path, system_path.data(), system_path.size());
-    photo.width = header.width;
-    photo.height = header.height;
-    photo.rotation = turn.quarter_turns;
-    painter->AddPhoto(system_path, header, turn.mirrored);
     photos->push_back(photo);
   }
   return true;
